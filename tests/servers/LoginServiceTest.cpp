@@ -1,0 +1,184 @@
+#include "servers/core/Fields.h"
+#include "servers/core/PacketServer.h"
+#include "servers/core/Store.h"
+#include "servers/login/LoginService.h"
+#include "kit/net/TcpLink.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace standin;
+
+namespace {
+
+struct Reply {
+    uint16_t main, sub;
+    std::vector<uint8_t> body;
+};
+
+// One request link, driven synchronously: send, then poll until the expected number of replies.
+class LoginClient : public kit::TcpLinkSink {
+public:
+    explicit LoginClient(uint16_t port) : link_(this)
+    {
+        link_.connect("127.0.0.1", port, 0);
+        pollUntil([&] { return up_; });
+    }
+    std::vector<Reply> ask(uint16_t main, uint16_t sub, const std::vector<uint8_t>& body, std::size_t replies)
+    {
+        got_.clear();
+        link_.send(main, sub, body.data(), body.size());
+        pollUntil([&] { return got_.size() >= replies; });
+        return got_;
+    }
+    void onLinkConnected() override { up_ = true; }
+    void onLinkPacket(const kit::PacketView& v) override { got_.push_back({v.main, v.sub, {v.body, v.body + v.size}}); }
+    void onLinkError(int, const std::string&) override {}
+
+private:
+    template <typename P>
+    void pollUntil(P pred)
+    {
+        for (int i = 0; i < 3000 && !pred(); ++i) {
+            link_.poll(0);
+            usleep(1000);
+        }
+    }
+    kit::TcpLink link_;
+    bool up_ = false;
+    std::vector<Reply> got_;
+};
+
+std::vector<uint8_t> logonAccounts(const std::string& account, const std::string& password)
+{
+    FieldWriter w(106);
+    w.u32(0, 1).text(37, 33, password).text(70, 32, account).u16(102, 3).u16(104, 0);
+    return w.bytes();
+}
+
+std::vector<uint8_t> registerAccounts(const std::string& account, const std::string& password, const std::string& nick)
+{
+    FieldWriter w(268);
+    w.u32(0, 1).text(37, 33, password).text(106, 32, account).text(138, 32, nick).text(202, 30, "union").u8(267, 3);
+    return w.bytes();
+}
+
+class LoginServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        login_ = std::make_shared<LoginService>(store_);
+        login_->setServers({{360, 1, 8, "127.0.0.1", 9001, "黄石麻将"}, {211, 2, 8, "127.0.0.1", 9002, "斗地主"}});
+        port_ = server_.listen("login", "127.0.0.1", 0, login_);
+        server_.start();
+    }
+    void TearDown() override { server_.stop(); }
+
+    Store store_{":memory:"};
+    std::shared_ptr<LoginService> login_;
+    PacketServer server_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace
+
+TEST_F(LoginServiceTest, UnknownAccountIsRefusedThenRegistersAndLogsOn)
+{
+    LoginClient c(port_);
+    auto r = c.ask(1, 2, logonAccounts("WeiXinabc", "abc"), 1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sub, 101);
+    EXPECT_EQ(FieldReader(r[0].body.data(), r[0].body.size()).u32(0), login::kNoSuchAccount);
+
+    r = c.ask(1, 3, registerAccounts("WeiXinabc", "abc", "小明"), 2);
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r[0].sub, 100);
+    ASSERT_EQ(r[0].body.size(), login::kLogonSuccessSize);
+    FieldReader s(r[0].body.data(), r[0].body.size());
+    EXPECT_GT(s.u32(2), 10000u);
+    EXPECT_GE(s.u32(6), 100000u);
+    EXPECT_LE(s.u32(6), 999999u);
+    EXPECT_EQ(s.i64(26), 100);
+    EXPECT_EQ(s.text(35, 32), "WeiXinabc");
+    EXPECT_EQ(gbkToUtf8(s.text(67, 32)), "小明");
+    std::string session = s.text(99, 33);
+    EXPECT_EQ(session.size(), 32u);
+    EXPECT_EQ(r[1].sub, 102);
+    const uint32_t userId = s.u32(2);
+    EXPECT_TRUE(store_.checkSession(userId, session));
+
+    r = c.ask(1, 2, logonAccounts("WeiXinabc", "abc"), 2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].sub, 100);
+    EXPECT_FALSE(store_.checkSession(userId, session)) << "a new logon replaces the session";
+}
+
+TEST_F(LoginServiceTest, WrongPasswordAndBadSizesAreRefused)
+{
+    store_.createAccount("WeiXinq", "right", "q", "", 1, 5);
+    LoginClient c(port_);
+    struct Case {
+        uint16_t sub;
+        std::vector<uint8_t> body;
+        uint32_t code;
+    };
+    std::vector<uint8_t> shortLogon = logonAccounts("WeiXinq", "right");
+    shortLogon.pop_back();
+    const Case cases[] = {
+        {2, logonAccounts("WeiXinq", "wrong"), login::kWrongPassword},
+        {2, shortLogon, login::kBadRecord},
+        {3, registerAccounts("WeiXinq", "x", "dup"), login::kAccountExists},
+        {3, std::vector<uint8_t>(10), login::kBadRecord},
+    };
+    for (const auto& k : cases) {
+        auto r = c.ask(1, k.sub, k.body, 1);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].sub, 101);
+        EXPECT_EQ(FieldReader(r[0].body.data(), r[0].body.size()).u32(0), k.code);
+    }
+}
+
+TEST_F(LoginServiceTest, ServerListAndHeldServer)
+{
+    auto a = store_.createAccount("WeiXinh", "p", "h", "", 0, 0);
+    ASSERT_TRUE(a);
+    store_.setHeldServer(a->userId, 360, 1);
+    LoginClient c(port_);
+    auto r = c.ask(2, 1, {}, 2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].sub, 110);
+    ASSERT_EQ(r[0].body.size(), 2 * login::kGameServerSize);
+    FieldReader l(r[0].body.data(), r[0].body.size());
+    EXPECT_EQ(l.u16(72), 211);
+    EXPECT_EQ(l.u16(72 + 6), 9002);
+    EXPECT_EQ(gbkToUtf8(l.text(40, 32)), "黄石麻将");
+    EXPECT_EQ(r[1].sub, 111);
+
+    FieldWriter q(4);
+    q.u32(0, a->userId);
+    r = c.ask(3, 305, q.bytes(), 1);
+    ASSERT_EQ(r.size(), 1u);
+    FieldReader h(r[0].body.data(), r[0].body.size());
+    EXPECT_EQ(h.u32(0), 360u);
+    EXPECT_EQ(h.u32(4), 1u);
+}
+
+TEST(Store, KeepsAccountsInAFileAcrossRuns)
+{
+    std::string path = ::testing::TempDir() + "standin-store-test.db";
+    ::unlink(path.c_str());
+    uint32_t id;
+    {
+        Store s(path);
+        ASSERT_TRUE(s.ok());
+        id = s.createAccount("WeiXinz", "pw", "z", "", 0, 7)->userId;
+    }
+    Store again(path);
+    auto a = again.accountByUserId(id);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->diamonds, 7);
+    EXPECT_TRUE(again.checkPassword(id, "pw"));
+    EXPECT_FALSE(again.checkPassword(id, "pW"));
+    ::unlink(path.c_str());
+}
