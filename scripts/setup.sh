@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libtinyxml2-dev libcurl4-openssl-dev libfreetype-dev libpng-dev libjpeg-dev
   libspdlog-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libsdl2-dev
-  fonts-wqy-microhei
+  zlib1g-dev fonts-wqy-microhei
 )
 
 missing=()

@@ -1,0 +1,166 @@
+// Software rendering and glyph costs. Targets: a full 1280x720 frame of a busy table in at most 20 ms,
+// with no heap allocation while drawing; an uncached glyph costs FreeType's few microseconds, a
+// cached one a table probe.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine/image/Canvas.h"
+#include "engine/image/Font.h"
+#include "engine/image/TextLayout.h"
+
+namespace {
+std::atomic<long> g_allocs{0};
+}  // namespace
+
+// Counting replacement of the global allocator; GCC cannot see that new and free pair up here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n)
+{
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+Image background()
+{
+    Image img(1280, 720);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) img.setPixel(x, y, {uint8_t(x / 5), uint8_t(60 + y / 6), 40, 255});
+    return img;
+}
+
+// A card: opaque face, rounded transparent corners and a soft half-transparent border.
+Image card()
+{
+    Image img(80, 110);
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 80; ++x) {
+            int dx = std::min(x, 79 - x), dy = std::min(y, 109 - y);
+            uint8_t a = dx < 2 || dy < 2 ? 90 : 255;
+            if (dx < 6 && dy < 6 && (6 - dx) * (6 - dx) + (6 - dy) * (6 - dy) > 36) a = 0;
+            img.setStraightPixel(x, y, {250, uint8_t(240 - y), 230, a});
+        }
+    return img;
+}
+
+Image panel()
+{
+    Image img(60, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) img.setStraightPixel(x, y, {20, 30, 60, uint8_t(x < 10 || x > 49 ? 255 : 200)});
+    return img;
+}
+
+struct Scene {
+    Canvas canvas{1280, 720};
+    Image bg = background(), cardImg = card(), panelImg = panel();
+    FontManager fonts;
+    std::vector<Image> labels;
+    Scene()
+    {
+        FontPtr f = fonts.font("", 24);
+        for (int i = 0; i < 30; ++i)
+            labels.push_back(renderText(layoutText(f, "玩家" + std::to_string(1000 + i) + " score 12"),
+                                        {255, 255, 255, 255}));
+    }
+    void draw()
+    {
+        canvas.clear({0, 0, 0, 255});
+        canvas.drawImage(bg, {});
+        for (int i = 0; i < 4; ++i)
+            canvas.drawNineSlice(panelImg, {0, 0, 60, 60}, {12, 12, 12, 12}, {380, 260},
+                                 AffineTransform::translation(20 + 310.f * i, 420));
+        for (int i = 0; i < 150; ++i) {
+            float x = 30.f + float((i * 37) % 1150), y = 40.f + float((i * 53) % 560);
+            if (i % 3 == 0) {
+                // Other players' hands: shrunk, some turned.
+                float s = 0.5f, r = i % 2 ? 0.f : 0.35f;
+                AffineTransform t{s * std::cos(r), s * std::sin(r), -s * std::sin(r), s * std::cos(r), x, y};
+                canvas.drawImage(cardImg, t);
+            } else {
+                canvas.drawImage(cardImg, AffineTransform::translation(x, y), {255, {255, 255, uint8_t(i % 5 ? 255 : 180)}});
+            }
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+            canvas.drawImage(labels[i], AffineTransform::translation(40.f + 400.f * float(i % 3), 20.f + 22.f * float(i / 3)),
+                             {255, {255, 240, 0}});
+        // One clipped notice strip, as a clipping node with a picture stencil draws it.
+        canvas.beginStencil(0.001f);
+        canvas.drawImage(panelImg, AffineTransform{10, 0, 0, 1.3f, 340, 640});
+        canvas.beginMaskedContent(false);
+        canvas.drawImage(labels[0], AffineTransform::translation(360, 650));
+        canvas.endMask();
+    }
+};
+
+void BM_FullFrame1280x720(benchmark::State& state)
+{
+    Scene scene;
+    scene.draw();  // first frame sizes the mask buffers
+    long allocs = 0;
+    for (auto _ : state) {
+        long before = g_allocs.load();
+        scene.draw();
+        allocs += g_allocs.load() - before;
+        benchmark::DoNotOptimize(scene.canvas.image().data());
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocs) / double(state.iterations()));
+}
+BENCHMARK(BM_FullFrame1280x720)->Unit(benchmark::kMillisecond);
+
+void BM_GlyphUncached(benchmark::State& state)
+{
+    FontManager fonts;
+    FontPtr f = fonts.font("", 30);
+    char32_t cp = 0x4E00;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f->glyph(cp).advance);
+        if (++cp > 0x9FA5) {
+            state.PauseTiming();
+            f->clearGlyphCache();
+            cp = 0x4E00;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_GlyphUncached)->Unit(benchmark::kMicrosecond);
+
+void BM_GlyphCached(benchmark::State& state)
+{
+    FontManager fonts;
+    FontPtr f = fonts.font("", 30);
+    const char32_t text[] = U"中文字符测试abc";
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f->glyph(text[i]).advance);
+        i = (i + 1) % 9;
+    }
+}
+BENCHMARK(BM_GlyphCached)->Unit(benchmark::kNanosecond);
+
+void BM_LayoutAndRenderLabel(benchmark::State& state)
+{
+    FontManager fonts;
+    FontPtr f = fonts.font("", 24);
+    for (auto _ : state) {
+        Image img = renderText(layoutText(f, "房间号 123456 第3/8局"), {255, 255, 255, 255});
+        benchmark::DoNotOptimize(img.data());
+    }
+}
+BENCHMARK(BM_LayoutAndRenderLabel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

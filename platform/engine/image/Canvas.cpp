@@ -1,0 +1,429 @@
+#include "engine/image/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/image/ImageLog.h"
+#include "engine/image/PixelMath.h"
+
+namespace engine {
+
+namespace {
+
+// k: per-channel factors; uniform when only the opacity changes (a fade), so one packed scale does.
+struct Modulation {
+    uint32_t k[4];
+    bool uniform;
+    uint32_t apply(uint32_t s) const
+    {
+        if (uniform) return px::scale(s, k[3]);
+        // Two channels per rounding step: r and b in the 16-bit lanes of one word, g and a in another.
+        uint32_t rb = ((s & 0xFF) * k[0] | (((s >> 16) & 0xFF) * k[2]) << 16) + 0x00800080u;
+        uint32_t ag = (((s >> 8) & 0xFF) * k[1] | ((s >> 24) * k[3]) << 16) + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        return rb | ag;
+    }
+};
+
+// Narrows [xl, xr) to where 0 <= f0 + df * x < limit.
+inline void narrow(double f0, double df, double limit, double& xl, double& xr)
+{
+    if (df == 0) {
+        if (f0 < 0 || f0 >= limit) xl = std::numeric_limits<double>::infinity();
+        return;
+    }
+    double a = -f0 / df, b = (limit - f0) / df;
+    if (df > 0) {
+        xl = std::max(xl, a);
+        xr = std::min(xr, b);
+    } else {
+        xl = std::max(xl, b);
+        xr = std::min(xr, a);
+    }
+}
+
+inline int clampToInt(double v, int lo, int hi)
+{
+    if (!(v >= lo)) return lo;  // also catches NaN
+    if (v > hi) return hi;
+    return int(v);
+}
+
+AffineTransform scaleXY(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+
+struct SpanSource {
+    const uint8_t* pixels;
+    size_t stride;
+    int x, y, w, h;  // the source rectangle
+};
+
+// Writes n pixels taken from fetch(i).
+template <bool Modulate, bool Gated, class Fetch>
+void emitSpan(uint8_t* d, int n, Fetch fetch, const Modulation& m, const uint8_t* gate)
+{
+    for (int i = 0; i < n; ++i, d += 4) {
+        if (Gated && !gate[i]) continue;
+        const uint32_t v = px::load(fetch(i));
+        px::over(d, Modulate ? m.apply(v) : v);
+    }
+}
+
+// One span of a picture. Source coordinates step in 16.16 fixed point; each is clamped into the
+// source rectangle, so rounding at an edge repeats the edge pixel instead of reading past it.
+template <bool Modulate, bool Gated>
+void shadeSpan(uint8_t* d, int n, const SpanSource& s, double u, double v, double du, double dv, const Modulation& m,
+               const uint8_t* gate)
+{
+    const int maxU = s.w - 1, maxV = s.h - 1;
+    auto rowOf = [&](int iv) { return s.pixels + size_t(s.y + maxV - iv) * s.stride + size_t(s.x) * 4; };
+    if (dv == 0) {
+        // Axis-aligned: one source row for the whole span.
+        const uint8_t* row = rowOf(std::min(maxV, std::max(0, int(v))));
+        if (du == 1) {
+            // Unscaled: walk the row in step; past its end only by rounding, so repeat the edge.
+            const int iu = std::min(maxU, std::max(0, int(u)));
+            const uint8_t* p = row + size_t(iu) * 4;
+            const int last = std::max(0, std::min(n, s.w - iu) - 1);
+            emitSpan<Modulate, Gated>(d, n, [=](int i) { return p + size_t(std::min(i, last)) * 4; }, m, gate);
+            return;
+        }
+        const int64_t U = std::llround(u * 65536.0), dU = std::llround(du * 65536.0);
+        emitSpan<Modulate, Gated>(
+            d, n, [=](int i) { return row + size_t(std::clamp<int64_t>((U + dU * i) >> 16, 0, maxU)) * 4; }, m, gate);
+        return;
+    }
+    const int64_t U = std::llround(u * 65536.0), V = std::llround(v * 65536.0);
+    const int64_t dU = std::llround(du * 65536.0), dV = std::llround(dv * 65536.0);
+    emitSpan<Modulate, Gated>(
+        d, n,
+        [=](int i) {
+            int iu = int(std::clamp<int64_t>((U + dU * i) >> 16, 0, maxU));
+            int iv = int(std::clamp<int64_t>((V + dV * i) >> 16, 0, maxV));
+            return rowOf(iv) + size_t(iu) * 4;
+        },
+        m, gate);
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height) : image_(width, height) {}
+
+void Canvas::clear(Color4B color)
+{
+    uint8_t c[4] = {color.r, color.g, color.b, color.a};
+    px::premultiply(c);
+    uint8_t* p = image_.data();
+    const size_t n = image_.byteSize();
+    if (c[0] == c[1] && c[1] == c[2] && c[2] == c[3]) {
+        std::memset(p, c[0], n);
+    } else if (n >= 4) {
+        // Fill one row, then copy it: memcpy runs at memory speed where a per-pixel loop does not.
+        const size_t rowBytes = size_t(width()) * 4;
+        for (size_t i = 0; i < rowBytes; i += 4) std::memcpy(p + i, c, 4);
+        for (size_t off = rowBytes; off < n; off += rowBytes) std::memcpy(p + off, p, rowBytes);
+    }
+    clips_.clear();
+    maskTop_ = 0;
+}
+
+const uint8_t* Canvas::activeGate() const
+{
+    if (maskTop_ == 0) return nullptr;
+    const Mask& m = masks_[maskTop_ - 1];
+    return m.content ? m.gate.data() : nullptr;
+}
+
+void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, const Image* img, IntRect src,
+                    const uint8_t* solid, const DrawStyle& style)
+{
+    if (image_.empty() || !(w > 0) || !(h > 0)) return;
+    if (kind == Source::Picture && (!img || img->empty() || src.w <= 0 || src.h <= 0)) return;
+    const double det = double(t.a) * t.d - double(t.b) * t.c;
+    if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;  // scaled to nothing: a pop-in at 0
+    const double ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
+    const double itx = (double(t.c) * t.ty - double(t.d) * t.tx) / det;
+    const double ity = (double(t.b) * t.tx - double(t.a) * t.ty) / det;
+
+    const int W = width(), H = height();
+    Rect bb = t.applyToRect({0, 0, w, h});
+    PixelBox cb = clipBox();
+    int py0 = std::max(cb.y0, clampToInt(std::floor(H - double(bb.maxY()) - 0.5), 0, H));
+    int py1 = std::min(cb.y1, clampToInt(std::ceil(H - double(bb.minY()) - 0.5) + 1, 0, H));
+    int bx0 = std::max(cb.x0, clampToInt(std::floor(double(bb.minX()) - 0.5), 0, W));
+    int bx1 = std::min(cb.x1, clampToInt(std::ceil(double(bb.maxX()) - 0.5) + 1, 0, W));
+    if (py0 >= py1 || bx0 >= bx1) return;
+
+    Mask* stencil = maskTop_ && !masks_[maskTop_ - 1].content ? &masks_[maskTop_ - 1] : nullptr;
+    const uint8_t* gate = stencil ? nullptr : activeGate();
+    const uint32_t threshold =
+        stencil && stencil->threshold < 1 ? uint32_t(std::max(0.f, stencil->threshold) * 255.f) : 0;
+    const bool geometric = stencil && !(stencil->threshold < 1);
+
+    const uint32_t op = style.opacity;
+    const uint32_t k[4] = {px::mul255(style.color.r, op), px::mul255(style.color.g, op),
+                           px::mul255(style.color.b, op), op};
+    const bool modulate = (k[0] & k[1] & k[2] & k[3]) != 255;
+    const Modulation mod{{k[0], k[1], k[2], k[3]}, k[0] == k[3] && k[1] == k[3] && k[2] == k[3]};
+    uint32_t sc[4] = {0, 0, 0, 0};
+    if (kind == Source::Solid)
+        for (int i = 0; i < 4; ++i) sc[i] = modulate ? px::mul255(solid[i], k[i]) : solid[i];
+
+    const int sw = src.w, sh = src.h;
+    for (int py = py0; py < py1; ++py) {
+        const double sy = H - py - 0.5;
+        const double U0 = ic * sy + itx, V0 = id * sy + ity;
+        double xl = -std::numeric_limits<double>::infinity(), xr = std::numeric_limits<double>::infinity();
+        narrow(U0, ia, w, xl, xr);
+        narrow(V0, ib, h, xl, xr);
+        if (!(xl < xr)) continue;
+        int xs = std::max(bx0, clampToInt(std::ceil(xl - 0.5), 0, W));
+        int xe = std::min(bx1, clampToInt(std::ceil(xr - 0.5), 0, W));
+        if (xs >= xe) continue;
+
+        const size_t rowBase = size_t(py) * size_t(W);
+        uint8_t* d = image_.row(py) + size_t(xs) * 4;
+        const int n = xe - xs;
+
+        if (kind == Source::Solid) {
+            if (stencil) {
+                if (geometric || sc[3] > threshold) std::memset(stencil->stencil.data() + rowBase + xs, 255, size_t(n));
+                continue;
+            }
+            const uint32_t packed = sc[0] | sc[1] << 8 | sc[2] << 16 | sc[3] << 24;
+            for (int i = 0; i < n; ++i, d += 4) {
+                if (gate && !gate[rowBase + size_t(xs + i)]) continue;
+                px::over(d, packed);
+            }
+            continue;
+        }
+
+        // Local units equal source pixels: the draw callers map src.w x src.h onto local w x h.
+        const double x0 = xs + 0.5;
+        double u = ia * x0 + U0, v = ib * x0 + V0;
+        const double fu = double(sw) / w, fv = double(sh) / h;
+        u *= fu;
+        v *= fv;
+        const double du = ia * fu, dv = ib * fv;
+        const uint8_t* pixels = img->data();
+        const size_t stride = size_t(img->width()) * 4;
+        auto texel = [&](double uu, double vv) {
+            int iu = std::min(sw - 1, std::max(0, int(uu)));
+            int iv = std::min(sh - 1, std::max(0, int(vv)));
+            return pixels + size_t(src.y + sh - 1 - iv) * stride + size_t(src.x + iu) * 4;
+        };
+
+        if (stencil) {
+            uint8_t* m = stencil->stencil.data() + rowBase + size_t(xs);
+            for (int i = 0; i < n; ++i) {
+                const uint8_t* s = texel(u + du * i, v + dv * i);
+                uint32_t a = modulate ? px::mul255(s[3], k[3]) : s[3];
+                if (geometric || a > threshold) m[i] = 255;
+            }
+            continue;
+        }
+
+        const SpanSource spanSrc{pixels, stride, src.x, src.y, sw, sh};
+        const uint8_t* g = gate ? gate + rowBase + size_t(xs) : nullptr;
+        if (modulate) {
+            if (g) shadeSpan<true, true>(d, n, spanSrc, u, v, du, dv, mod, g);
+            else shadeSpan<true, false>(d, n, spanSrc, u, v, du, dv, mod, g);
+        } else {
+            if (g) shadeSpan<false, true>(d, n, spanSrc, u, v, du, dv, mod, g);
+            else shadeSpan<false, false>(d, n, spanSrc, u, v, du, dv, mod, g);
+        }
+    }
+}
+
+void Canvas::drawImage(const Image& image, const AffineTransform& toScreen, const DrawStyle& style)
+{
+    drawImageRect(image, {0, 0, image.width(), image.height()}, toScreen, style);
+}
+
+void Canvas::drawImageRect(const Image& image, IntRect src, const AffineTransform& toScreen, const DrawStyle& style)
+{
+    // A rectangle reaching outside the picture is cut to it rather than read past the end.
+    int x0 = std::max(0, src.x), y0 = std::max(0, src.y);
+    int x1 = std::min(image.width(), src.x + std::max(0, src.w));
+    int y1 = std::min(image.height(), src.y + std::max(0, src.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    // Keep the local placement of the part that survived: local y-up, rows counted from the top.
+    AffineTransform place = toScreen * AffineTransform::translation(float(x0 - src.x), float(src.y + src.h - y1));
+    IntRect cut{x0, y0, x1 - x0, y1 - y0};
+    raster(place, float(cut.w), float(cut.h), Source::Picture, &image, cut, nullptr, style);
+}
+
+void Canvas::drawFrame(const SpriteFrame& frame, const AffineTransform& toScreen, const DrawStyle& style)
+{
+    if (!frame.texture) return;
+    const float w = float(frame.rect.w), h = float(frame.rect.h);
+    const float oh = frame.originalSize.height > 0 ? frame.originalSize.height : h;
+    AffineTransform t =
+        toScreen * AffineTransform::translation(frame.trimOffset.x, oh - frame.trimOffset.y - h);
+    if (frame.rotated) {
+        // Stored turned 90 degrees clockwise: stored (s, t) shows at upright (w - t, s).
+        t = t * AffineTransform{0, 1, -1, 0, w, 0};
+    }
+    drawImageRect(frame.texture->image(), frame.sheetRect(), t, style);
+}
+
+void Canvas::drawNineSlice(const Image& image, IntRect src, Insets caps, Size target, const AffineTransform& toScreen,
+                           const DrawStyle& style)
+{
+    if (image.empty() || src.w <= 0 || src.h <= 0 || !(target.width > 0) || !(target.height > 0)) return;
+    const int sw = src.w, sh = src.h;
+    int l = std::clamp(int(std::lround(caps.left)), 0, sw);
+    int r = std::clamp(int(std::lround(caps.right)), 0, sw - l);
+    int t = std::clamp(int(std::lround(caps.top)), 0, sh);
+    int b = std::clamp(int(std::lround(caps.bottom)), 0, sh - t);
+    const float W = target.width, H = target.height;
+    if (l + r + t + b == 0) {
+        drawImageRect(image, src, toScreen * scaleXY(W / float(sw), H / float(sh)), style);
+        return;
+    }
+    float kx = l + r > W ? W / float(l + r) : 1.f, ky = t + b > H ? H / float(t + b) : 1.f;
+    const int sx[4] = {0, l, sw - r, sw};
+    const int sy[4] = {0, t, sh - b, sh};  // from the top
+    const float dx[4] = {0, l * kx, W - r * kx, W};
+    const float dy[4] = {H, H - t * ky, b * ky, 0};  // local y-up, top edge first
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            int pw = sx[i + 1] - sx[i], ph = sy[j + 1] - sy[j];
+            float qw = dx[i + 1] - dx[i], qh = dy[j] - dy[j + 1];
+            if (pw <= 0 || ph <= 0 || !(qw > 0) || !(qh > 0)) continue;
+            AffineTransform cell = toScreen * AffineTransform::translation(dx[i], dy[j + 1]) *
+                                    scaleXY(qw / float(pw), qh / float(ph));
+            drawImageRect(image, {src.x + sx[i], src.y + sy[j], pw, ph}, cell, style);
+        }
+    }
+}
+
+void Canvas::fillRect(const Rect& local, const AffineTransform& toScreen, Color4B color)
+{
+    uint8_t c[4] = {color.r, color.g, color.b, color.a};
+    px::premultiply(c);
+    raster(toScreen * AffineTransform::translation(local.origin.x, local.origin.y), local.size.width,
+           local.size.height, Source::Solid, nullptr, {}, c, {});
+}
+
+void Canvas::strokeRect(const Rect& r, const AffineTransform& toScreen, Color4B color, float lw)
+{
+    const float w = r.size.width, h = r.size.height, x = r.origin.x, y = r.origin.y;
+    if (!(lw > 0) || !(w > 0) || !(h > 0)) return;
+    if (2 * lw >= w || 2 * lw >= h) {
+        fillRect(r, toScreen, color);
+        return;
+    }
+    fillRect({x, y, w, lw}, toScreen, color);
+    fillRect({x, y + h - lw, w, lw}, toScreen, color);
+    fillRect({x, y + lw, lw, h - 2 * lw}, toScreen, color);
+    fillRect({x + w - lw, y + lw, lw, h - 2 * lw}, toScreen, color);
+}
+
+void Canvas::drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font)
+{
+    // A sprite whose picture never loaded has no size of its own; give the box one that can be read.
+    const float w = size.width > 0 ? size.width : 64, h = size.height > 0 ? size.height : 64;
+    fillRect({0, 0, w, h}, toScreen, {96, 96, 96, 150});
+    strokeRect({0, 0, w, h}, toScreen, {255, 0, 255, 255}, 2);
+    if (!font || name.empty()) return;
+    LayoutOptions o;
+    o.maxLineWidth = std::max(1.f, w - 6);
+    o.hAlign = HAlign::Center;
+    o.vAlign = VAlign::Center;
+    o.box = {w, h};
+    TextLayout layout = layoutText(font, name, o);
+    pushClip(toScreen.applyToRect({0, 0, w, h}));
+    drawText(layout, toScreen, {255, 255, 255, 255});
+    popClip();
+}
+
+void Canvas::drawText(const TextLayout& layout, const AffineTransform& toScreen, Color4B color,
+                      const TextOutline& outline)
+{
+    Image img = renderText(layout, color, outline);
+    if (img.empty()) return;
+    const float pad = float(std::clamp(outline.size, 0, 64));
+    drawImage(img, toScreen * AffineTransform::translation(-pad, -pad));
+}
+
+void Canvas::pushClip(const Rect& r)
+{
+    const int W = width(), H = height();
+    PixelBox cur = clipBox();
+    PixelBox box;
+    box.x0 = std::max(cur.x0, clampToInt(std::ceil(double(r.minX()) - 0.5), 0, W));
+    box.x1 = std::min(cur.x1, clampToInt(std::ceil(double(r.maxX()) - 0.5), 0, W));
+    box.y0 = std::max(cur.y0, clampToInt(std::floor(H - double(r.maxY()) - 0.5) + 1, 0, H));
+    box.y1 = std::min(cur.y1, clampToInt(std::floor(H - double(r.minY()) - 0.5) + 1, 0, H));
+    if (box.x1 < box.x0) box.x1 = box.x0;
+    if (box.y1 < box.y0) box.y1 = box.y0;
+    clips_.push_back(box);
+}
+
+void Canvas::popClip()
+{
+    if (clips_.empty()) {
+        imageLog("canvas: popClip without pushClip");
+        return;
+    }
+    clips_.pop_back();
+}
+
+void Canvas::beginStencil(float alphaThreshold)
+{
+    if (maskTop_ == masks_.size()) masks_.emplace_back();
+    Mask& m = masks_[maskTop_++];
+    m.stencil.assign(size_t(width()) * size_t(height()), 0);
+    m.threshold = alphaThreshold;
+    m.content = false;
+}
+
+void Canvas::beginMaskedContent(bool inverted)
+{
+    if (maskTop_ == 0 || masks_[maskTop_ - 1].content) {
+        imageLog("canvas: beginMaskedContent without beginStencil");
+        return;
+    }
+    Mask& m = masks_[maskTop_ - 1];
+    const uint8_t* outer = maskTop_ >= 2 ? masks_[maskTop_ - 2].gate.data() : nullptr;
+    m.gate.resize(m.stencil.size());
+    const uint8_t flip = inverted ? 255 : 0;
+    const uint8_t* st = m.stencil.data();
+    uint8_t* gt = m.gate.data();
+    const size_t n = m.stencil.size();
+    if (outer) {
+        for (size_t i = 0; i < n; ++i) gt[i] = uint8_t((st[i] ^ flip) & outer[i]);
+    } else {
+        for (size_t i = 0; i < n; ++i) gt[i] = uint8_t(st[i] ^ flip);
+    }
+    m.content = true;
+}
+
+void Canvas::endMask()
+{
+    if (maskTop_ == 0) {
+        imageLog("canvas: endMask without beginStencil");
+        return;
+    }
+    --maskTop_;
+}
+
+bool captureToPng(const Canvas& canvas, const std::string& path, float scale,
+                  const std::function<void(bool, const std::string&)>& done)
+{
+    bool ok;
+    if (scale > 0 && std::fabs(scale - 1.0f) > 1e-6f) {
+        int w = std::max(1, int(std::lround(canvas.width() * double(scale))));
+        int h = std::max(1, int(std::lround(canvas.height() * double(scale))));
+        ok = scaledImage(canvas.image(), w, h).saveToFile(path);
+    } else {
+        ok = canvas.image().saveToFile(path);
+    }
+    if (done) done(ok, path);
+    return ok;
+}
+
+}  // namespace engine

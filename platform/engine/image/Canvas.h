@@ -1,0 +1,122 @@
+#pragma once
+
+// The software render target. Screen space is y-up with the origin at the bottom left (as the node
+// tree thinks); rows are flipped only when pixels are written. A pixel belongs to a shape when its
+// centre lies inside it (left and bottom edges in, right and top edges out), so shapes that share an
+// edge, like the nine cells of a nine-slice, neither overlap nor leave a seam.
+//
+// Every draw takes a transform from the shape's local space (0,0)-(w,h), y-up, to screen space.
+// Sampling is nearest-neighbour: exact on the common unscaled, unrotated blit, which runs a plain
+// row loop, and cheap enough for the rest.
+//
+// Colour: pictures are premultiplied (see Image.h). A draw's opacity multiplies all four channels,
+// its colour multiplies r, g, b: the picture channel is multiplied by mul255(colour, opacity), where
+// mul255(a, b) = round(a * b / 255). Blending is source-over: out = src + dst * (255 - src.a) / 255.
+//
+// Clipping: a stack of screen rectangles (cheap, axis-aligned), and masks for rotated or
+// alpha-threshold stencils:
+//     beginStencil(threshold);   draw the stencil shapes   (they mark the mask, paint nothing)
+//     beginMaskedContent(inverted);  draw the content      (only where the mask says, or where not)
+//     endMask();
+// Masks nest: inner content shows only where the enclosing mask lets it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/image/Image.h"
+#include "engine/image/SpriteFrame.h"
+#include "engine/image/TextLayout.h"
+
+namespace engine {
+
+struct DrawStyle {
+    uint8_t opacity = 255;
+    Color3B color = Color3B::white();
+};
+
+// Nine-slice caps in source pixels: left, top, right, bottom widths of the unscaled borders.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    constexpr bool operator==(const Insets&) const = default;
+    // From a centre rectangle (x, y from the picture's top left), the form scene files store.
+    static Insets fromCenterRect(const Rect& centre, Size picture)
+    {
+        return {centre.minX(), centre.minY(), picture.width - centre.maxX(), picture.height - centre.maxY()};
+    }
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    const Image& image() const { return image_; }
+    Image& image() { return image_; }
+
+    // Straight colour; also drops every clip and mask left open.
+    void clear(Color4B color);
+
+    void drawImage(const Image& image, const AffineTransform& toScreen, const DrawStyle& style = {});
+    // A sub-rectangle (x, y from the picture's top left) shown over local (0,0)-(src.w, src.h).
+    void drawImageRect(const Image& image, IntRect src, const AffineTransform& toScreen, const DrawStyle& style = {});
+    // Local space is the frame's original size; trimming and rotation are undone here.
+    void drawFrame(const SpriteFrame& frame, const AffineTransform& toScreen, const DrawStyle& style = {});
+    // src shown stretched to `target` with its caps unscaled; zero caps stretch the whole picture.
+    // When the target is smaller than the caps, the caps shrink in proportion.
+    void drawNineSlice(const Image& image, IntRect src, Insets caps, Size target, const AffineTransform& toScreen,
+                       const DrawStyle& style = {});
+
+    void fillRect(const Rect& local, const AffineTransform& toScreen, Color4B color);
+    void strokeRect(const Rect& local, const AffineTransform& toScreen, Color4B color, float lineWidth = 1);
+
+    // A missing picture: a translucent box with an outline and the file name written inside.
+    void drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font);
+
+    // Convenience for text that is not cached: lays nothing out, renders the layout and blits it.
+    // The layout's box sits over local (0,0)-(box.w, box.h).
+    void drawText(const TextLayout& layout, const AffineTransform& toScreen, Color4B color,
+                  const TextOutline& outline = {});
+
+    void pushClip(const Rect& screenRect);
+    void popClip();
+    size_t clipDepth() const { return clips_.size(); }
+
+    // threshold in [0, 1): a stencil pixel counts where its alpha exceeds threshold * 255;
+    // threshold >= 1: every pixel the stencil shape covers counts, whatever its alpha.
+    void beginStencil(float alphaThreshold);
+    void beginMaskedContent(bool inverted);
+    void endMask();
+    size_t maskDepth() const { return maskTop_; }
+
+private:
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns and rows, end exclusive
+    };
+    struct Mask {
+        std::vector<uint8_t> stencil;  // 255 where the stencil marked
+        std::vector<uint8_t> gate;     // 255 where content may paint
+        float threshold = 1;
+        bool content = false;
+    };
+    enum class Source { Picture, Solid };
+
+    void raster(const AffineTransform& toScreen, float w, float h, Source kind, const Image* img, IntRect src,
+                const uint8_t* solid, const DrawStyle& style);
+    PixelBox clipBox() const { return clips_.empty() ? PixelBox{0, 0, width(), height()} : clips_.back(); }
+    const uint8_t* activeGate() const;
+
+    Image image_;
+    std::vector<PixelBox> clips_;
+    std::vector<Mask> masks_;  // kept across frames so an idle frame allocates nothing
+    size_t maskTop_ = 0;
+};
+
+// Writes the canvas (scaled when scale != 1, as for a half-size screenshot) as PNG, then calls
+// done(success, path).
+bool captureToPng(const Canvas& canvas, const std::string& path, float scale = 1.0f,
+                  const std::function<void(bool, const std::string&)>& done = {});
+
+}  // namespace engine
