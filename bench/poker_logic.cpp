@@ -1,0 +1,138 @@
+// Doudizhu card logic: the type mask of a landlord's 20 cards with four wild cards, the plain reading
+// and ours side by side; every hint search of a 20-card hand against each type of play, per press;
+// the readings of a selection and the longest-chain pick of a drag.
+#include "games/poker/logic/DDZGameLogic.h"
+#include "tests/games/poker/DDZTypeOracle.h"
+#include "tests/games/poker/TestCards.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace TestGame;
+
+namespace {
+
+constexpr int kWildFace = 5;
+
+// Five threes (the wild cards make the 5s) with four wings, and one wild card left as a wing: 20 cards.
+const std::vector<BYTE>& Selection20()
+{
+    static const auto cards = pokertest::Cards("3 3 3 4 4 4 w w w 6 6 6 7 7 7 8 9 10 J w", kWildFace);
+    return cards;
+}
+
+void BM_TypeMask20Cards4Wild_Plain(benchmark::State& state)
+{
+    const auto& c = Selection20();
+    for (auto _ : state) benchmark::DoNotOptimize(ddz_oracle::GetCardType(c.data(), 20, kWildFace));
+}
+BENCHMARK(BM_TypeMask20Cards4Wild_Plain)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeMask20Cards4Wild_Counting(benchmark::State& state)
+{
+    const auto& c = Selection20();
+    DDZGameLogic logic;
+    logic.SetLaiZiCard(kWildFace);
+    for (auto _ : state) benchmark::DoNotOptimize(logic.GetCardType(c.data(), 20));
+}
+BENCHMARK(BM_TypeMask20Cards4Wild_Counting)->Unit(benchmark::kMicrosecond);
+
+// Other shapes of four wild cards: pairs only (no wild card ever completes a four), and eight cards,
+// where fours with wings keep every state alive.
+void BM_TypeMaskOtherShapes_Counting(benchmark::State& state, const char* text)
+{
+    const auto c = pokertest::Cards(text, kWildFace);
+    DDZGameLogic logic;
+    logic.SetLaiZiCard(kWildFace);
+    for (auto _ : state) benchmark::DoNotOptimize(logic.GetCardType(c.data(), static_cast<BYTE>(c.size())));
+}
+BENCHMARK_CAPTURE(BM_TypeMaskOtherShapes_Counting, pairs20, "3 3 4 4 6 6 7 7 8 8 9 9 10 10 J J w w w w")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypeMaskOtherShapes_Counting, eight, "3 3 4 4 w w w w")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypeMaskOtherShapes_Counting, singles20, "3 4 6 7 8 9 10 J Q K A 2 sj bj 3 4 w w w w")
+    ->Unit(benchmark::kMicrosecond);
+
+struct PlayToBeat {
+    const char* cards;
+    BYTE type;
+};
+
+const PlayToBeat kPlays[] = {
+    {"", 0},
+    {"3", 1},
+    {"3 3", 2},
+    {"3 3 3", 3},
+    {"3 4 5 6 7", 4},
+    {"3 3 4 4 5 5", 5},
+    {"3 3 3 4 4 4", 6},
+    {"3 3 3 4 4 4 6 7", 7},
+    {"3 3 3 4 4 4 6 6 7 7", 8},
+    {"3 3 3 3 4 6", 9},
+    {"3 3 3 3 4 4 6 6", 10},
+    {"3 3 3 3", 11},
+    {"3 3 3 3", 12},
+};
+
+// Four wild cards, both jokers and a spread of values: every search has work to do.
+const std::vector<BYTE>& Hand20()
+{
+    static const auto cards = pokertest::Cards("w w w w 3 3 4 6 7 8 8 9 9 9 10 J Q K A bj", kWildFace);
+    return cards;
+}
+
+// One iteration is one press of the hint button; a cycle that runs dry starts over, as the table does.
+void BM_HintPress20Cards(benchmark::State& state, int playIndex, bool hardBombs)
+{
+    const PlayToBeat& p = kPlays[playIndex];
+    const auto& hand = Hand20();
+    const auto table = pokertest::Cards(p.cards);
+    DDZGameLogic logic;
+    logic.SetLaiZiCard(kWildFace);
+    logic.SetHardBomb(hardBombs);
+    std::vector<BYTE> need = table;
+    logic.setNeedSearchCards(need.data(), static_cast<BYTE>(need.size()), p.type);
+    tagOutCardResult kept{};
+    int64_t found = 0;
+    for (auto _ : state) {
+        const BYTE* turn = kept.cbCount ? kept.cbShownCards : table.data();
+        BYTE count = kept.cbCount ? kept.cbCount : static_cast<BYTE>(table.size());
+        BYTE type = kept.cbCount ? kept.cbType : p.type;
+        found += logic.SearchOutCard(hand.data(), 20, turn, count, type, kept.cbStage, kept);
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+}
+
+void BM_Readings20Cards4Wild(benchmark::State& state)
+{
+    const auto& c = Selection20();
+    DDZGameLogic logic;
+    logic.SetLaiZiCard(kWildFace);
+    for (auto _ : state) {
+        CardsLists lists;
+        benchmark::DoNotOptimize(logic.GetAllTypeCardsList(c.data(), 20, nullptr, 0, 0, lists));
+    }
+}
+BENCHMARK(BM_Readings20Cards4Wild)->Unit(benchmark::kMicrosecond);
+
+void BM_LongestChain20Cards(benchmark::State& state)
+{
+    const auto& c = Hand20();
+    DDZGameLogic logic;
+    logic.SetLaiZiCard(kWildFace);
+    tagOutCardResult r;
+    for (auto _ : state) benchmark::DoNotOptimize(logic.SearchMaxLongCard(c.data(), 20, r));
+}
+BENCHMARK(BM_LongestChain20Cards)->Unit(benchmark::kMicrosecond);
+
+const int kRegistered = [] {
+    for (int i = 0; i < static_cast<int>(std::size(kPlays)); ++i)
+        for (bool hard : {false, true}) {
+            std::string name = "BM_HintPress20Cards/type" + std::to_string(kPlays[i].type) + (hard ? "/hardbombs" : "");
+            benchmark::RegisterBenchmark(name.c_str(), BM_HintPress20Cards, i, hard)->Unit(benchmark::kMicrosecond);
+        }
+    return 0;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
