@@ -23,7 +23,12 @@ class PacketServer;
 // One accepted link. Handlers keep a raw pointer only while handling; a link is gone after onClose.
 class Link {
 public:
+    Link() = default;
+    // A link that no loop owns (sends go nowhere): lets handlers be driven directly, as the fuzz
+    // target does.
+    explicit Link(uint64_t id) : id_(id) {}
     uint64_t id() const { return id_; }
+    bool closing() const { return closing_; }
     const std::string& service() const { return service_; }
     bool send(uint16_t main, uint16_t sub, const void* body = nullptr, std::size_t size = 0);
     bool sendRaw(const std::vector<uint8_t>& bytes);  // for tests of bad input

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
+#include <sstream>
 
 namespace standin {
 
@@ -57,6 +59,22 @@ public:
         if (stmt_) sqlite3_bind_int64(stmt_, i, v);
         return *this;
     }
+    Statement& bind(int i, double v)
+    {
+        if (stmt_) sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Statement& blob(int i, const std::vector<uint8_t>& v)
+    {
+        if (stmt_) sqlite3_bind_blob(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    double f64(int col) { return sqlite3_column_double(stmt_, col); }
+    std::vector<uint8_t> bytes(int col)
+    {
+        auto p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, col));
+        return p ? std::vector<uint8_t>(p, p + sqlite3_column_bytes(stmt_, col)) : std::vector<uint8_t>();
+    }
     bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
     bool run() { return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE; }
     int64_t i64(int col) { return sqlite3_column_int64(stmt_, col); }
@@ -69,6 +87,29 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Seats and scores are kept as space-separated text: small, readable in the sqlite shell.
+template <typename T>
+std::string joinValues(const std::vector<T>& v)
+{
+    std::ostringstream out;
+    for (std::size_t i = 0; i < v.size(); ++i) out << (i ? " " : "") << v[i];
+    return out.str();
+}
+
+template <typename T>
+std::vector<T> splitValues(const std::string& s)
+{
+    std::vector<T> v;
+    std::istringstream in(s);
+    T x;
+    while (in >> x) v.push_back(x);
+    return v;
+}
+
+constexpr const char* kRoomColumns =
+    "number, kind_id, server_id, creator, club_id, for_others, game_type, pay_type, option_byte, rule, total_rounds,"
+    " played_rounds, state, created_at, seats, totals";
 
 constexpr const char* kAccountColumns =
     "user_id, game_id, spreader_id, experience, score, diamonds, face_id, gender, account, nickname, head_url, "
@@ -102,6 +143,22 @@ Store::Store(const std::string& path)
                      " experience INTEGER NOT NULL DEFAULT 0, score INTEGER NOT NULL DEFAULT 0,"
                      " diamonds INTEGER NOT NULL DEFAULT 0, held_kind INTEGER NOT NULL DEFAULT 0,"
                      " held_server INTEGER NOT NULL DEFAULT 0)") &&
+                exec("CREATE TABLE IF NOT EXISTS rooms ("
+                     " number INTEGER PRIMARY KEY, kind_id INTEGER NOT NULL, server_id INTEGER NOT NULL,"
+                     " creator INTEGER NOT NULL, club_id INTEGER NOT NULL DEFAULT 0, for_others INTEGER NOT NULL DEFAULT 0,"
+                     " game_type INTEGER NOT NULL DEFAULT 0, pay_type INTEGER NOT NULL DEFAULT 0,"
+                     " option_byte INTEGER NOT NULL DEFAULT 0, rule INTEGER NOT NULL DEFAULT 0,"
+                     " total_rounds INTEGER NOT NULL DEFAULT 0, played_rounds INTEGER NOT NULL DEFAULT 0,"
+                     " state INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL DEFAULT 0,"
+                     " seats TEXT NOT NULL DEFAULT '', totals TEXT NOT NULL DEFAULT '')") &&
+                exec("CREATE TABLE IF NOT EXISTS deals ("
+                     " id INTEGER PRIMARY KEY AUTOINCREMENT, room INTEGER NOT NULL, deal_index INTEGER NOT NULL,"
+                     " played_at INTEGER NOT NULL, scores TEXT NOT NULL DEFAULT '', replay BLOB)") &&
+                exec("CREATE TABLE IF NOT EXISTS profiles ("
+                     " user_id INTEGER PRIMARY KEY, phone TEXT NOT NULL DEFAULT '', channel TEXT NOT NULL DEFAULT '',"
+                     " address TEXT NOT NULL DEFAULT '', ip TEXT NOT NULL DEFAULT '127.0.0.1',"
+                     " latitude REAL NOT NULL DEFAULT 0, longitude REAL NOT NULL DEFAULT 0,"
+                     " gps_valid INTEGER NOT NULL DEFAULT 0)") &&
                 // User ids start high enough to look like the real ones in the logs.
                 exec("INSERT OR IGNORE INTO sqlite_sequence(name, seq) SELECT 'accounts', 10000 "
                      "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts')");
@@ -206,10 +263,211 @@ void Store::setHeldServer(uint32_t userId, uint32_t kindId, uint32_t serverId)
     q.run();
 }
 
+bool Store::addScore(uint32_t userId, int64_t delta)
+{
+    Statement q(db_, "UPDATE accounts SET score = score + ? WHERE user_id = ?");
+    q.bind(1, delta).bind(2, int64_t(userId));
+    return q.run() && sqlite3_changes(db_) == 1;
+}
+
 bool Store::addDiamonds(uint32_t userId, int64_t delta)
 {
     Statement q(db_, "UPDATE accounts SET diamonds = diamonds + ? WHERE user_id = ? AND diamonds + ? >= 0");
     q.bind(1, delta).bind(2, int64_t(userId)).bind(3, delta);
+    return q.run() && sqlite3_changes(db_) == 1;
+}
+
+namespace {
+
+RoomRecord readRoom(Statement& q)
+{
+    RoomRecord r;
+    r.number = uint32_t(q.i64(0));
+    r.kindId = uint16_t(q.i64(1));
+    r.serverId = uint16_t(q.i64(2));
+    r.creator = uint32_t(q.i64(3));
+    r.clubId = uint32_t(q.i64(4));
+    r.forOthers = q.i64(5) != 0;
+    r.gameType = uint8_t(q.i64(6));
+    r.payType = uint8_t(q.i64(7));
+    r.option = uint8_t(q.i64(8));
+    r.rule = uint32_t(q.i64(9));
+    r.totalRounds = uint32_t(q.i64(10));
+    r.playedRounds = uint32_t(q.i64(11));
+    r.state = int(q.i64(12));
+    r.createdAt = q.i64(13);
+    r.seats = splitValues<uint32_t>(q.text(14));
+    r.totals = splitValues<double>(q.text(15));
+    return r;
+}
+
+}  // namespace
+
+uint32_t Store::freshRoomNumber()
+{
+    if (!db_) return 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string hex = randomHex(4);
+        uint32_t n = 100000 + uint32_t(std::stoul(hex, nullptr, 16) % 900000);
+        Statement q(db_, "SELECT 1 FROM rooms WHERE number = ? AND state < 2");
+        q.bind(1, int64_t(n));
+        if (!q.step()) return n;
+    }
+    return 0;
+}
+
+bool Store::saveRoom(const RoomRecord& r)
+{
+    if (!db_) return false;
+    std::string sql = std::string("INSERT OR REPLACE INTO rooms (") + kRoomColumns +
+                      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    Statement q(db_, sql.c_str());
+    q.bind(1, int64_t(r.number)).bind(2, int64_t(r.kindId)).bind(3, int64_t(r.serverId)).bind(4, int64_t(r.creator));
+    q.bind(5, int64_t(r.clubId)).bind(6, int64_t(r.forOthers)).bind(7, int64_t(r.gameType)).bind(8, int64_t(r.payType));
+    q.bind(9, int64_t(r.option)).bind(10, int64_t(r.rule)).bind(11, int64_t(r.totalRounds));
+    q.bind(12, int64_t(r.playedRounds)).bind(13, int64_t(r.state));
+    q.bind(14, r.createdAt ? r.createdAt : int64_t(std::time(nullptr)));
+    q.bind(15, joinValues(r.seats)).bind(16, joinValues(r.totals));
+    return q.run();
+}
+
+std::optional<RoomRecord> Store::roomByNumber(uint32_t number)
+{
+    if (!db_) return std::nullopt;
+    std::string sql = std::string("SELECT ") + kRoomColumns + " FROM rooms WHERE number = ?";
+    Statement q(db_, sql.c_str());
+    q.bind(1, int64_t(number));
+    if (!q.step()) return std::nullopt;
+    return readRoom(q);
+}
+
+std::vector<RoomRecord> Store::roomsCreatedForOthers(uint32_t creator)
+{
+    std::vector<RoomRecord> out;
+    if (!db_) return out;
+    std::string sql = std::string("SELECT ") + kRoomColumns +
+                      " FROM rooms WHERE creator = ? AND for_others = 1 AND state < 2 ORDER BY created_at, number";
+    Statement q(db_, sql.c_str());
+    q.bind(1, int64_t(creator));
+    while (q.step()) out.push_back(readRoom(q));
+    return out;
+}
+
+std::vector<RoomRecord> Store::openRooms(uint16_t kindId, uint16_t serverId)
+{
+    std::vector<RoomRecord> out;
+    if (!db_) return out;
+    std::string sql = std::string("SELECT ") + kRoomColumns +
+                      " FROM rooms WHERE kind_id = ? AND server_id = ? AND state < 2 ORDER BY number";
+    Statement q(db_, sql.c_str());
+    q.bind(1, int64_t(kindId)).bind(2, int64_t(serverId));
+    while (q.step()) out.push_back(readRoom(q));
+    return out;
+}
+
+std::vector<RoomRecord> Store::playedRooms(uint32_t userId, uint16_t kindId, uint32_t clubId, std::size_t limit)
+{
+    std::vector<RoomRecord> out;
+    if (!db_) return out;
+    std::string sql = std::string("SELECT ") + kRoomColumns +
+                      " FROM rooms WHERE played_rounds > 0 AND (' ' || seats || ' ') LIKE ? AND (? = 0 OR kind_id = ?)"
+                      " AND club_id = ? ORDER BY created_at DESC, number DESC LIMIT ?";
+    Statement q(db_, sql.c_str());
+    q.bind(1, "% " + std::to_string(userId) + " %").bind(2, int64_t(kindId)).bind(3, int64_t(kindId));
+    q.bind(4, int64_t(clubId)).bind(5, int64_t(limit));
+    while (q.step()) out.push_back(readRoom(q));
+    return out;
+}
+
+std::optional<DealRecord> Store::dealById(int64_t id)
+{
+    if (!db_) return std::nullopt;
+    Statement q(db_, "SELECT id, room, deal_index, played_at, scores, replay FROM deals WHERE id = ?");
+    q.bind(1, id);
+    if (!q.step()) return std::nullopt;
+    DealRecord d;
+    d.id = q.i64(0);
+    d.room = uint32_t(q.i64(1));
+    d.index = uint32_t(q.i64(2));
+    d.playedAt = q.i64(3);
+    d.scores = splitValues<double>(q.text(4));
+    d.replay = q.bytes(5);
+    return d;
+}
+
+int64_t Store::addDeal(const DealRecord& d)
+{
+    if (!db_) return 0;
+    Statement q(db_, "INSERT INTO deals (room, deal_index, played_at, scores, replay) VALUES (?, ?, ?, ?, ?)");
+    q.bind(1, int64_t(d.room)).bind(2, int64_t(d.index));
+    q.bind(3, d.playedAt ? d.playedAt : int64_t(std::time(nullptr))).bind(4, joinValues(d.scores)).blob(5, d.replay);
+    return q.run() ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+std::vector<DealRecord> Store::dealsOfRoom(uint32_t room)
+{
+    std::vector<DealRecord> out;
+    if (!db_) return out;
+    Statement q(db_, "SELECT id, room, deal_index, played_at, scores, replay FROM deals WHERE room = ? ORDER BY deal_index");
+    q.bind(1, int64_t(room));
+    while (q.step()) {
+        DealRecord d;
+        d.id = q.i64(0);
+        d.room = uint32_t(q.i64(1));
+        d.index = uint32_t(q.i64(2));
+        d.playedAt = q.i64(3);
+        d.scores = splitValues<double>(q.text(4));
+        d.replay = q.bytes(5);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+bool Store::setProfileText(uint32_t userId, const std::string& nickname, const std::string& headUrl, uint8_t gender)
+{
+    if (!db_) return false;
+    Statement q(db_,
+                "UPDATE accounts SET nickname = CASE WHEN ? = '' THEN nickname ELSE ? END,"
+                " head_url = CASE WHEN ? = '' THEN head_url ELSE ? END, gender = ? WHERE user_id = ?");
+    q.bind(1, nickname).bind(2, nickname).bind(3, headUrl).bind(4, headUrl).bind(5, int64_t(gender));
+    q.bind(6, int64_t(userId));
+    return q.run() && sqlite3_changes(db_) == 1;
+}
+
+Profile Store::profile(uint32_t userId)
+{
+    Profile p;
+    if (!db_) return p;
+    Statement q(db_, "SELECT phone, channel, address, ip, latitude, longitude, gps_valid FROM profiles WHERE user_id = ?");
+    q.bind(1, int64_t(userId));
+    if (q.step()) {
+        p.phone = q.text(0);
+        p.channel = q.text(1);
+        p.address = q.text(2);
+        p.ip = q.text(3);
+        p.latitude = q.f64(4);
+        p.longitude = q.f64(5);
+        p.gpsValid = uint8_t(q.i64(6));
+    }
+    return p;
+}
+
+bool Store::saveProfile(uint32_t userId, const Profile& p)
+{
+    if (!db_) return false;
+    Statement q(db_,
+                "INSERT OR REPLACE INTO profiles (user_id, phone, channel, address, ip, latitude, longitude, gps_valid)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bind(1, int64_t(userId)).bind(2, p.phone).bind(3, p.channel).bind(4, p.address).bind(5, p.ip);
+    q.bind(6, p.latitude).bind(7, p.longitude).bind(8, int64_t(p.gpsValid));
+    return q.run();
+}
+
+bool Store::setSpreader(uint32_t userId, uint32_t spreaderId)
+{
+    if (!db_) return false;
+    Statement q(db_, "UPDATE accounts SET spreader_id = ? WHERE user_id = ?");
+    q.bind(1, int64_t(spreaderId)).bind(2, int64_t(userId));
     return q.run() && sqlite3_changes(db_) == 1;
 }
 

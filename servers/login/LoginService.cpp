@@ -1,6 +1,7 @@
 #include "servers/login/LoginService.h"
 
 #include "servers/core/Fields.h"
+#include "servers/core/Log.h"
 
 #include <cstdio>
 
@@ -31,9 +32,10 @@ void LoginService::onPacket(Link& link, const kit::PacketView& p)
         break;
     case 3:
         if (p.sub == 305) return inGameServer(link, p);
+        if (userService(link, p)) return;
         break;
     }
-    std::fprintf(stderr, "standin login: unknown request main=%u sub=%u (%zu bytes), ignored\n", p.main, p.sub,
+    if (!quiet()) std::fprintf(stderr, "standin login: unknown request main=%u sub=%u (%zu bytes), ignored\n", p.main, p.sub,
                  p.size);
 }
 

@@ -24,6 +24,8 @@ struct GameServerEntry {
 
 struct LoginConfig {
     int64_t startDiamonds = 100;
+    uint8_t hallFeatures = 0;  // the 603 answer: 0 rooms for others and niuniu, 1 niuniu only, 2 neither
+    std::map<std::string, int32_t> scriptValues;  // the 500/501 answers by key
 };
 
 class LoginService : public Service {
@@ -37,7 +39,12 @@ public:
     const std::vector<GameServerEntry>& servers() const { return servers_; }
     void addHandler(uint16_t main, uint16_t sub, Handler h) { handlers_[{main, sub}] = std::move(h); }
 
+    // Dissolves a room created for others (309); the game server that holds the room answers.
+    using Dissolver = std::function<bool(uint32_t room, uint32_t userId, std::string& why)>;
+    void setDissolver(Dissolver d) { dissolver_ = std::move(d); }
+
     void onPacket(Link& link, const kit::PacketView& packet) override;
+    void onClose(Link& link) override { linkUser_.erase(link.id()); }
 
     Store& store() { return store_; }
 
@@ -49,12 +56,31 @@ private:
     void sendServerList(Link& link);
     void inGameServer(Link& link, const kit::PacketView& p);
     void succeed(Link& link, const Account& a);
+    // main 3, in UserServices.cpp
+    bool userService(Link& link, const kit::PacketView& p);
+    void accountInfo(Link& link, const kit::PacketView& p);
+    void playerInfo(Link& link, const kit::PacketView& p);
+    void changeProfile(Link& link, const kit::PacketView& p);
+    void bindSpreader(Link& link, const kit::PacketView& p);
+    void changeSpreader(Link& link, const kit::PacketView& p);
+    void changeGps(Link& link, const kit::PacketView& p);
+    void roomLookup(Link& link, const kit::PacketView& p);
+    void roomsForOthers(Link& link, const kit::PacketView& p);
+    void dissolveForOthers(Link& link, const kit::PacketView& p);
+    void scriptValue(Link& link, const kit::PacketView& p);
+    void roomRecords(Link& link, const kit::PacketView& p);
+    void roomRecord(Link& link, const kit::PacketView& p);
+    void dealRecord(Link& link, const kit::PacketView& p);
+    bool authorised(uint32_t userId, const std::string& password);
+    void individual(Link& link, uint16_t sub, int32_t code, const std::string& utf8Text);
     void fail(Link& link, uint32_t code, const std::string& utf8Text);
 
     Store& store_;
     LoginConfig config_;
     std::vector<GameServerEntry> servers_;
     std::map<std::pair<uint16_t, uint16_t>, Handler> handlers_;
+    std::map<uint64_t, uint32_t> linkUser_;  // the user a link's requests named last (306 names none)
+    Dissolver dissolver_;
 };
 
 // Sizes and codes of the login records, as documented.
@@ -69,6 +95,13 @@ inline constexpr uint32_t kNoSuchAccount = 1;
 inline constexpr uint32_t kWrongPassword = 2;
 inline constexpr uint32_t kBadRecord = 3;
 inline constexpr uint32_t kAccountExists = 4;
+inline constexpr std::size_t kAccountInfoSize = 212;
+inline constexpr std::size_t kRoomsForOthersSize = 504;
+inline constexpr std::size_t kModifyGpsSize = 277;
+inline constexpr std::size_t kModifySpreaderSize = 69;
+inline constexpr std::size_t kChangeHeadSize = 38;
+inline constexpr std::size_t kScriptValueSize = 520;
+inline constexpr std::size_t kRecordListMax = 30;
 }  // namespace login
 
 }  // namespace standin
