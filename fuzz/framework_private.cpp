@@ -1,6 +1,6 @@
 // Every private-room decoder over arbitrary bytes; what they give back must be safe to use as the
 // flow and the tables use it (counts index their arrays).
-#include "framework/records/CMD_Private.h"
+#include "kit/records/CMD_Private.h"
 
 #include <cstdlib>
 

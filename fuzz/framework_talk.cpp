@@ -1,5 +1,5 @@
 // Table talk of any size from a peer, and any text sent as talk: texts stay bounded and terminated.
-#include "framework/records/CMD_Frame.h"
+#include "kit/records/CMD_Frame.h"
 
 #include <cstdlib>
 

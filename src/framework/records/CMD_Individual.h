@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/records/WireBytes.h"
+#include "kit/records/WireBytes.h"
 
 #pragma pack(push, 1)
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/records/datastream.h"
+#include "kit/records/datastream.h"
 
 #pragma pack(push, 1)
 // Eight uint16 in the order of the Windows SYSTEMTIME structure.

@@ -1,4 +1,4 @@
-#include "framework/records/datastream.h"
+#include "kit/records/datastream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/records/CMD_Private.h"
+#include "kit/records/CMD_Private.h"
 
 #include <gtest/gtest.h>
 

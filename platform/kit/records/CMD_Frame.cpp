@@ -1,4 +1,4 @@
-#include "framework/records/CMD_Frame.h"
+#include "kit/records/CMD_Frame.h"
 
 #include <algorithm>
 #include <charconv>

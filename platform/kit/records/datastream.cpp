@@ -1,4 +1,4 @@
-#include "framework/records/datastream.h"
+#include "kit/records/datastream.h"
 
 datastream::datastream(const void* data, int length)
 {

@@ -1,4 +1,4 @@
-#include "framework/records/WireBytes.h"
+#include "kit/records/WireBytes.h"
 
 namespace records {
 

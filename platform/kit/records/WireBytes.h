@@ -1,0 +1,56 @@
+#pragma once
+
+// Small helpers shared by the wire records of this folder. Every record is copied in and out with
+// memcpy; a buffer pointer is never cast to a record, because a body carries no alignment.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+static_assert(std::endian::native == std::endian::little,
+              "wire records are little-endian and copied as they lie in memory");
+
+namespace records {
+
+// Text of a fixed field: its bytes up to the first zero, never past the field, so a field the server
+// filled to the brim without a terminator still reads as a bounded text.
+inline std::string FixedText(const char* field, std::size_t size)
+{
+    const void* nul = std::memchr(field, 0, size);
+    return std::string(field, nul ? static_cast<const char*>(nul) - field : size);
+}
+
+inline std::string FixedText(const uint8_t* field, std::size_t size)
+{
+    return FixedText(reinterpret_cast<const char*>(field), size);
+}
+
+// Writes text into a zeroed field of size bytes: at most size - 1 bytes and always a terminator.
+inline void PutFixedText(char* field, std::size_t size, std::string_view text)
+{
+    std::memset(field, 0, size);
+    if (size == 0) return;
+    std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(field, text.data(), n);
+}
+
+// Longest prefix of at most maxBytes that does not end inside a UTF-8 sequence. Bytes that are no
+// UTF-8 are kept as single characters, so any text still cuts at maxBytes at the latest.
+std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
+
+// The same for GBK: a byte from 0x81 to 0xFE starts a two-byte character.
+std::size_t GbkCutLength(std::string_view text, std::size_t maxBytes);
+
+// Reads a T at offset of a body already known to hold it.
+template <typename T>
+inline T ReadAt(const uint8_t* body, std::size_t offset)
+{
+    T v;
+    std::memcpy(&v, body + offset, sizeof(T));
+    return v;
+}
+
+}  // namespace records
