@@ -1,0 +1,1 @@
+qx_bench(engine_scene SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine_scene.cpp DEPS qx_engine_scene)

@@ -1,0 +1,79 @@
+#pragma once
+
+// The attributes of one element of a scene description, as text, with typed readers. Each reader
+// marks the attribute as taken; what no applier took is kept on the node as user info (the widget
+// skins read their own values from there).
+//
+// A reader returns nullopt when the attribute is absent or does not parse; a value that does not
+// parse is logged once with the file and line, so a typo in a description is seen, not guessed at.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+
+class SceneAttributes {
+public:
+    SceneAttributes(std::string file, int line) : file_(std::move(file)), line_(line) {}
+
+    void add(std::string name, std::string value) { items_.push_back({std::move(name), std::move(value), false}); }
+
+    bool has(std::string_view name) const;
+    // Read by some reader already (a type applier that took the size for itself).
+    bool isTaken(std::string_view name) const;
+    std::optional<std::string> str(std::string_view name);
+    std::optional<float> number(std::string_view name);
+    std::optional<int> integer(std::string_view name);
+    // "1", "true", "yes" / "0", "false", "no".
+    std::optional<bool> flag(std::string_view name);
+    // "#rrggbb".
+    std::optional<Color3B> color(std::string_view name);
+    // "#rrggbb" or "#rrggbbaa".
+    std::optional<Color4B> color4(std::string_view name);
+    // Two numbers apart: "x y".
+    std::optional<Vec2> pair(std::string_view name);
+    // Four numbers: "l t r b".
+    std::optional<Rect> quad(std::string_view name);
+    // Opacity 0-255, clamped.
+    std::optional<uint8_t> byte(std::string_view name);
+
+    // Attributes no reader took, in document order.
+    std::vector<std::pair<std::string, std::string>> untaken() const;
+
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+private:
+    struct Item {
+        std::string name, value;
+        bool taken;
+    };
+    Item* find(std::string_view name);
+    template <class Parse>
+    auto read(std::string_view name, Parse parse, const char* expected) -> decltype(parse(std::string_view()));
+    void bad(const Item& it, const char* expected) const;
+
+    std::string file_;
+    int line_;
+    std::vector<Item> items_;
+};
+
+// Shared parsers, also used for key frames.
+namespace sceneparse {
+std::optional<float> number(std::string_view s);
+std::optional<int> integer(std::string_view s);
+std::optional<bool> flag(std::string_view s);
+std::optional<Color4B> color(std::string_view s);  // alpha 255 when "#rrggbb"
+std::optional<Vec2> pair(std::string_view s);
+// Up to `n` numbers apart by spaces or commas; nullopt unless exactly n.
+bool numbers(std::string_view s, float* out, int n);
+}  // namespace sceneparse
+
+}  // namespace engine

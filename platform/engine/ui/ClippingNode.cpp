@@ -1,0 +1,108 @@
+#include "engine/ui/ClippingNode.h"
+
+#include <climits>
+
+#include "engine/image/Canvas.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// Drawn after every other child: closes the mask the clipping node opened in its draw().
+class ClippingEndMarker : public Node {
+public:
+    explicit ClippingEndMarker(const ClippingNode* owner) : owner_(owner) {}
+    void draw(Renderer& r, const AffineTransform&, uint8_t, Color3B) const override
+    {
+        if (owner_ && owner_->maskOpen_) {
+            r.canvas().endMask();
+            owner_->maskOpen_ = false;
+        }
+    }
+    const char* typeName() const override { return "ClippingEndMarker"; }
+
+private:
+    const ClippingNode* owner_;
+};
+
+namespace {
+
+// The stencil is not in the tree, so it is walked here: same order and transform rules as the
+// renderer, without clipping (a stencil only marks the mask).
+void drawStencil(Renderer& r, const Node& n, const AffineTransform& parentWorld, uint8_t opacity)
+{
+    if (!n.isVisible()) return;
+    const AffineTransform world = parentWorld * n.getNodeToParentTransform();
+    const uint8_t own = n.isCascadeOpacityEnabled() ? uint8_t(n.getOpacity() * opacity / 255) : n.getOpacity();
+    // Sorted before the guard: a guarded node keeps its old order.
+    const auto& children = n.getSortedChildren();
+    Node::WalkGuard guard(n);
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawStencil(r, *children[i], world, own);
+    n.draw(r, world, own, Color3B::white());
+    for (; i < children.size(); ++i) drawStencil(r, *children[i], world, own);
+}
+
+}  // namespace
+
+ClippingNode::ClippingNode() { ensureEndMarker(); }
+
+RefPtr<ClippingNode> ClippingNode::create() { return make<ClippingNode>(); }
+
+RefPtr<ClippingNode> ClippingNode::create(Node* stencil)
+{
+    auto c = create();
+    c->setStencil(stencil);
+    return c;
+}
+
+void ClippingNode::ensureEndMarker()
+{
+    auto marker = make<ClippingEndMarker>(this);
+    marker->setCloneExcluded(true);
+    addChild(marker, INT_MAX);
+    marker_ = marker;
+}
+
+void ClippingNode::setStencil(Node* stencil)
+{
+    if (stencil_.get() == stencil) return;
+    if (stencil_ && isRunning()) stencil_->onExit();
+    stencil_ = stencil;
+    if (stencil_ && isRunning()) stencil_->onEnter();
+}
+
+void ClippingNode::onEnter()
+{
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onExit()
+{
+    if (stencil_) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B) const
+{
+    // Without its marker nothing would close the mask, and every later draw of the frame would be
+    // masked too.
+    if (!stencil_ || !marker_ || marker_->getParent() != this) return;
+    Canvas& c = r.canvas();
+    c.beginStencil(alphaThreshold_);
+    drawStencil(r, *stencil_, world, 255);
+    c.beginMaskedContent(inverted_);
+    maskOpen_ = true;
+}
+
+RefPtr<Node> ClippingNode::cloneSelf() const
+{
+    auto c = create();
+    c->copyNodeProperties(*this);
+    if (stencil_) c->stencil_ = stencil_->clone();
+    c->alphaThreshold_ = alphaThreshold_;
+    c->inverted_ = inverted_;
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+// One picture a node shows: a file through the texture cache or a frame of a loaded sprite sheet.
+// Resolution is lazy and remembered: the first look-up that finds the caches (ResourceContext at set
+// time, else the Renderer at draw time) settles it, so a frame costs no look-up by name.
+// A missing picture draws the canvas placeholder labelled with its name.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/image/Canvas.h"
+#include "engine/image/SpriteFrame.h"
+
+namespace engine {
+
+class Renderer;
+class TextureCache;
+class SpriteFrameCache;
+
+// Where a picture name is looked up: a file, or a sprite frame name.
+enum class TextureResType { Local, Plist };
+
+class Picture {
+public:
+    Picture() = default;
+    Picture(std::string name, TextureResType type) { set(std::move(name), type); }
+
+    void set(std::string name, TextureResType type);
+    void setFrame(SpriteFramePtr frame);  // a frame or texture given directly
+    void clear();
+
+    const std::string& name() const { return name_; }
+    TextureResType type() const { return type_; }
+    bool empty() const { return name_.empty() && !frame_; }
+
+    // Resolves through ResourceContext now; true when the picture is there.
+    bool resolve() const;
+    bool resolve(TextureCache* textures, SpriteFrameCache* frames) const;
+    // Missing after a look-up (the placeholder is drawn).
+    bool isMissing() const { return resolved_ && !frame_; }
+    const SpriteFramePtr& frame() const { return frame_; }
+    // The picture's shown size; zero when empty or missing.
+    Size size() const;
+
+    struct Options {
+        bool scale9 = false;
+        Insets caps;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    // Draws over local (0,0)-(target) of `world` (design space). Empty draws nothing; missing draws
+    // the placeholder at target (100x100 when target is zero).
+    void draw(Renderer& r, const AffineTransform& world, Size target, uint8_t opacity, Color3B color,
+              const Options& o) const;
+    void draw(Renderer& r, const AffineTransform& world, Size target, uint8_t opacity, Color3B color) const
+    {
+        draw(r, world, target, opacity, color, Options{});
+    }
+    // A sub-rectangle of the upright picture, in picture pixels from the top left, shown over
+    // local (0,0)-(target). Used by bars and character maps; falls back to nothing on rotated frames.
+    void drawPart(Renderer& r, const AffineTransform& world, IntRect part, Size target, uint8_t opacity,
+                  Color3B color) const;
+
+    bool operator==(const Picture& o) const { return name_ == o.name_ && type_ == o.type_ && frame_ == o.frame_; }
+
+private:
+    std::string name_;
+    TextureResType type_ = TextureResType::Local;
+    mutable SpriteFramePtr frame_;
+    mutable bool resolved_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/ui/Sprite.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create()
+{
+    auto s = make<Sprite>();
+    s->setAnchorPoint({0.5f, 0.5f});
+    return s;
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& file)
+{
+    auto s = create();
+    s->setTexture(file);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName)
+{
+    auto s = create();
+    s->setSpriteFrame(frameName);
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFramePtr frame)
+{
+    auto s = create();
+    s->setSpriteFrame(std::move(frame));
+    return s;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(TexturePtr texture)
+{
+    auto s = create();
+    s->setTexture(std::move(texture));
+    return s;
+}
+
+void Sprite::setTexture(const std::string& file)
+{
+    picture_.set(file, TextureResType::Local);
+    adoptPictureSize();
+}
+
+void Sprite::setTexture(TexturePtr texture)
+{
+    if (!texture) {
+        picture_.clear();
+        return;
+    }
+    std::string key = texture->key();
+    picture_.setFrame(std::make_shared<SpriteFrame>(SpriteFrame::whole(std::move(key), std::move(texture))));
+    adoptPictureSize();
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName)
+{
+    picture_.set(frameName, TextureResType::Plist);
+    adoptPictureSize();
+}
+
+void Sprite::setSpriteFrame(SpriteFramePtr frame)
+{
+    picture_.setFrame(std::move(frame));
+    adoptPictureSize();
+}
+
+void Sprite::adoptPictureSize()
+{
+    if (picture_.resolve()) setContentSize(picture_.size());
+}
+
+void Sprite::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const
+{
+    Size target = getContentSize();
+    if (!(target.width > 0) || !(target.height > 0)) {
+        if (!picture_.frame()) picture_.resolve(&r.textures(), &r.frames());
+        target = picture_.size();
+    }
+    Picture::Options o;
+    o.flipX = flipX_;
+    o.flipY = flipY_;
+    picture_.draw(r, world, target, opacity, color, o);
+}
+
+RefPtr<Node> Sprite::cloneSelf() const
+{
+    auto s = make<Sprite>();
+    s->copyNodeProperties(*this);
+    s->picture_ = picture_;
+    s->flipX_ = flipX_;
+    s->flipY_ = flipY_;
+    return s;
+}
+
+}  // namespace engine
