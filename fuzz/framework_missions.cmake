@@ -1,0 +1,1 @@
+qx_fuzz(framework_missions SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/framework_missions.cpp DEPS qx_framework_account qx_framework_missions)
