@@ -24,21 +24,6 @@ std::string currentPicture(engine::Node* node)
     return {};
 }
 
-void show(engine::Node* node, const std::string& picture)
-{
-    if (auto* s = dynamic_cast<engine::Sprite*>(node)) s->setTexture(picture);
-    else if (auto* v = dynamic_cast<engine::ui::ImageView*>(node)) v->loadTexture(picture);
-}
-
-// Rescales so the node covers the same screen size as before the new picture.
-void keepShownSize(engine::Node* node, engine::Size before, float sx, float sy)
-{
-    engine::Size after = node->getContentSize();
-    if (before.width <= 0 || before.height <= 0 || after.width <= 0 || after.height <= 0) return;
-    node->setScaleX(sx * before.width / after.width);
-    node->setScaleY(sy * before.height / after.height);
-}
-
 }  // namespace
 
 bool refreshPic(engine::Node* node, int code, std::string_view name)
@@ -65,11 +50,7 @@ bool refreshPic(engine::Node* node, int code, std::string_view name)
             return false;
         }
     }
-    const engine::Size before = node->getContentSize();
-    const float sx = node->getScaleX(), sy = node->getScaleY();
-    show(node, picture);
-    keepShownSize(node, before, sx, sy);
-    return true;
+    return WidgetFun::setImagic(node, picture);  // keeps the size on screen
 }
 
 }  // namespace utility

@@ -63,14 +63,12 @@ void miss(const Node* node, std::string_view name)
 bool pictureKind(const std::string& picture, engine::TextureResType& type)
 {
     if (picture.empty()) return false;
+    type = engine::TextureResType::Plist;
+    if (auto* f = engine::ResourceContext::frames(); f && f->getSpriteFrame(picture)) return true;
     type = engine::TextureResType::Local;
-    if (auto* t = engine::ResourceContext::textures(); t && t->get(picture)) return true;
-    if (engine::FileUtils::instance().isFileExist(picture)) return true;
-    if (auto* f = engine::ResourceContext::frames(); f && f->getSpriteFrame(picture)) {
-        type = engine::TextureResType::Plist;
-        return true;
-    }
-    return false;
+    // Loading it is the test that it exists; the widget would load it next anyway.
+    if (auto* t = engine::ResourceContext::textures()) return t->addImage(picture) != nullptr;
+    return engine::FileUtils::instance().isFileExist(picture);
 }
 
 }  // namespace
@@ -132,6 +130,8 @@ bool setImagic(Node* widget, const std::string& picture)
         return false;
     }
     const bool frame = type == engine::TextureResType::Plist;
+    const engine::Size before = widget->getContentSize();
+    const float sx = widget->getScaleX(), sy = widget->getScaleY();
     if (auto* s = dynamic_cast<engine::Sprite*>(widget)) {
         if (frame) s->setSpriteFrame(picture);
         else s->setTexture(picture);
@@ -143,6 +143,15 @@ bool setImagic(Node* widget, const std::string& picture)
     } else {
         engine::log("widgets: %s is a %s, which shows no picture", nodePath(widget).c_str(), widget->typeName());
         return false;
+    }
+    // A new picture keeps the widget's size on screen, except on hand tiles, which take the picture's
+    // own size (their row is laid out from it).
+    if (!getSkinName(widget).starts_with("QXMJ_HAND_")) {
+        const engine::Size after = widget->getContentSize();
+        if (before.width > 0 && before.height > 0 && after.width > 0 && after.height > 0) {
+            widget->setScaleX(sx * before.width / after.width);
+            widget->setScaleY(sy * before.height / after.height);
+        }
     }
     return true;
 }

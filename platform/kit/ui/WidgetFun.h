@@ -44,7 +44,9 @@ T* getChildWidget(const engine::Node* node, std::string_view name)
 bool setText(const engine::Node* node, std::string_view name, const std::string& text);
 bool setVisible(const engine::Node* node, std::string_view name, bool visible);
 // Picture: Sprite, ImageView, or a Button's normal and pressed pictures; a file, a texture-cache key
-// or a sprite frame name. A picture that is nowhere logs and leaves the widget as it was.
+// or a sprite frame name. A picture that is nowhere logs and leaves the widget as it was. The widget
+// keeps its size on screen (its scale changes), except hand tiles (skins "QXMJ_HAND_..."), which take
+// the picture's own size.
 bool setImagic(const engine::Node* node, std::string_view name, const std::string& picture);
 bool setImagic(engine::Node* widget, const std::string& picture);
 

@@ -70,8 +70,6 @@ void keepUserInfo(Node& n, SceneAttributes& a, const std::string& skin)
                                                  std::move(keptSkin)));
 }
 
-}  // namespace
-
 // One file being built: its path, the skins it may copy, and the node budget. Copies of skins count
 // every node they bring, so skins of skins cannot multiply a small file into millions of nodes.
 struct Builder {
@@ -112,9 +110,9 @@ struct Builder {
             skin = a.str("skin").value_or("");
             const Node* proto = skin.empty() ? nullptr : skinOf(skin);
             if (!proto) {
-                engine::log("widgets %s:%d: no skin \"%s\"; made a plain Node", file.c_str(), e->GetLineNum(),
-                            skin.c_str());
-                engine::SceneLookups::noteMiss(file, "skin:" + skin);
+                // One line per (file, skin), counted with the look-ups, so a scene test sees it.
+                engine::SceneLookups::noteMiss(file, "skin:" + skin,
+                                               "line " + std::to_string(e->GetLineNum()) + ": no such skin; made a plain Node");
                 skin.clear();
                 if (!take(1, e->GetLineNum())) return nullptr;
                 node = Node::create();
@@ -164,6 +162,10 @@ struct Builder {
     void children(Node& node, const SceneNodeType* type, const XMLElement* e, int nesting)
     {
         for (const XMLElement* c = e->FirstChildElement(); c && !overBudget; c = c->NextSiblingElement()) {
+            if (std::strcmp(c->Name(), "Timeline") == 0) {
+                engine::log("widgets %s:%d: widget files have no timeline; ignored", file.c_str(), c->GetLineNum());
+                continue;
+            }
             if (std::strcmp(c->Name(), "Stencil") == 0) {
                 auto* clip = dynamic_cast<engine::ClippingNode*>(&node);
                 const XMLElement* s = c->FirstChildElement();
@@ -183,8 +185,6 @@ struct Builder {
     }
 };
 
-namespace {
-
 bool readText(const std::string& file, std::string& out)
 {
     std::vector<uint8_t> bytes;
@@ -197,8 +197,10 @@ bool readText(const std::string& file, std::string& out)
 }
 
 // Parses and checks the root; one log line naming the file on failure.
+// A widget file may also be written as a scene description (<SceneFile> root, whose own attributes
+// and timeline do not apply here).
 const XMLElement* parseRoot(tinyxml2::XMLDocument& doc, const std::string& file, std::string_view text,
-                            const char* rootName)
+                            const char* rootName, const char* altRoot = nullptr)
 {
     if (text.size() > WidgetManager::kMaxBytes) {
         engine::log("widgets %s: %zu bytes, over %zu", file.c_str(), text.size(), WidgetManager::kMaxBytes);
@@ -209,7 +211,7 @@ const XMLElement* parseRoot(tinyxml2::XMLDocument& doc, const std::string& file,
         return nullptr;
     }
     const XMLElement* root = doc.RootElement();
-    if (!root || std::strcmp(root->Name(), rootName) != 0) {
+    if (!root || (std::strcmp(root->Name(), rootName) != 0 && !(altRoot && std::strcmp(root->Name(), altRoot) == 0))) {
         engine::log("widgets %s: root <%s>, not <%s>", file.c_str(), root ? root->Name() : "", rootName);
         return nullptr;
     }
@@ -272,7 +274,7 @@ bool WidgetManager::createFromText(const std::string& file, std::string_view tex
 {
     tinyxml2::XMLDocument doc;
     RefPtr<Node> holder;
-    if (const XMLElement* root = parseRoot(doc, file, text, "Widgets")) {
+    if (const XMLElement* root = parseRoot(doc, file, text, "Widgets", "SceneFile")) {
         std::function<const Node*(std::string_view)> lookup = [this](std::string_view name) -> const Node* {
             auto it = skins_.find(name);
             return it == skins_.end() ? nullptr : it->second.get();
