@@ -55,6 +55,13 @@ public:
     // Clears the canvas and draws root and everything visible below it, then serves waiting captures.
     void drawTree(Node& root);
 
+    // Draws a node and its subtree by the same rules as drawTree, below a given world transform and
+    // displayed values; for nodes kept outside the tree (a clipping node's stencil).
+    void drawSubtree(Node& node, const AffineTransform& parentWorld, uint8_t parentOpacity, Color3B parentColor)
+    {
+        drawNode(node, parentWorld, parentOpacity, parentColor);
+    }
+
     // Frames drawn so far; nodes may use it to skip work already done this frame.
     uint64_t frame() const { return frame_; }
 

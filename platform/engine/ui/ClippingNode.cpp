@@ -24,26 +24,6 @@ private:
     const ClippingNode* owner_;
 };
 
-namespace {
-
-// The stencil is not in the tree, so it is walked here: same order and transform rules as the
-// renderer, without clipping (a stencil only marks the mask).
-void drawStencil(Renderer& r, const Node& n, const AffineTransform& parentWorld, uint8_t opacity)
-{
-    if (!n.isVisible()) return;
-    const AffineTransform world = parentWorld * n.getNodeToParentTransform();
-    const uint8_t own = n.isCascadeOpacityEnabled() ? uint8_t(n.getOpacity() * opacity / 255) : n.getOpacity();
-    // Sorted before the guard: a guarded node keeps its old order.
-    const auto& children = n.getSortedChildren();
-    Node::WalkGuard guard(n);
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawStencil(r, *children[i], world, own);
-    n.draw(r, world, own, Color3B::white());
-    for (; i < children.size(); ++i) drawStencil(r, *children[i], world, own);
-}
-
-}  // namespace
-
 ClippingNode::ClippingNode() { ensureEndMarker(); }
 
 RefPtr<ClippingNode> ClippingNode::create() { return make<ClippingNode>(); }
@@ -90,7 +70,8 @@ void ClippingNode::draw(Renderer& r, const AffineTransform& world, uint8_t opaci
     if (!stencil_ || !marker_ || marker_->getParent() != this) return;
     Canvas& c = r.canvas();
     c.beginStencil(alphaThreshold_);
-    drawStencil(r, *stencil_, world, 255);
+    // The stencil is kept outside the tree; the renderer walks it by the same rules as the tree.
+    r.drawSubtree(*stencil_, world, 255, Color3B::white());
     c.beginMaskedContent(inverted_);
     maskOpen_ = true;
 }
