@@ -132,20 +132,20 @@ CMD_GP_ModifyUserGPS UserInfo::setUserGPS(const std::string& json)
     if (!doc.IsObject()) return gps;
 
     std::string addressGbk;
-    auto address = doc.FindMember("address");
-    if (address != doc.MemberEnd() && address->value.IsString()) {
-        QXLog::logDebug("address:%s", address->value.GetString());
-        addressGbk = utility::u8_a(std::string_view(address->value.GetString(), address->value.GetStringLength()));
+    if (doc.HasMember("address") && doc["address"].IsString()) {
+        const auto& address = doc["address"];
+        QXLog::logDebug("address:%s", address.GetString());
+        addressGbk = utility::u8_a(std::string_view(address.GetString(), address.GetStringLength()));
     }
     double longitude = 0, latitude = 0;
-    auto lon = doc.FindMember("longitude");
-    if (lon != doc.MemberEnd() && lon->value.IsString()) {
-        longitude = decimalToDouble(lon->value.GetString(), lon->value.GetStringLength());
+    if (doc.HasMember("longitude") && doc["longitude"].IsString()) {
+        const auto& lon = doc["longitude"];
+        longitude = decimalToDouble(lon.GetString(), lon.GetStringLength());
         QXLog::logDebug("setUserGPS logitude:%lf", longitude);
     }
-    auto lat = doc.FindMember("latitude");
-    if (lat != doc.MemberEnd() && lat->value.IsString()) {
-        latitude = decimalToDouble(lat->value.GetString(), lat->value.GetStringLength());
+    if (doc.HasMember("latitude") && doc["latitude"].IsString()) {
+        const auto& lat = doc["latitude"];
+        latitude = decimalToDouble(lat.GetString(), lat.GetStringLength());
         QXLog::logDebug("setUserGPS latitude:%lf", latitude);
     }
     QXLog::logDebug("ModifyUserGPS.bValid =true;");
