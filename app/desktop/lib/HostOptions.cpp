@@ -1,0 +1,60 @@
+#include "app/desktop/lib/HostOptions.h"
+
+#include <charconv>
+
+namespace desktop {
+
+const char* hostUsage()
+{
+    return "usage: qxclient [--headless] [--demo] [--login-host HOST] [--web-url URL] [--resources DIR]\n"
+           "                [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
+}
+
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (a == "--demo") {
+            o.demo = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        if (a == "--login-host") target = &o.loginHost;
+        else if (a == "--web-url") target = &o.webUrl;
+        else if (a == "--resources") target = &o.resources;
+        else if (a == "--writable") target = &o.writable;
+        else if (a == "--script") target = &o.script;
+        else if (a == "--out") target = &o.out;
+        else if (a != "--frames") {
+            error = "unknown option " + a;
+            return false;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (target) {
+            *target = v;
+            continue;
+        }
+        long n = -1;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+            error = "--frames needs a whole number of frames, got " + v;
+            return false;
+        }
+        o.frames = n;
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,74 @@
+// Start-up to the first frame of the sign-in screen: the runtime, the launch (three XML tables,
+// every screen and overlay built from its description) and one frame stepped and drawn. Caches are
+// emptied between runs, so every run parses as a real start does. Target: 150 ms or less.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Main/AppDelegate.h"
+#include "Main/QXScenceManager.h"
+#include "engine/core/CoreLog.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/services/Log.h"
+#include "framework/log/FileLogger.h"
+#include "kit/server/CGlobalUserInfo.h"
+#include "kit/sound/SoundFun.h"
+#include "kit/ui/WidgetManager.h"
+#include "kit/util/ScriptData.h"
+
+namespace {
+
+void resetProcessState()
+{
+    QX::FileLogger::destroyInstance();
+    ScriptData::destroy();
+    WidgetManager::destroy();
+    SoundFun::destroy();
+    CGlobalUserInfo::destroy();
+    engine::SceneReader::destroyInstance();
+    engine::SceneLookups::resetMisses();
+}
+
+void BM_ClientStartupToSignIn(benchmark::State& state)
+{
+    const char* env = std::getenv("QX_RESOURCES");
+    std::string resources = env && *env ? env : "resources";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        engine::RuntimeConfig cfg;
+        cfg.resourceRoot = resources;
+        cfg.writablePath = tmpl + "/";
+        cfg.manualClock = true;
+        auto rt = std::make_unique<engine::Runtime>(cfg);
+        AppDelegate app;
+        if (!rt->launch(app) || !QXScenceManager::Instance()) {
+            state.SkipWithError("launch failed");
+            break;
+        }
+        rt->frame(1.0 / 60);
+        engine::Canvas* canvas = &rt->canvas();
+        benchmark::DoNotOptimize(canvas);
+        state.PauseTiming();
+        rt.reset();
+        resetProcessState();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_ClientStartupToSignIn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

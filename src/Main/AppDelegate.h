@@ -1,0 +1,22 @@
+#pragma once
+
+// The client's application delegate: the launch in its order, and the background and foreground
+// hooks, each reaching the engine, then the game manager, then the screen manager.
+
+#include <string>
+
+#include "engine/runtime/AppDelegate.h"
+
+class AppDelegate : public engine::AppDelegate {
+public:
+    // resourceKey: the deployment's key for encrypted resources; never built in. Empty: none.
+    explicit AppDelegate(std::string resourceKey = {});
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+private:
+    std::string resourceKey_;
+};

@@ -1,0 +1,72 @@
+#include "Main/ClientScreens.h"
+
+#include "Main/QXLoadingView.h"
+#include "Main/QXNetTipView.h"
+#include "Main/QXScenceManager.h"
+#include "Main/shells/QXGameRecord.h"
+#include "Main/shells/QXHomeScence.h"
+#include "Main/shells/QXLogonScence.h"
+#include "Main/shells/QXSetScence.h"
+#include "framework/screen/PopScence.h"
+#include "kit/sound/SoundFun.h"
+
+namespace {
+QXScenceManager* manager() { return QXScenceManager::Instance(); }
+}  // namespace
+
+void ClientScreens::HideAll()
+{
+    if (auto* m = manager()) m->HideAll();
+}
+
+void ClientScreens::showLoadingView(const std::string& key, float seconds, std::function<void()> timeout)
+{
+    if (auto* m = manager()) m->showLoadingView(key, seconds, std::move(timeout));
+}
+
+void ClientScreens::hideLoadingView()
+{
+    if (auto* m = manager()) m->hideLoadingView();
+}
+
+engine::Node* ClientScreens::rootNode() { return manager() ? manager()->getRootNode() : nullptr; }
+
+bool ClientScreens::isNetWorkVisible(bool showTip) { return manager() ? manager()->isNetWorkVisible(showTip) : true; }
+
+void ClientScreens::GameBackScence()
+{
+    if (auto* m = manager()) m->GameBackScence();
+}
+
+void ClientScreens::InHomeScence()
+{
+    if (auto* m = manager()) m->InHomeScence();
+}
+
+bool ClientScreens::isLogonVisible() { return QXLogonScence::hasInstance() && QXLogonScence::Instance()->isVisible(); }
+
+bool ClientScreens::isHomeVisible() { return QXHomeScence::hasInstance() && QXHomeScence::Instance()->isVisible(); }
+
+engine::RefPtr<engine::Node> ClientScreens::createNetTip(std::function<void()> back, std::function<void()> retry)
+{
+    return QXNetTipView::create(std::move(back), std::move(retry));
+}
+
+void ClientScreens::hideSettings()
+{
+    if (!QXSetScence::hasInstance()) return;
+    QXSetScence::Instance()->setScale(1.0f);
+    QXSetScence::Instance()->setVisible(false);
+}
+
+void ClientScreens::confirm(const std::string& utf8, std::function<void()> accept)
+{
+    QX::PopScence::Instance()->showAccessPlane(utf8, std::move(accept));
+}
+
+void ClientScreens::exitRecord()
+{
+    if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->hideAll();
+}
+
+void ClientScreens::playButtonSound() { SoundFun::Instance()->playButtonEffect(); }

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the game manager and the private-room flow ask of the screens, answered by the screen
+// manager and the hall screens. Installed by the screen manager for its lifetime.
+
+#include "framework/game/GameScreens.h"
+
+class ClientScreens : public QX::GameScreens {
+public:
+    void HideAll() override;
+    void showLoadingView(const std::string& key, float seconds, std::function<void()> timeout) override;
+    void hideLoadingView() override;
+    engine::Node* rootNode() override;
+    bool isNetWorkVisible(bool showTip) override;
+    void GameBackScence() override;
+    void InHomeScence() override;
+    bool isLogonVisible() override;
+    bool isHomeVisible() override;
+    engine::RefPtr<engine::Node> createNetTip(std::function<void()> back, std::function<void()> retry) override;
+    void hideSettings() override;
+    void confirm(const std::string& utf8, std::function<void()> accept) override;
+    void exitRecord() override;
+    void playButtonSound() override;
+};

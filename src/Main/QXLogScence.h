@@ -1,0 +1,33 @@
+#pragma once
+
+// A hidden debugging panel. Lines handed to AddLog are not listed: the list stays empty.
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "framework/screen/NodeSingleton.h"
+
+namespace engine {
+namespace ui { class ListView; }
+}
+
+class QXLogScence : public engine::Node, public QX::NodeSingleton<QXLogScence> {
+public:
+    static constexpr const char* kSceneFile = "log/LogNode.csb";
+    // The open-log button, when a screen offers it; hidden while the viewer is shown.
+    static constexpr const char* kOpenButtonName = "BtnLog";
+
+    QXLogScence();
+
+    void EnterScence();
+    void hideAll();
+    void AddLog(const std::string& text) {}
+
+    engine::ui::ListView* list() const { return list_; }
+    const char* typeName() const override { return "QXLogScence"; }
+
+private:
+    void setOpenButtonVisible(bool on);
+
+    engine::ui::ListView* list_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "Main/shells/QXApplyAgent.h"
+
+QXApplyAgent::QXApplyAgent() : QX::ScenePanel(kSceneFile, true) { setName("QXApplyAgent"); }

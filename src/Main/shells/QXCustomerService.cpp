@@ -1,0 +1,3 @@
+#include "Main/shells/QXCustomerService.h"
+
+QXCustomerService::QXCustomerService() : QX::ScenePanel(kSceneFile, true) { setName("QXCustomerService"); }

@@ -1,0 +1,3 @@
+#include "Main/shells/QXGameRecord.h"
+
+QXGameRecord::QXGameRecord() : QX::ScenePanel(kSceneFile, true) { setName("QXGameRecord"); }

@@ -1,0 +1,3 @@
+#include "Main/shells/QXJoinRoom.h"
+
+QXJoinRoom::QXJoinRoom() : QX::ScenePanel(kSceneFile, true) { setName("QXJoinRoom"); }

@@ -1,0 +1,3 @@
+#include "Main/shells/QXLogonScence.h"
+
+QXLogonScence::QXLogonScence() : QX::ScenePanel(kSceneFile, false) { setName("QXLogonScence"); }

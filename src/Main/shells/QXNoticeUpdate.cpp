@@ -1,0 +1,3 @@
+#include "Main/shells/QXNoticeUpdate.h"
+
+QXNoticeUpdate::QXNoticeUpdate() : QX::ScenePanel(kSceneFile, true) { setName("QXNoticeUpdate"); }

@@ -1,0 +1,3 @@
+#include "Main/shells/QXUpdateVersions.h"
+
+QXUpdateVersions::QXUpdateVersions() : QX::ScenePanel(kSceneFile, true) { setName("QXUpdateVersions"); }

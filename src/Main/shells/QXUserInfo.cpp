@@ -1,0 +1,3 @@
+#include "Main/shells/QXUserInfo.h"
+
+QXUserInfo::QXUserInfo() : QX::ScenePanel(kSceneFile, true) { setName("QXUserInfo"); }
