@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Main/ClientScreens.h"
+#include "Main/ClientWiring.h"
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
 #include "Main/QXPromptBox.h"
@@ -64,10 +65,12 @@ QXScenceManager::QXScenceManager(engine::Node* parent)
     screens_ = std::make_unique<ClientScreens>();
     QX::GameScreens::install(screens_.get());
     init();
+    ClientWiring::install();
 }
 
 QXScenceManager::~QXScenceManager()
 {
+    ClientWiring::uninstall();
     QX::nodesingleton::setAdopter({});
     QX::GameScreens::install(nullptr);
     if (root_) {

@@ -1,0 +1,49 @@
+#include "Main/ClientWiring.h"
+
+#include "Main/QXLogScence.h"
+#include "Main/QXScenceManager.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/services/SettingsStore.h"
+#include "framework/account/UserInfo.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/missions/LoginServerSetting.h"
+#include "framework/missions/MissionHooks.h"
+#include "framework/scene/GameBase.h"
+#include "framework/screen/NoticeMsg.h"
+
+namespace ClientWiring {
+
+void install()
+{
+    // The login host is a deployment setting; the host writes it from --login-host.
+    std::string host = engine::SettingsStore::instance().getString(engine::Runtime::kLoginHostKey, "");
+    if (!host.empty()) missions::SetLoginServer(host);
+
+    missions::SetTopMessageHook([](const std::string& text) { QX::NoticeMsg::Instance()->ShowTopMsg(text); });
+
+    GameBaseHooks table;
+    table.addLog = [](const std::string& line) { QXLogScence::Instance()->AddLog(line); };
+    table.isNetworkUp = [](bool showTip) {
+        auto* m = QXScenceManager::Instance();
+        return m ? m->isNetWorkVisible(showTip) : true;
+    };
+    table.refreshGame = [] {
+        if (QX::QXGameManager::hasInstance()) QX::QXGameManager::Instance()->GameManagerOnEventTimeOut();
+    };
+    GameBase::setHooks(std::move(table));
+
+    UserInfoHooks account;
+    account.hideLoading = [] {
+        if (auto* m = QXScenceManager::Instance()) m->hideLoadingView();
+    };
+    UserInfo::setHooks(std::move(account));
+}
+
+void uninstall()
+{
+    missions::SetTopMessageHook({});
+    GameBase::setHooks({});
+    UserInfo::setHooks({});
+}
+
+}  // namespace ClientWiring
