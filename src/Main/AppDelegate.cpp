@@ -4,13 +4,18 @@
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
 #include "engine/services/FileUtils.h"
+#include "framework/device/DispatchMsgNode.h"
+#include "framework/device/YvVoiceManager.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/log/FileLogger.h"
 #include "framework/log/QXLog.h"
 
 AppDelegate::AppDelegate(std::string resourceKey) : resourceKey_(std::move(resourceKey)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (voicePump_) voicePump_->stopDispatch();
+}
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
@@ -27,7 +32,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     e->runWithScene(QXGame::scene());
 
-    // The voice pump and the voice-chat manager start here once the voice service exists.
+    if (!voicePump_) {
+        voicePump_ = engine::make<QX::DispatchMsgNode>();
+        voicePump_->startDispatch();
+    }
+    QX::YvVoiceManager::GetInstance()->Init();
 
     QX::initLogSystem(engine::FileUtils::instance().getWritablePath());
     return true;

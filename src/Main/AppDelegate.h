@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/runtime/AppDelegate.h"
+
+namespace QX {
+class DispatchMsgNode;
+}
 
 class AppDelegate : public engine::AppDelegate {
 public:
@@ -19,4 +24,5 @@ public:
 
 private:
     std::string resourceKey_;
+    engine::RefPtr<QX::DispatchMsgNode> voicePump_;
 };

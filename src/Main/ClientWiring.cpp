@@ -5,11 +5,14 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/services/SettingsStore.h"
 #include "framework/account/UserInfo.h"
+#include "framework/device/Native.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/missions/LoginServerSetting.h"
 #include "framework/missions/MissionHooks.h"
 #include "framework/scene/GameBase.h"
 #include "framework/screen/NoticeMsg.h"
+#include "framework/wechat/MissionGaode.h"
+#include "framework/wechat/MissionWeiXin.h"
 
 namespace ClientWiring {
 
@@ -32,6 +35,17 @@ void install()
     };
     GameBase::setHooks(std::move(table));
 
+    // The phone's answers (here the desktop bridge's) reach the WeChat and location requests.
+    QX::Native::install();
+    auto& native = QX::Native::handlers();
+    native.location = [](const std::string& json) { MissionGaode::Instance()->GetGaodeLocation(json); };
+    native.wxShare = [] { MissionWeiXin::Instance()->WxShareCallBack(); };
+    native.roomId = [](int room) { MissionWeiXin::Instance()->SetUserDefualtRoomID(room); };
+    native.payResult = [](int result) { MissionWeiXin::Instance()->WXPayCallBack(result); };
+    native.accessToken = [](const std::string& text) { MissionWeiXin::Instance()->Req_Access_token(text); };
+    native.failToken = [](const std::string& text) { MissionWeiXin::Instance()->Req_Fail_token(text); };
+    native.xlshare = [](const std::string& text) { MissionWeiXin::Instance()->Req_XlshareResult(text); };
+
     UserInfoHooks account;
     account.hideLoading = [] {
         if (auto* m = QXScenceManager::Instance()) m->hideLoadingView();
@@ -41,6 +55,7 @@ void install()
 
 void uninstall()
 {
+    QX::Native::handlers() = {};
     missions::SetTopMessageHook({});
     GameBase::setHooks({});
     UserInfo::setHooks({});

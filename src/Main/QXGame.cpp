@@ -30,6 +30,7 @@ bool QXGame::init()
     WidgetManager::Instance()->loadSkins(kSkinFile);
     ScriptData::Instance()->loadValues(kValueFile);
     ScriptData::Instance()->loadStrings(kStringFile);
+    ScriptData::Instance()->loadStrings(kChatStringFile);
 
     setTouchMode(TouchMode::AllAtOnce);
     setTouchEnabled(true);

@@ -14,6 +14,7 @@ public:
     static constexpr const char* kSkinFile = "Script/QXWidgetSkin.xml";
     static constexpr const char* kValueFile = "Script/QXScriptValue.xml";
     static constexpr const char* kStringFile = "Script/QXScriptValueStr.xml";
+    static constexpr const char* kChatStringFile = "Script/ChatTalkTxt.xml";  // the chat panel's phrases
     static constexpr const char* kBackground = "ScenceLogin/loginBg.png";
 
     // A scene holding one initialised QXGame; a failed initialisation leaves it empty.
