@@ -139,6 +139,49 @@ TEST_F(LoginServiceTest, WrongPasswordAndBadSizesAreRefused)
     }
 }
 
+TEST_F(LoginServiceTest, GameIdLogonFindsTheAccountByItsGameId)
+{
+    auto a = store_.createAccount("WeiXing", "right", "g", "", 0, 5);
+    ASSERT_TRUE(a);
+    auto byGameId = [](uint32_t gameId, const std::string& password, std::size_t size = 38) {
+        FieldWriter w(38);
+        w.u32(0, gameId).text(4, 33, password).u8(37, 3);
+        auto b = w.bytes();
+        b.resize(size);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> body;
+        uint16_t sub;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"the game id and its password", byGameId(a->gameId, "right"), 100, 0},
+        {"the user id is not a game id", byGameId(a->userId, "right"), 101, login::kNoSuchAccount},
+        {"a wrong password", byGameId(a->gameId, "wrong"), 101, login::kWrongPassword},
+        {"a record one byte short", byGameId(a->gameId, "right", 37), 101, login::kBadRecord},
+    };
+    LoginClient c(port_);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto r = c.ask(1, 1, k.body, k.sub == 100 ? 2 : 1);
+        ASSERT_GE(r.size(), 1u);
+        ASSERT_EQ(r[0].sub, k.sub);
+        FieldReader f(r[0].body.data(), r[0].body.size());
+        if (k.sub == 100) {
+            ASSERT_EQ(r[0].body.size(), login::kLogonSuccessSize);
+            EXPECT_EQ(f.u32(2), a->userId);
+            EXPECT_EQ(f.u32(6), a->gameId);
+            EXPECT_TRUE(store_.checkSession(a->userId, f.text(99, 33)));
+            ASSERT_EQ(r.size(), 2u);
+            EXPECT_EQ(r[1].sub, 102);
+        } else {
+            EXPECT_EQ(f.u32(0), k.code);
+        }
+    }
+}
+
 TEST_F(LoginServiceTest, ServerListAndHeldServer)
 {
     auto a = store_.createAccount("WeiXinh", "p", "h", "", 0, 0);

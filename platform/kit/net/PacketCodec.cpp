@@ -8,24 +8,16 @@ static_assert(std::endian::native == std::endian::little, "records are copied as
 
 uint8_t packetCheck(const uint8_t* body, std::size_t size)
 {
-    // Thirty-two bytes a step in four independent lanes, folded at the end: this check runs over every
-    // byte received, so it must keep up with a memory copy.
-    uint64_t lane[4] = {0, 0, 0, 0};
+    // This check runs over every byte received, so it must keep up with a memory copy: one plain
+    // 64-bit XOR reduction, which the compiler vectorises (hand-split lanes defeat that), folded at
+    // the end.
+    uint64_t acc = 0;
     std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        uint64_t w[4];
-        std::memcpy(w, body + i, 32);
-        lane[0] ^= w[0];
-        lane[1] ^= w[1];
-        lane[2] ^= w[2];
-        lane[3] ^= w[3];
-    }
     for (; i + 8 <= size; i += 8) {
         uint64_t w;
         std::memcpy(&w, body + i, 8);
-        lane[0] ^= w;
+        acc ^= w;
     }
-    uint64_t acc = lane[0] ^ lane[1] ^ lane[2] ^ lane[3];
     acc ^= acc >> 32;
     acc ^= acc >> 16;
     acc ^= acc >> 8;

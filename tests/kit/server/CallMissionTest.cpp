@@ -249,6 +249,40 @@ TEST_F(KitNetTest, AGuestLogonRegistersItsMachineOnTheFirstLogon)
     EXPECT_GT(CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID, 0u);
 }
 
+TEST_F(KitNetTest, AGameIdLogonSignsInWithTheGameIdAndRefusesAWrongPassword)
+{
+    standin::Store store(":memory:");
+    auto account = store.createAccount("WeiXingid", "gid-secret", "gid", "", 0, 0);
+    ASSERT_TRUE(account);
+    auto login = std::make_shared<standin::LoginService>(store);
+    uint16_t port = server_.listen("login", "127.0.0.1", 0, login);
+    server_.start();
+
+    struct Case {
+        const char* password;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"wrong", {"failure 2"}},
+        {"gid-secret", {"success", "complete"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.password);
+        LoginSink sink;
+        CGPLoginMission mission("127.0.0.1", port);
+        mission.setMissionSink(&sink);
+        CMD_GP_LogonByUserID r{};
+        r.dwGameID = account->gameId;
+        std::strncpy(r.szPassword, k.password, sizeof r.szPassword - 1);
+        mission.loginGameID(r);
+        ASSERT_TRUE(pump([&] { return sink.events.size() >= k.events.size(); }));
+        settle(10);
+        EXPECT_EQ(sink.events, k.events);
+        EXPECT_EQ(mission.mode(), CGPLoginMission::kGameId);
+    }
+    EXPECT_EQ(CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID, account->userId);
+}
+
 namespace {
 
 // Answers a script-value request: found for "Rate", not found for anything else.

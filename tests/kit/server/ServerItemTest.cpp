@@ -6,7 +6,11 @@
 #include "kit/server/CServerItem.h"
 #include "kit/server/GV.h"
 #include "servers/core/Fields.h"
+#include "servers/core/Store.h"
+#include "servers/game/GameService.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -348,4 +352,97 @@ TEST_F(ServerItemTest, AWrongSessionIsRefusedAndTheConnectionGoesIdle)
     EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_UNKNOW);
     settle(20);
     EXPECT_EQ(log_.events, std::vector<std::string>{"logon failure 7"}) << "no socket error after the refusal";
+}
+
+// The same connection against the stand-in game server itself, not a fake: both sides are written
+// from the documented layouts independently, so a layout slip on either side shows here.
+class StandinGameTest : public KitNetTest {
+protected:
+    void SetUp() override
+    {
+        KitNetTest::SetUp();
+        auto account = store_.createAccount("WeiXinkit", "pw", "kit", "", 0, 10);
+        ASSERT_TRUE(account);
+        me_ = account->userId;
+        auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
+        user->dwUserID = me_;
+        std::snprintf(user->szDynamicPass, sizeof user->szDynamicPass, "%s", store_.newSession(me_).c_str());
+        GV::init(360, 4, 0x06070103, "MJGame");
+        standin::GameConfig cfg;
+        cfg.kindId = 360;
+        cfg.serverId = 7;
+        cfg.serverType = 1;
+        cfg.chairCount = 4;
+        cfg.heartbeatSeconds = 0.05;
+        std::string error;
+        auto scenario = standin::parseScenario("on ready\nsend all 200 100 hex 01 02 03\n", error);
+        ASSERT_TRUE(scenario) << error;
+        game_ = std::make_shared<standin::GameService>(store_, server_, cfg);
+        game_->setScenario(*scenario);
+        entry_.wKindID = 360;
+        entry_.wServerID = 7;
+        entry_.wServerType = 1;
+        entry_.szServerAddr = "127.0.0.1";
+        entry_.wServerPort = server_.listen(game_->linkName(), "127.0.0.1", 0, game_);
+        ASSERT_NE(entry_.wServerPort, 0);
+        server_.start();
+        rec_.attach(item_);
+    }
+    bool has(const std::string& e) const
+    {
+        return std::find(log_.events.begin(), log_.events.end(), e) != log_.events.end();
+    }
+
+    standin::Store store_{":memory:"};
+    std::shared_ptr<standin::GameService> game_;
+    uint32_t me_ = 0;
+    Log log_;
+    Recorder rec_{log_};
+    CServerItem item_;
+    CGameServerItem entry_;
+};
+
+TEST_F(StandinGameTest, LogsOnSitsAmongStandInsBeatsPlaysAndBreaksTheLink)
+{
+    ASSERT_TRUE(item_.ConnectServer(&entry_));
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_LINKING);
+    ASSERT_TRUE(pump([&] { return has("setup"); })) << ::testing::PrintToString(log_.events);
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
+    EXPECT_EQ(std::vector<std::string>(log_.events.begin(), log_.events.begin() + 3),
+              (std::vector<std::string>{"logon success 8", "config server", "logon finish"}));
+    EXPECT_EQ(item_.GetServerAttribute().wKindID, 360);
+    EXPECT_EQ(item_.GetServerAttribute().wServerID, 7);
+    EXPECT_EQ(item_.GetServerAttribute().wChairCount, 4);
+
+    IUserItem* me = item_.GetMeUserItem();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->GetUserID(), me_);
+    ASSERT_NE(me->GetTableID(), kit::kInvalidTable);
+    ASSERT_TRUE(pump([&] {
+        for (uint16_t c = 0; c < 4; ++c)
+            if (!item_.GetTableUserItem(c)) return false;
+        return true;
+    })) << "the stand-ins fill the other chairs";
+    for (uint16_t c = 0; c < 4; ++c) {
+        IUserItem* u = item_.GetTableUserItem(c);
+        EXPECT_EQ(u->GetTableID(), me->GetTableID());
+        EXPECT_EQ(u->GetChairID(), c);
+        EXPECT_FALSE(u->GetNickName().empty());
+        if (u != me) {
+            EXPECT_GE(u->GetUserID(), standin::game::kRobotIdBase);
+        }
+    }
+
+    ASSERT_TRUE(pump([&] { return rec_.heartTicks >= 2; })) << "the server's heartbeat reaches HeartTick";
+
+    ASSERT_TRUE(item_.SendUserReady());
+    ASSERT_TRUE(pump([&] { return has("game 100:3"); })) << "the scenario plays once every chair is ready";
+
+    item_.IntermitConnect();
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_UNKNOW);
+    EXPECT_EQ(item_.GetMeUserItem(), nullptr);
+    log_.events.clear();
+    ASSERT_TRUE(item_.ConnectServer(&entry_)) << "a broken link may be made again";
+    ASSERT_TRUE(pump([&] { return has("logon finish"); }));
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
 }
