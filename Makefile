@@ -9,6 +9,7 @@ setup:
 build: setup
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
+	@ln -sfn dev/bin build/bin
 
 # Every test: unit, scene and end-to-end tests under the sanitizers, then each fuzz target over its
 # seed corpus for a bounded number of runs.
