@@ -5,10 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,26 +23,13 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ResourceContext.h"
 #include "engine/ui/Sprite.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Counting replacement of the global allocator; GCC cannot see that new and free pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n)
-{
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
+#include "tests/support/TablePictures.h"
 
 namespace {
 
 using namespace engine;
+using testsupport::g_allocs;
 
 std::vector<uint8_t> png(int w, int h, Color4B (*px)(int, int, int, int))
 {
@@ -53,16 +37,6 @@ std::vector<uint8_t> png(int w, int h, Color4B (*px)(int, int, int, int))
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img.setStraightPixel(x, y, px(x, y, w, h));
     return img.encodePng();
-}
-
-Color4B backgroundPixel(int x, int y, int, int) { return {uint8_t(x / 5), uint8_t(60 + y / 6), 40, 255}; }
-
-Color4B cardPixel(int x, int y, int w, int h)
-{
-    const int dx = std::min(x, w - 1 - x), dy = std::min(y, h - 1 - y);
-    uint8_t a = dx < 2 || dy < 2 ? 90 : 255;
-    if (dx < 6 && dy < 6 && (6 - dx) * (6 - dx) + (6 - dy) * (6 - dy) > 36) a = 0;
-    return {250, uint8_t(240 - y), 230, a};
 }
 
 Color4B panelPixel(int x, int y, int w, int h)
@@ -77,8 +51,8 @@ struct Table {
         setCoreLogSink([](const std::string&) {});
         setImageLogSink([](const std::string&) {});
         Engine::create(std::make_unique<ManualClock>());
-        files["bg.png"] = png(1280, 720, backgroundPixel);
-        files["card.png"] = png(80, 110, cardPixel);
+        files["bg.png"] = testsupport::tableBackground().encodePng();
+        files["card.png"] = testsupport::tableCard().encodePng();
         files["panel.png"] = png(60, 60, panelPixel);
         auto provider = [this](const std::string& p) {
             auto it = files.find(p);
@@ -146,9 +120,9 @@ struct Table {
     Engine* engine = nullptr;
 };
 
-void BM_FullFrame(benchmark::State& state)
+// Draws the table once an iteration and counts the heap allocations of the frames.
+void drawFrames(benchmark::State& state, Table& t)
 {
-    Table t;
     long allocs = 0;
     for (auto _ : state) {
         const long before = g_allocs.load(std::memory_order_relaxed);
@@ -157,6 +131,12 @@ void BM_FullFrame(benchmark::State& state)
         benchmark::DoNotOptimize(t.canvas->image().data());
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(double(allocs) / double(state.iterations()));
+}
+
+void BM_FullFrame(benchmark::State& state)
+{
+    Table t;
+    drawFrames(state, t);
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
@@ -167,14 +147,7 @@ void BM_FullFrameTurnedClip(benchmark::State& state)
     for (const auto& c : t.scene->getChildren()) {
         if (c->clipsChildren()) c->setRotation(12);
     }
-    long allocs = 0;
-    for (auto _ : state) {
-        const long before = g_allocs.load(std::memory_order_relaxed);
-        t.renderer->drawTree(*t.scene);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
-        benchmark::DoNotOptimize(t.canvas->image().data());
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocs) / double(state.iterations()));
+    drawFrames(state, t);
 }
 BENCHMARK(BM_FullFrameTurnedClip)->Unit(benchmark::kMillisecond);
 

@@ -4,56 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "engine/image/Canvas.h"
 #include "engine/image/Font.h"
 #include "engine/image/TextLayout.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Counting replacement of the global allocator; GCC cannot see that new and free pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n)
-{
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
+#include "tests/support/TablePictures.h"
 
 namespace {
 
 using namespace engine;
-
-Image background()
-{
-    Image img(1280, 720);
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) img.setPixel(x, y, {uint8_t(x / 5), uint8_t(60 + y / 6), 40, 255});
-    return img;
-}
-
-// A card: opaque face, rounded transparent corners and a soft half-transparent border.
-Image card()
-{
-    Image img(80, 110);
-    for (int y = 0; y < 110; ++y)
-        for (int x = 0; x < 80; ++x) {
-            int dx = std::min(x, 79 - x), dy = std::min(y, 109 - y);
-            uint8_t a = dx < 2 || dy < 2 ? 90 : 255;
-            if (dx < 6 && dy < 6 && (6 - dx) * (6 - dx) + (6 - dy) * (6 - dy) > 36) a = 0;
-            img.setStraightPixel(x, y, {250, uint8_t(240 - y), 230, a});
-        }
-    return img;
-}
+using testsupport::g_allocs;
 
 Image panel()
 {
@@ -65,7 +27,7 @@ Image panel()
 
 struct Scene {
     Canvas canvas{1280, 720};
-    Image bg = background(), cardImg = card(), panelImg = panel();
+    Image bg = testsupport::tableBackground(), cardImg = testsupport::tableCard(), panelImg = panel();
     FontManager fonts;
     std::vector<Image> labels;
     Scene()

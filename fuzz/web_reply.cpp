@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/log/TextCut.h"
+#include "kit/util/TextUtil.h"
 #include "framework/web/JsonHelper.h"
 #include "framework/web/Redact.h"
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string masked = QX::redactSecrets(text);
     for (size_t limit : {size_t{0}, size_t{1}, size / 2, masked.size()}) {
-        const size_t cut = QX::utf8CutLength(masked, limit);
+        const size_t cut = utility::boundedLength(masked, limit);
         if (cut > limit && cut != masked.size()) std::abort();
         if (limit >= masked.size() && cut != masked.size()) std::abort();
     }

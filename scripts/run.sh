@@ -16,7 +16,7 @@ for _ in $(seq 1 100); do
 done
 
 args=(--login-host 127.0.0.1 --web-url http://127.0.0.1:8080 --resources resources
-      --writable out/run/writable --script resources/client/startup.qxs --out out/run)
+      --writable out/run/writable --script resources/client/run.qxs --out out/run)
 if [ -z "${DISPLAY:-}" ]; then args+=(--headless); fi
 build/dev/bin/qxclient "${args[@]}"
 echo "run: screenshots in out/run/"

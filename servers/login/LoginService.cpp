@@ -86,7 +86,7 @@ void LoginService::registerAccounts(Link& link, const kit::PacketView& p)
     FieldReader r(p.body, p.size);
     std::string password = r.text(37, 33);
     std::string account = r.text(106, 32);
-    std::string nickname = r.text(138, 32);
+    std::string nickname = gbkToUtf8(r.text(138, 32));  // the client sends GBK
     std::string unionId = r.text(202, 30);
     if (account.empty() || password.empty()) return fail(link, kBadRecord, "注册数据有误");
     auto a = store_.createAccount(account, password, nickname.empty() ? account : nickname, unionId, 0,
@@ -115,7 +115,7 @@ void LoginService::logonVisitor(Link& link, const kit::PacketView& p)
     std::string account = "guest_" + machine;
     auto a = store_.accountByName(account);
     if (!a) {
-        std::string nick = r.text(70, 32);
+        std::string nick = gbkToUtf8(r.text(70, 32));
         a = store_.createAccount(account, password, nick.empty() ? machine : nick, "", r.u8(136),
                                  config_.startDiamonds);
         if (!a) return fail(link, kBadRecord, "登录失败");

@@ -4,9 +4,10 @@
 #include "Main/QXNetTipView.h"
 #include "Main/QXScenceManager.h"
 #include "Main/shells/QXGameRecord.h"
-#include "Main/shells/QXHomeScence.h"
-#include "Main/shells/QXLogonScence.h"
-#include "Main/shells/QXSetScence.h"
+#include "hall/QXHomeScence.h"
+#include "hall/QXLogonScence.h"
+#include "hall/QXPrivateScenceQX.h"
+#include "hall/QXSetScence.h"
 #include "framework/screen/PopScence.h"
 #include "kit/sound/SoundFun.h"
 
@@ -70,3 +71,13 @@ void ClientScreens::exitRecord()
 }
 
 void ClientScreens::playButtonSound() { SoundFun::Instance()->playButtonEffect(); }
+
+void ClientScreens::getServerRoomList(bool force) { QXLogonScence::Instance()->getServerRoomList(force); }
+
+void ClientScreens::showCreateJoinView() { QXPrivateScenceQX::Instance()->showCreateJoinView(); }
+
+void ClientScreens::setCheckStateFalse() { QXPrivateScenceQX::Instance()->setCheckStateFalse(); }
+
+void ClientScreens::FangkaDeficiency() { QXHomeScence::Instance()->FangkaDeficiency(); }
+
+void ClientScreens::setPlayerState(int state) { QXSetScence::Instance()->getPlayerState(state); }

@@ -20,5 +20,10 @@ public:
     void hideSettings() override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;
+    void getServerRoomList(bool force) override;
+    void showCreateJoinView() override;
+    void setCheckStateFalse() override;
+    void FangkaDeficiency() override;
+    void setPlayerState(int state) override;
     void playButtonSound() override;
 };

@@ -13,6 +13,9 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "hall/QXHomeScence.h"
+#include "hall/QXJoinRoom.h"
+#include "hall/QXPrivateScenceQX.h"
 
 namespace ClientWiring {
 
@@ -47,6 +50,17 @@ void install()
     native.xlshare = [](const std::string& text) { MissionWeiXin::Instance()->Req_XlshareResult(text); };
 
     UserInfoHooks account;
+    // A game server still holding the player: back in as a rejoin of that room.
+    account.rejoinGameServer = [](int serverId) {
+        auto* room = QXPrivateScenceQX::Instance();
+        room->setInRoomType(QX::QXPrivateScenceBase::Type_Join);
+        room->goInPrivateRoom(serverId);
+    };
+    account.showCreateOrJoin = [] { QXPrivateScenceQX::Instance()->showCreateJoinView(); };
+    account.isJoinChecking = [] { return QXJoinRoom::hasInstance() && QXJoinRoom::Instance()->getisJoinChecking(); };
+    account.refreshHomeButtons = [] {
+        if (QXHomeScence::hasInstance()) QXHomeScence::Instance()->setBtnState();
+    };
     account.hideLoading = [] {
         if (auto* m = QXScenceManager::Instance()) m->hideLoadingView();
     };

@@ -1,7 +1,7 @@
 #include "Main/QXPromptBox.h"
 
-#include "Main/shells/QXJoinRoom.h"
-#include "Main/shells/QXPrivateScenceQX.h"
+#include "hall/QXJoinRoom.h"
+#include "hall/QXPrivateScenceQX.h"
 #include "Main/shells/QXTopUpScence.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"

@@ -9,7 +9,7 @@
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
 #include "Main/QXPromptBox.h"
-#include "Main/shells/QXLogonScence.h"
+#include "hall/QXLogonScence.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
 

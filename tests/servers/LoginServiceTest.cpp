@@ -60,7 +60,7 @@ std::vector<uint8_t> logonAccounts(const std::string& account, const std::string
 std::vector<uint8_t> registerAccounts(const std::string& account, const std::string& password, const std::string& nick)
 {
     FieldWriter w(268);
-    w.u32(0, 1).text(37, 33, password).text(106, 32, account).text(138, 32, nick).text(202, 30, "union").u8(267, 3);
+    w.u32(0, 1).text(37, 33, password).text(106, 32, account).text(138, 32, utf8ToGbk(nick)).text(202, 30, "union").u8(267, 3);
     return w.bytes();
 }
 

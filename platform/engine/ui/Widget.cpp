@@ -170,22 +170,28 @@ void Widget::onTouchMoved(Touch* touch, Event*)
     fireTouch(TouchEventType::Moved);
 }
 
-void Widget::onTouchEnded(Touch* touch, Event*)
+bool Widget::finishTouch(TouchEventType type, Touch* touch)
 {
-    if (!touching_) return;
-    RefPtr<Widget> hold(this);
     touching_ = false;
     touchEnded_ = touch->getLocation();
     if (propagate_)
         if (Widget* a = scrollingAncestor()) {
             RefPtr<Widget> holdA(a);
-            a->interceptTouchEvent(TouchEventType::Ended, this, touch);
+            a->interceptTouchEvent(type, this, touch);
         }
     if (takenOver_) {
         takenOver_ = false;
-        return;
+        return false;
     }
     setHighlighted(false);
+    return true;
+}
+
+void Widget::onTouchEnded(Touch* touch, Event*)
+{
+    if (!touching_) return;
+    RefPtr<Widget> hold(this);
+    if (!finishTouch(TouchEventType::Ended, touch)) return;
     // The end must be inside and the widget still willing: a click that disabled it does not count
     // a second time, and an end outside is a cancel.
     if (enabled_ && touchEnabled_ && hitTest(touchEnded_) && isClippingParentContainsPoint(touchEnded_))
@@ -198,19 +204,7 @@ void Widget::onTouchCancelled(Touch* touch, Event*)
 {
     if (!touching_) return;
     RefPtr<Widget> hold(this);
-    touching_ = false;
-    touchEnded_ = touch->getLocation();
-    if (propagate_)
-        if (Widget* a = scrollingAncestor()) {
-            RefPtr<Widget> holdA(a);
-            a->interceptTouchEvent(TouchEventType::Canceled, this, touch);
-        }
-    if (takenOver_) {
-        takenOver_ = false;
-        return;
-    }
-    setHighlighted(false);
-    cancelUpEvent();
+    if (finishTouch(TouchEventType::Canceled, touch)) cancelUpEvent();
 }
 
 void Widget::releaseUpEvent()

@@ -109,6 +109,9 @@ protected:
     void fireClick();
     // The nearest ancestor widget that scrolls, or null.
     Widget* scrollingAncestor() const;
+    // The end of a touch, ended or cancelled: tells a scrolling ancestor, then false when that
+    // ancestor took the touch over (the widget then has nothing more to do).
+    bool finishTouch(TouchEventType type, Touch* touch);
     // Whether touches through this widget are taken over by an ancestor right now.
     bool touchTakenOver() const { return takenOver_; }
     // A scrolling ancestor cancels the child's touch with this.

@@ -4,18 +4,9 @@
 #include <charconv>
 #include <limits>
 
-namespace records {
+#include "kit/util/TextUtil.h"
 
-namespace {
-template <std::size_t N, typename R>
-std::array<uint8_t, N> bytesOf(const R& r)
-{
-    static_assert(sizeof(R) == N);
-    std::array<uint8_t, N> out{};
-    std::memcpy(out.data(), &r, N);
-    return out;
-}
-}  // namespace
+namespace records {
 
 CMD_GR_C_TableTalk MakeTableTalk(uint8_t type, uint8_t chair, std::string_view text)
 {
@@ -24,12 +15,12 @@ CMD_GR_C_TableTalk MakeTableTalk(uint8_t type, uint8_t chair, std::string_view t
     r.cbType = type;
     r.cbChairID = chair;
     char* field = type == CMD_GR_C_TableTalk::kVoice ? r.strData : r.strString;
-    std::size_t n = Utf8CutLength(text, sizeof r.strString - 1);
+    std::size_t n = utility::boundedLength(text, sizeof r.strString - 1);
     std::memcpy(field, text.data(), n);
     return r;
 }
 
-std::array<uint8_t, 514> EncodeTableTalk(const CMD_GR_C_TableTalk& r) { return bytesOf<514>(r); }
+std::array<uint8_t, 514> EncodeTableTalk(const CMD_GR_C_TableTalk& r) { return BytesOf<514>(r); }
 
 CMD_GR_C_TableTalk DecodeTableTalk(const void* body, std::size_t size)
 {
@@ -68,7 +59,7 @@ VoiceClipRef ParseVoiceClipRef(std::string_view data)
     return out;
 }
 
-std::array<uint8_t, 6> EncodeUserExpression(const CMD_SEND_GF_UserExpression& r) { return bytesOf<6>(r); }
+std::array<uint8_t, 6> EncodeUserExpression(const CMD_SEND_GF_UserExpression& r) { return BytesOf<6>(r); }
 
 std::optional<CMD_RECV_GF_UserExpression> DecodeUserExpression(const void* body, std::size_t size)
 {
@@ -78,7 +69,7 @@ std::optional<CMD_RECV_GF_UserExpression> DecodeUserExpression(const void* body,
     return r;
 }
 
-std::array<uint8_t, 21> EncodeUserGPS(const CMD_GF_C_UserGPS& r) { return bytesOf<21>(r); }
+std::array<uint8_t, 21> EncodeUserGPS(const CMD_GF_C_UserGPS& r) { return BytesOf<21>(r); }
 
 std::optional<CMD_GF_C_UserGPS> DecodeUserGPS(const void* body, std::size_t size)
 {

@@ -4,29 +4,6 @@
 
 namespace records {
 
-namespace {
-
-template <std::size_t N, typename R>
-std::array<uint8_t, N> bytesOf(const R& r)
-{
-    static_assert(sizeof(R) >= N);
-    std::array<uint8_t, N> out{};
-    std::memcpy(out.data(), &r, N);
-    return out;
-}
-
-// Copies up to sizeof(R) bytes of the body into a zeroed record.
-template <typename R>
-R zeroPadded(const void* body, std::size_t size)
-{
-    R r;
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(&r, body, std::min(size, sizeof r));
-    return r;
-}
-
-}  // namespace
-
 CMD_GR_Create_Private MakeCreatePrivate(uint8_t roundIndex, uint8_t gameTypeIndex, uint8_t payType,
                                         uint8_t option, uint32_t ruleWord)
 {
@@ -40,16 +17,16 @@ CMD_GR_Create_Private MakeCreatePrivate(uint8_t roundIndex, uint8_t gameTypeInde
     return r;
 }
 
-std::array<uint8_t, 42> EncodeCreatePrivate(const CMD_GR_Create_Private& r) { return bytesOf<42>(r); }
+std::array<uint8_t, 42> EncodeCreatePrivate(const CMD_GR_Create_Private& r) { return BytesOf<42>(r); }
 
-std::array<uint8_t, 10> EncodeCreateForOthers(const CMD_GR_Create_Private& r) { return bytesOf<10>(r); }
+std::array<uint8_t, 10> EncodeCreateForOthers(const CMD_GR_Create_Private& r) { return BytesOf<10>(r); }
 
-std::array<uint8_t, 16> EncodeClubCreate(const CMD_GR_Club_CreateRoom& r) { return bytesOf<16>(r); }
+std::array<uint8_t, 16> EncodeClubCreate(const CMD_GR_Club_CreateRoom& r) { return BytesOf<16>(r); }
 
 std::array<uint8_t, 8> EncodeJoin(uint32_t roomNum, uint32_t clubId)
 {
     CMD_GR_Join_Private r{roomNum, clubId};
-    return bytesOf<8>(r);
+    return BytesOf<8>(r);
 }
 
 std::array<uint8_t, 2> EncodeDismiss(uint8_t request, uint8_t agree) { return {request, agree}; }
@@ -57,7 +34,7 @@ std::array<uint8_t, 2> EncodeDismiss(uint8_t request, uint8_t agree) { return {r
 std::array<uint8_t, 4> EncodeLeave(uint32_t userId)
 {
     CMD_GR_Leave_Private r{userId};
-    return bytesOf<4>(r);
+    return BytesOf<4>(r);
 }
 
 std::vector<uint8_t> EncodeRoomInfo(const CMD_GF_Private_Room_Info& r)
@@ -80,31 +57,31 @@ std::vector<uint8_t> EncodeEndInfo(const CMD_GF_Private_End_Info& r)
 std::optional<CMD_GR_Private_Info> DecodePrivateInfo(const void* body, std::size_t size)
 {
     if (body == nullptr || size < sizeof(uint16_t)) return std::nullopt;
-    return zeroPadded<CMD_GR_Private_Info>(body, size);
+    return ZeroPadded<CMD_GR_Private_Info>(body, size);
 }
 
 std::optional<CMD_GR_Create_Private_Sucess> DecodeCreateSuccess(const void* body, std::size_t size)
 {
     if (body == nullptr || size != sizeof(CMD_GR_Create_Private_Sucess)) return std::nullopt;
-    return zeroPadded<CMD_GR_Create_Private_Sucess>(body, size);
+    return ZeroPadded<CMD_GR_Create_Private_Sucess>(body, size);
 }
 
 std::optional<CMD_GF_DairenCreate_Room_Sucess> DecodeDaiRenSuccess(const void* body, std::size_t size)
 {
     if (body == nullptr || size < sizeof(CMD_GF_DairenCreate_Room_Sucess)) return std::nullopt;
-    return zeroPadded<CMD_GF_DairenCreate_Room_Sucess>(body, size);
+    return ZeroPadded<CMD_GF_DairenCreate_Room_Sucess>(body, size);
 }
 
 std::optional<CMD_GF_CreateCount_Sucess> DecodeCreateCount(const void* body, std::size_t size)
 {
     if (body == nullptr || size < offsetof(CMD_GF_CreateCount_Sucess, dwReserved)) return std::nullopt;
-    return zeroPadded<CMD_GF_CreateCount_Sucess>(body, size);
+    return ZeroPadded<CMD_GF_CreateCount_Sucess>(body, size);
 }
 
 std::optional<CMD_GF_Private_Dismiss_Info> DecodeDismissInfo(const void* body, std::size_t size)
 {
     if (body == nullptr || size != sizeof(CMD_GF_Private_Dismiss_Info)) return std::nullopt;
-    auto r = zeroPadded<CMD_GF_Private_Dismiss_Info>(body, size);
+    auto r = ZeroPadded<CMD_GF_Private_Dismiss_Info>(body, size);
     // The counts come from the server; the chair arrays have room for 100 and 99.
     r.dwAgreeCount = std::min(r.dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
     r.dwRefuseCount = std::min(r.dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);

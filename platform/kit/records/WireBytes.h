@@ -3,6 +3,7 @@
 // Small helpers shared by the wire records of this folder. Every record is copied in and out with
 // memcpy; a buffer pointer is never cast to a record, because a body carries no alignment.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +38,26 @@ inline void PutFixedText(char* field, std::size_t size, std::string_view text)
     std::memcpy(field, text.data(), n);
 }
 
-// Longest prefix of at most maxBytes that does not end inside a UTF-8 sequence. Bytes that are no
-// UTF-8 are kept as single characters, so any text still cuts at maxBytes at the latest.
-std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
+// The first N bytes of a record, as they go on the wire (N may stop short of trailing fields).
+template <std::size_t N, typename R>
+std::array<uint8_t, N> BytesOf(const R& r)
+{
+    static_assert(sizeof(R) >= N);
+    std::array<uint8_t, N> out{};
+    std::memcpy(out.data(), &r, N);
+    return out;
+}
 
-// The same for GBK: a byte from 0x81 to 0xFE starts a two-byte character.
-std::size_t GbkCutLength(std::string_view text, std::size_t maxBytes);
+// Copies up to sizeof(R) bytes of the body into a zeroed record: a shorter body leaves the fields it
+// does not reach at zero, a longer one is cut at the record's end.
+template <typename R>
+R ZeroPadded(const void* body, std::size_t size)
+{
+    R r;
+    std::memset(&r, 0, sizeof r);
+    std::memcpy(&r, body, size < sizeof r ? size : sizeof r);
+    return r;
+}
 
 // Reads a T at offset of a body already known to hold it.
 template <typename T>

@@ -84,11 +84,11 @@ void CGPLoginMission::onMissionLinkFailed(int code)
 
 void CGPLoginMission::Net_LogonSuccess(void* data, int size)
 {
-    CMD_GP_LogonSuccess s;
-    if (!kit::readExact(data, static_cast<std::size_t>(size), s)) {
-        engine::log("CGPLoginMission: logon success of %d bytes ignored", size);
-        return;
-    }
+    // A short reply still signs in: its missing fields count as zero (texts end at the field).
+    if (size < 0) size = 0;
+    if (static_cast<std::size_t>(size) != sizeof(CMD_GP_LogonSuccess))
+        engine::log("CGPLoginMission: logon success of %d bytes, missing fields taken as zero", size);
+    auto s = kit::readPadded<CMD_GP_LogonSuccess>(data, static_cast<std::size_t>(size));
     auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
     user->wFaceID = s.wFaceID;
     user->dwUserID = s.dwUserID;

@@ -21,11 +21,10 @@ void CGUserInGameServerInfo::PerformInGameServerID(uint32_t userId)
 
 void CGUserInGameServerInfo::Net_InGameServerID(void* data, int size)
 {
-    CMD_GP_InGameSeverID info;
-    if (!kit::readExact(data, static_cast<std::size_t>(size), info)) {
-        engine::log("CGUserInGameServerInfo: reply of %d bytes ignored", size);
-        return;
-    }
+    if (size < 0) size = 0;
+    if (static_cast<std::size_t>(size) != sizeof(CMD_GP_InGameSeverID))
+        engine::log("CGUserInGameServerInfo: reply of %d bytes, missing fields taken as zero", size);
+    auto info = kit::readPadded<CMD_GP_InGameSeverID>(data, static_cast<std::size_t>(size));
     auto* sink = sink_;
     stop();
     if (sink) sink->onUserInGameServerID(&info);

@@ -14,7 +14,6 @@ struct CMD_GF_Private_End_Info;
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace kit {
 
@@ -26,6 +25,17 @@ bool readExact(const void* data, std::size_t size, T& out)
     if (data == nullptr || size != sizeof(T)) return false;
     std::memcpy(&out, data, sizeof(T));
     return true;
+}
+
+// Copies what a body holds of a T and zeroes the rest: for replies whose missing tail counts as zero.
+template <typename T>
+T readPadded(const void* data, std::size_t size)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    T out;
+    std::memset(&out, 0, sizeof(T));
+    if (data != nullptr) std::memcpy(&out, data, size < sizeof(T) ? size : sizeof(T));
+    return out;
 }
 
 // A text field of n bytes: up to its first zero, never past n.
@@ -71,51 +81,8 @@ inline bool readSystemMessage(const uint8_t* data, std::size_t size, uint16_t& t
     return true;
 }
 
-// A little-endian byte stream with a sticky failure: a read past the end fails, takes nothing and
-// leaves every later read failing too.
-class StreamReader {
-public:
-    StreamReader(const uint8_t* data, std::size_t size) : p_(data), size_(data ? size : 0) {}
-
-    template <typename T>
-    bool read(T& out)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        if (failed_ || size_ - at_ < sizeof(T)) return fail();
-        std::memcpy(&out, p_ + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-
-    // A u32 count and its elements; the count is bounded by max and by the bytes left.
-    template <typename T>
-    bool readVector(std::vector<T>& out, uint32_t max)
-    {
-        uint32_t n = 0;
-        if (!read(n)) return false;
-        if (n > max || n > (size_ - at_) / sizeof(T)) return fail();
-        out.resize(n);
-        if (n) std::memcpy(out.data(), p_ + at_, n * sizeof(T));
-        at_ += n * sizeof(T);
-        return true;
-    }
-
-    bool ok() const { return !failed_; }
-    std::size_t left() const { return size_ - at_; }
-
-private:
-    bool fail()
-    {
-        failed_ = true;
-        return false;
-    }
-    const uint8_t* p_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
-
-// Room information and room end; false for a truncated or out-of-bounds stream.
+// Room information and room end; false for a truncated stream or one with more than 100 entries in
+// a list (the caller logs the drop).
 bool readPrivateRoomInfo(const uint8_t* data, std::size_t size, CMD_GF_Private_Room_Info& out);
 bool readPrivateEndInfo(const uint8_t* data, std::size_t size, CMD_GF_Private_End_Info& out);
 

@@ -48,6 +48,21 @@ size_t decodeUtf8(std::string_view text, size_t i, char32_t& cp)
     return len;
 }
 
+// Whether the lead byte at text[i] announces more bytes than the text holds, all of those it holds
+// being continuation bytes: a character the text's own cut left short.
+bool cutShortAtEnd(std::string_view text, size_t i)
+{
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const size_t len = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                       : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                       : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                  : 0;
+    if (len == 0 || text.size() - i >= len) return false;
+    for (size_t k = i + 1; k < text.size(); ++k)
+        if (!isContinuation(static_cast<unsigned char>(text[k]))) return false;
+    return true;
+}
+
 // GBK: a lead byte 0x81..0xFE with a trail byte 0x40..0xFE other than 0x7F is one character.
 size_t gbkCharLength(std::string_view text, size_t i)
 {
@@ -92,7 +107,7 @@ std::string utf8Head(std::string_view text, size_t count)
     return std::string(text.substr(0, i));
 }
 
-size_t boundedLength(std::string_view text, size_t maxBytes, TextEncoding enc)
+size_t boundedLength(std::string_view text, size_t maxBytes, TextEncoding enc, TextEnd end)
 {
     if (text.size() <= maxBytes) return text.size();
     if (enc == TextEncoding::Utf8) {
@@ -104,6 +119,7 @@ size_t boundedLength(std::string_view text, size_t maxBytes, TextEncoding enc)
             if (isContinuation(static_cast<unsigned char>(text[j]))) continue;
             char32_t cp;
             const size_t len = decodeUtf8(text, j, cp);
+            if (len == 0 && end == TextEnd::Cut && cutShortAtEnd(text, j)) return j;
             return len > back ? j : maxBytes;
         }
         return maxBytes;

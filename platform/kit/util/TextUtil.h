@@ -18,6 +18,10 @@ namespace utility {
 
 enum class TextEncoding { Utf8, Gbk };
 
+// Whether the text's last byte is its real end, or the text was already cut there (a formatter's
+// truncated buffer). After a cut, a UTF-8 character that runs past the end is a whole one cut short.
+enum class TextEnd { Whole, Cut };
+
 // Bytes of the character starting at text[i]: 1 for ASCII and for any byte that does not start a
 // well-formed sequence, so a walk over damaged text always moves on.
 size_t utf8CharLength(std::string_view text, size_t i);
@@ -26,8 +30,10 @@ size_t utf8Length(std::string_view text);
 // The first `count` whole characters.
 std::string utf8Head(std::string_view text, size_t count);
 
-// Longest prefix of `text` of at most `maxBytes` bytes that ends on a character boundary.
-size_t boundedLength(std::string_view text, size_t maxBytes, TextEncoding enc = TextEncoding::Utf8);
+// Longest prefix of `text` of at most `maxBytes` bytes that ends on a character boundary. Damaged
+// bytes are characters of their own, so the cut never backs off further than one character.
+size_t boundedLength(std::string_view text, size_t maxBytes, TextEncoding enc = TextEncoding::Utf8,
+                     TextEnd end = TextEnd::Whole);
 
 // Copies at most size - 1 bytes of `src` (up to its first NUL) into `dst` and terminates it, never
 // splitting a multi-byte character: fixed wire fields (names, talk, addresses) are read by peers that

@@ -12,7 +12,7 @@
 #include "framework/log/QXLog.h"
 #include "framework/missions/LoginServerSetting.h"
 #include "framework/missions/MissionHooks.h"
-#include "framework/records/WireBytes.h"
+#include "kit/records/WireBytes.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 #include "kit/util/TimeManager.h"

@@ -7,6 +7,7 @@
 
 #include "framework/log/QXLog.h"
 #include "framework/missions/LoginServerSetting.h"
+#include "kit/records/WireBytes.h"
 
 using QX::QXLog;
 
@@ -32,17 +33,8 @@ std::size_t leastSize(uint16_t sub)
     }
 }
 
-// Copies the reply into a zeroed record of its own: longer replies are cut, texts that ran to the end
-// of the reply are terminated.
-template <typename R>
-R copyRecord(const void* data, std::size_t size)
-{
-    R r;
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(&r, data, size < sizeof r ? size : sizeof r);
-    return r;
-}
-
+// Replies are copied into a zeroed record of their own (records::ZeroPadded): longer replies are cut,
+// texts that ran to the end of the reply are terminated here.
 void terminate(char* field, std::size_t size) { field[size - 1] = 0; }
 
 }  // namespace
@@ -139,61 +131,61 @@ void CGPClubInMission::onReply(uint16_t sub, const void* data, int size)
         const uint8_t first = *static_cast<const uint8_t*>(data);
         switch (sub) {
         case kSubSearch: {
-            auto r = copyRecord<CMD_GP_S_PARTY_LIST>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_PARTY_LIST>(data, n);
             sink->queryResoult(&r);
             break;
         }
         case kSubCreate: {
-            auto r = copyRecord<ClubInfo>(data, n);
+            auto r = records::ZeroPadded<ClubInfo>(data, n);
             sink->onSubCreate(&r);
             break;
         }
         case kSubJoin: {
-            auto r = copyRecord<CMD_GP_S_JOIN_CLUB>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_JOIN_CLUB>(data, n);
             terminate(r.szClubName, sizeof r.szClubName);
             sink->joinResoult(&r);
             break;
         }
         case kSubUserList: {
             // 10 KiB: kept off the stack of the link callback.
-            auto r = std::make_unique<CMD_GP_S_USERLIST>(copyRecord<CMD_GP_S_USERLIST>(data, n));
+            auto r = std::make_unique<CMD_GP_S_USERLIST>(records::ZeroPadded<CMD_GP_S_USERLIST>(data, n));
             sink->userListResoult(r.get());
             break;
         }
         case kSubDismiss: {
-            auto r = copyRecord<CMD_GP_S_DIS_CLUB>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_DIS_CLUB>(data, n);
             sink->dismissResoult(&r);
             break;
         }
         case kSubOperate: {
-            auto r = copyRecord<CMD_GP_S_OPERATE_RESULT>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_OPERATE_RESULT>(data, n);
             sink->operateUserResoult(&r);
             break;
         }
         case kSubSetRule: {
-            auto r = copyRecord<CMD_GP_S_SetGame_RESULT>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_SetGame_RESULT>(data, n);
             sink->createGameRuleCallback(&r);
             break;
         }
         case kSubRuleList: {
-            auto r = copyRecord<CMD_GP_S_ClubGameList>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_ClubGameList>(data, n);
             sink->queryTemplateRuleListData(&r);
             break;
         }
         case kSubTableList: {
-            auto r = copyRecord<CMD_GP_S_ClubGameTableList>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_S_ClubGameTableList>(data, n);
             sink->queryGameRoomlist(&r);
             break;
         }
         case kSubModify: sink->updateclubInfoNotify(first == 0); break;
         case kSubRemark: sink->modifyUserRemarkNotify(int(first)); break;
         case kSubTableUsers: {
-            auto r = std::make_unique<CMD_GP_S_CLUBUSERLIST>(copyRecord<CMD_GP_S_CLUBUSERLIST>(data, n));
+            auto r = std::make_unique<CMD_GP_S_CLUBUSERLIST>(records::ZeroPadded<CMD_GP_S_CLUBUSERLIST>(data, n));
             sink->clubGameTableUserlist(r.get());
             break;
         }
         case kSubCancelJoin: {
-            auto r = copyRecord<CMD_GP_CANCELJOINCLUB>(data, n);
+            auto r = records::ZeroPadded<CMD_GP_CANCELJOINCLUB>(data, n);
             terminate(r.szText, sizeof r.szText);
             sink->ClubMissCancelJoinClub(&r);
             break;

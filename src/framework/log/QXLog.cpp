@@ -5,7 +5,7 @@
 
 #include "engine/services/Log.h"
 #include "framework/log/DeviceLog.h"
-#include "framework/log/TextCut.h"
+#include "kit/util/TextUtil.h"
 
 namespace QX {
 
@@ -18,7 +18,8 @@ size_t QXLog::formatLine(char* buffer, const char* format, va_list args)
     size_t len = 0;
     if (n > 0) {
         const size_t have = static_cast<size_t>(n) < kFormatLimit ? static_cast<size_t>(n) : kFormatLimit;
-        len = utf8CutLength(std::string_view(buffer, have), kMaxText);
+        len = utility::boundedLength(std::string_view(buffer, have), kMaxText, utility::TextEncoding::Utf8,
+                                      utility::TextEnd::Cut);
     }
     buffer[len] = '\n';
     buffer[len + 1] = '\0';

@@ -6,6 +6,7 @@
 #include "framework/missions/LoginServerSetting.h"
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/util/GbkText.h"
+#include "kit/util/TextUtil.h"
 
 using QX::QXLog;
 using records::FixedText;
@@ -26,7 +27,7 @@ std::size_t bodySize(int size) { return size > 0 ? std::size_t(size) : 0; }
 // every other client.
 std::string cutUtf8(const std::string& text, std::size_t maxBytes)
 {
-    return text.substr(0, records::Utf8CutLength(text, maxBytes));
+    return text.substr(0, utility::boundedLength(text, maxBytes));
 }
 
 #pragma pack(push, 1)
@@ -159,7 +160,7 @@ void CGPIndividualMission::modifyGPS(const CMD_GP_ModifyUserGPS& gps)
         change_ = ChangeBuffer{};
         change_.cbGender = user().cbGender;
         std::string address = FixedText(record.szAddress, sizeof record.szAddress);
-        change_.szGPSAddress = address.substr(0, records::GbkCutLength(address, 127));
+        change_.szGPSAddress = address.substr(0, utility::boundedLength(address, 127, utility::TextEncoding::Gbk));
         auto body = records::EncodeModifyUserGPS(record);
         send(records::kMainIndividual, kSubGPS, body.data(), body.size());
     });
@@ -208,7 +209,7 @@ void CGPIndividualMission::Net_AccountInfo(void* data, int size)
         u.dwSpreaderID = info->dwSpreaderID;
         PutFixedText(u.szAccounts, sizeof u.szAccounts, FixedText(info->szAccounts, sizeof info->szAccounts));
         std::string nick = utility::a_u8(FixedText(info->szNickName, sizeof info->szNickName));
-        PutFixedText(u.szNickName, sizeof u.szNickName, nick.substr(0, records::Utf8CutLength(nick, 31)));
+        PutFixedText(u.szNickName, sizeof u.szNickName, cutUtf8(nick, 31));
         PutFixedText(u.szIP, sizeof u.szIP, FixedText(info->szLogonIp, sizeof info->szLogonIp));
         u.lUserScore = info->lUserScore;
         u.lUserInsure = info->lUserInsure;

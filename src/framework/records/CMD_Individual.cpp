@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/util/TextUtil.h"
+
 namespace records {
 
 namespace {
@@ -9,15 +11,6 @@ namespace {
 std::string_view capped(std::string_view text, std::size_t maxBytes)
 {
     return text.substr(0, std::min(text.size(), maxBytes));
-}
-
-template <typename R>
-R zeroPadded(const void* body, std::size_t size)
-{
-    R r;
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(&r, body, std::min(size, sizeof r));
-    return r;
 }
 
 // Text from offset to the first zero or the end of the body.
@@ -71,7 +64,7 @@ CMD_GP_ModifyUserGPS MakeModifyUserGPS(uint32_t userId, double latitude, double 
     r.dLongitude = longitude;
     // Cut whole characters only: half a character would show as garbage on every other client.
     PutFixedText(r.szAddress, sizeof r.szAddress,
-                 addressGbk.substr(0, GbkCutLength(addressGbk, sizeof r.szAddress - 1)));
+                 addressGbk.substr(0, utility::boundedLength(addressGbk, sizeof r.szAddress - 1, utility::TextEncoding::Gbk)));
     r.bValid = valid ? 1 : 0;
     return r;
 }
@@ -86,7 +79,7 @@ std::array<uint8_t, 277> EncodeModifyUserGPS(const CMD_GP_ModifyUserGPS& r)
 std::optional<CMD_GP_ModifyUserGPS> DecodeModifyUserGPS(const void* body, std::size_t size)
 {
     if (body == nullptr || size != sizeof(CMD_GP_ModifyUserGPS)) return std::nullopt;
-    return zeroPadded<CMD_GP_ModifyUserGPS>(body, size);
+    return ZeroPadded<CMD_GP_ModifyUserGPS>(body, size);
 }
 
 void ParseIndividualChunks(const uint8_t* p, std::size_t size, IndividualInfo& info)
@@ -136,7 +129,7 @@ std::optional<IndividualInfo> DecodeIndividualInfo(const void* body, std::size_t
 std::optional<CMD_GP_UserAccountInfo> DecodeUserAccountInfo(const void* body, std::size_t size)
 {
     if (body == nullptr || size < sizeof(CMD_GP_UserAccountInfo)) return std::nullopt;
-    return zeroPadded<CMD_GP_UserAccountInfo>(body, size);
+    return ZeroPadded<CMD_GP_UserAccountInfo>(body, size);
 }
 
 std::optional<CodeText> DecodeOperateResult(const void* body, std::size_t size)
@@ -163,7 +156,7 @@ std::optional<ServerIDResult> DecodeServerID(const void* body, std::size_t size)
 std::optional<DBO_GP_CreateRoomResoult> DecodeCreateRoomResult(const void* body, std::size_t size)
 {
     if (body == nullptr || size < sizeof(DBO_GP_CreateRoomResoult)) return std::nullopt;
-    return zeroPadded<DBO_GP_CreateRoomResoult>(body, size);
+    return ZeroPadded<DBO_GP_CreateRoomResoult>(body, size);
 }
 
 std::optional<DaiRenDissResult> DecodeDaiRenDissResult(const void* body, std::size_t size)

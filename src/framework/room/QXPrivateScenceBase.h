@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "framework/game/GameManagerBase.h"
-#include "framework/records/CMD_Private.h"
+#include "kit/records/CMD_Private.h"
 #include "kit/server/ServerSinks.h"
 
 class CServerItem;

@@ -21,7 +21,7 @@
 
 #include "engine/core/Node.h"
 #include "framework/missions/CGPReqPlayerInfoMission.h"
-#include "framework/records/CMD_Frame.h"
+#include "kit/records/CMD_Frame.h"
 #include "framework/scene/GameLink.h"
 #include "framework/seat/GamePlayer.h"
 #include "kit/server/ServerSinks.h"

@@ -1,6 +1,6 @@
 #include "framework/seat/GamePlayer.h"
 
-#include "framework/records/WireBytes.h"
+#include "kit/records/WireBytes.h"
 #include "kit/util/GbkText.h"
 
 uint16_t GamePlayer::GetTableID() const { return m_pUserItem ? m_pUserItem->GetTableID() : 0; }

@@ -11,6 +11,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/CsbLookup.h"
 #include "engine/ui/TextAtlas.h"
 #include "kit/sound/SoundFun.h"
 
@@ -20,14 +21,7 @@ namespace ui = engine::ui;
 
 namespace {
 
-template <class T>
-T* lookup(Node* node, const std::string& name, bool visible)
-{
-    if (!node) return nullptr;
-    T* found = SceneLookups::child<T>(node, name);
-    if (found) found->setVisible(visible);
-    return found;
-}
+using csb::shownChild;
 
 MyGameUI::Action orWait(MyGameUI::Action a) { return a ? a : engine::DelayTime::create(0); }
 
@@ -35,30 +29,28 @@ MyGameUI::Action orWait(MyGameUI::Action a) { return a ? a : engine::DelayTime::
 
 Node* MyGameUI::getNodeByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<Node>(node, name, visible);
+    return shownChild<Node>(node, name, visible);
 }
 
 ui::Button* MyGameUI::getButtonByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<ui::Button>(node, name, visible);
+    return shownChild<ui::Button>(node, name, visible);
 }
 
 ui::CheckBox* MyGameUI::getCheckBoxByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<ui::CheckBox>(node, name, visible);
+    return shownChild<ui::CheckBox>(node, name, visible);
 }
 
 ui::ImageView* MyGameUI::getImageViewByName_csb(Node* node, const std::string& name, bool visible,
                                                 const std::string& picture)
 {
-    ui::ImageView* image = lookup<ui::ImageView>(node, name, visible);
-    if (image && !picture.empty()) image->loadTexture(picture);
-    return image;
+    return csb::shownImage(node, name, visible, picture);
 }
 
 ui::Text* MyGameUI::getTextByName_csb(Node* node, const std::string& name, const std::string& text, bool visible)
 {
-    ui::Text* t = lookup<ui::Text>(node, name, visible);
+    ui::Text* t = shownChild<ui::Text>(node, name, visible);
     if (t) t->setString(text);
     return t;
 }
@@ -66,7 +58,7 @@ ui::Text* MyGameUI::getTextByName_csb(Node* node, const std::string& name, const
 ui::TextAtlas* MyGameUI::getTextAtlasByName_csb(Node* node, const std::string& name, const std::string& text,
                                                 bool visible)
 {
-    ui::TextAtlas* t = lookup<ui::TextAtlas>(node, name, visible);
+    ui::TextAtlas* t = shownChild<ui::TextAtlas>(node, name, visible);
     if (t) t->setString(text);
     return t;
 }
@@ -74,25 +66,15 @@ ui::TextAtlas* MyGameUI::getTextAtlasByName_csb(Node* node, const std::string& n
 ui::Button* MyGameUI::getButtonByName_csb_1(Node* node, const std::string& name, ui::Widget::ClickCallback callback,
                                             bool visible, int soundKind)
 {
-    ui::Button* b = lookup<ui::Button>(node, name, visible);
-    if (b && callback)
-        b->addClickEventListener([this, callback, soundKind](engine::Ref* sender) {
-            PlayGameSound(0, soundKind, 0);
-            callback(sender);
-        });
-    return b;
+    return csb::clickButton(node, name, std::move(callback), visible,
+                            [this, soundKind] { PlayGameSound(0, soundKind, 0); });
 }
 
 ui::Button* MyGameUI::getButtonByName_csb_2(Node* node, const std::string& name, ui::Widget::TouchCallback callback,
                                             bool visible, int soundKind)
 {
-    ui::Button* b = lookup<ui::Button>(node, name, visible);
-    if (b && callback)
-        b->addTouchEventListener([this, callback, soundKind](engine::Ref* sender, ui::Widget::TouchEventType e) {
-            PlayGameSound(0, soundKind, 0);
-            callback(sender, e);
-        });
-    return b;
+    return csb::touchButton(node, name, std::move(callback), visible,
+                            [this, soundKind] { PlayGameSound(0, soundKind, 0); });
 }
 
 std::string MyGameUI::getActionSerialNumber()

@@ -14,6 +14,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/CsbLookup.h"
 #include "kit/sound/SoundFun.h"
 
 using engine::Node;
@@ -23,38 +24,29 @@ namespace ui = engine::ui;
 
 namespace {
 
-template <class T>
-T* lookup(Node* node, const std::string& name, bool visible)
-{
-    if (!node) return nullptr;
-    T* found = SceneLookups::child<T>(node, name);
-    if (found) found->setVisible(visible);
-    return found;
-}
+using csb::shownChild;
 
 }  // namespace
 
 Node* aniUI::getNodeByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<Node>(node, name, visible);
+    return shownChild<Node>(node, name, visible);
 }
 
 ui::Button* aniUI::getButtonByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<ui::Button>(node, name, visible);
+    return shownChild<ui::Button>(node, name, visible);
 }
 
 ui::CheckBox* aniUI::getCheckBoxByName_csb(Node* node, const std::string& name, bool visible)
 {
-    return lookup<ui::CheckBox>(node, name, visible);
+    return shownChild<ui::CheckBox>(node, name, visible);
 }
 
 ui::ImageView* aniUI::getImageViewByName_csb(Node* node, const std::string& name, bool visible,
                                              const std::string& picture)
 {
-    ui::ImageView* image = lookup<ui::ImageView>(node, name, visible);
-    if (image && !picture.empty()) image->loadTexture(picture);
-    return image;
+    return csb::shownImage(node, name, visible, picture);
 }
 
 ui::Text* aniUI::getTextByName_csb(Node* node, const std::string& name, const std::string& text)
@@ -67,25 +59,15 @@ ui::Text* aniUI::getTextByName_csb(Node* node, const std::string& name, const st
 ui::Button* aniUI::getButtonByName_csb_1(Node* node, const std::string& name, ui::Widget::ClickCallback callback,
                                          bool visible, int soundKind)
 {
-    ui::Button* b = lookup<ui::Button>(node, name, visible);
-    if (b && callback)
-        b->addClickEventListener([this, callback, soundKind](engine::Ref* sender) {
-            playMusic(soundKind);
-            callback(sender);
-        });
-    return b;
+    return csb::clickButton(node, name, std::move(callback), visible,
+                            [this, soundKind] { playMusic(soundKind); });
 }
 
 ui::Button* aniUI::getButtonByName_csb_2(Node* node, const std::string& name, ui::Widget::TouchCallback callback,
                                          bool visible, int soundKind)
 {
-    ui::Button* b = lookup<ui::Button>(node, name, visible);
-    if (b && callback)
-        b->addTouchEventListener([this, callback, soundKind](engine::Ref* sender, ui::Widget::TouchEventType e) {
-            playMusic(soundKind);
-            callback(sender, e);
-        });
-    return b;
+    return csb::touchButton(node, name, std::move(callback), visible,
+                            [this, soundKind] { playMusic(soundKind); });
 }
 
 void aniUI::ShowAnimation_1(Node* node, float seconds)

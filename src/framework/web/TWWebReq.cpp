@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "engine/services/Log.h"
-#include "framework/log/TextCut.h"
 #include "framework/web/JsonHelper.h"
 #include "framework/web/Redact.h"
+#include "kit/util/TextUtil.h"
 
 namespace QX {
 
@@ -182,7 +182,7 @@ std::string TWWebReq::parseResData(const engine::HttpResponse& response)
     if (!response.succeeded) return std::string();
     std::string text = response.bodyText();
     const std::string masked = redactSecrets(text);
-    const size_t shown = utf8CutLength(masked, kLoggedBodyBytes);
+    const size_t shown = utility::boundedLength(masked, kLoggedBodyBytes);
     engine::log("TWWebReq::parseResData %.*s%s", static_cast<int>(shown), masked.c_str(),
                 shown < masked.size() ? " ..." : "");
     return text;

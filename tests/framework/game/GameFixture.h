@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -21,6 +20,7 @@
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/server/CServerListData.h"
 #include "kit/server/GV.h"
+#include "tests/support/EnginePump.h"
 
 namespace fwtest {
 
@@ -90,9 +90,7 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto clock = std::make_unique<engine::ManualClock>();
-        clock_ = clock.get();
-        engine::Engine::create(std::move(clock));
+        clock_ = testsupport::createEngineOnManualClock();
         CGlobalUserInfo::destroy();
         CServerListData::destroy();
         scene_ = engine::Scene::create();
@@ -131,19 +129,11 @@ protected:
         CServerListData::destroy();
     }
     TestTable* table() const { return static_cast<TestTable*>(QX::GameRegistry::instance().existing(kTestKind)); }
-    void step(double dt = 0.01)
-    {
-        engine::Engine::instance()->step(dt);
-        usleep(500);
-    }
+    void step(double dt = 0.01) { testsupport::stepEngine(dt, 500); }
     template <typename P>
     bool pump(P pred)
     {
-        for (int i = 0; i < 4000; ++i) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
+        return testsupport::pumpUntil(pred, 0.01, 4000, 500);
     }
 
     engine::ManualClock* clock_ = nullptr;

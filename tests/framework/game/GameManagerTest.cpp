@@ -1,6 +1,6 @@
 #include "GameFixture.h"
 
-#include "framework/records/datastream.h"
+#include "kit/records/datastream.h"
 
 namespace fwtest {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "framework/records/CMD_Private.h"
+#include "kit/records/CMD_Private.h"
 #include "servers/standin/StandinServers.h"
 #include "tests/servers/GameClient.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/records/CMD_Private.h"
+#include "kit/records/CMD_Private.h"
 #include "servers/core/Fields.h"
 #include "servers/core/PacketServer.h"
 

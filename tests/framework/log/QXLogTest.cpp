@@ -5,7 +5,6 @@
 #include "DeviceLogRecorder.h"
 #include "engine/services/Log.h"
 #include "framework/log/QXLog.h"
-#include "framework/log/TextCut.h"
 
 namespace {
 
@@ -78,29 +77,6 @@ TEST(QXLog, EachLevelWritesItsPriorityUnderTheTagQx)
         EXPECT_EQ(lines[i].text, expected[i].second);
     }
     EXPECT_EQ(console.lines(), (std::vector<std::string>{"d 1", "i x", "w", "e 2.5"}));
-}
-
-TEST(TextCut, DamagedBytesNeverMakeTheCutBackOffMoreThanOneCharacter)
-{
-    struct Case {
-        const char* name;
-        std::string text;
-        size_t max;
-        size_t expected;
-    };
-    const Case cases[] = {
-        {"fits", "ab", 5, 2},
-        {"two-byte character split", "a\xC3\xA9", 2, 1},
-        {"lead byte with no continuation", "a\xE4" "bc", 2, 2},
-        {"stray continuation bytes", "a\x80\x80\x80\x80\x80", 4, 4},
-        {"lead whose sequence is broken after the cut", "a\xE4\xB8" "b", 2, 2},
-        {"character cut short at the end of the text", "a\xE4\xB8", 2, 1},
-        {"limit zero", kHan, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(QX::utf8CutLength(c.text, c.max), c.expected);
-    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/util/TimeManager.h"
 #include "servers/core/PacketServer.h"
+#include "tests/support/EnginePump.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -101,7 +101,7 @@ class MissionNetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Engine::create(std::make_unique<engine::ManualClock>());
+        testsupport::createEngineOnManualClock();
         CGlobalUserInfo::destroy();
         tagGlobalUserData& u = *CGlobalUserInfo::Instance()->GetGlobalUserData();
         u.dwUserID = kUserId;
@@ -125,20 +125,9 @@ protected:
     template <typename P>
     bool pump(P pred, double dt = 0.01)
     {
-        for (int i = 0; i < 3000; ++i) {
-            if (pred()) return true;
-            engine::Engine::instance()->step(dt);
-            usleep(1000);
-        }
-        return pred();
+        return testsupport::pumpUntil(pred, dt);
     }
-    void settle(int steps = 60, double dt = 0.01)
-    {
-        for (int i = 0; i < steps; ++i) {
-            engine::Engine::instance()->step(dt);
-            usleep(1000);
-        }
-    }
+    void settle(int steps = 60, double dt = 0.01) { testsupport::settleFor(steps, dt); }
     bool seen(std::size_t n)
     {
         return pump([&] { return login_->requests().size() >= n; });

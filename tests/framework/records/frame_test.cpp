@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordTestBytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Packed fields are read by value: a reference to one may be misaligned.
-template <typename T>
-T v(T x)
-{
-    return x;
-}
-
-template <std::size_t N>
-Bytes vec(const std::array<uint8_t, N>& a)
-{
-    return Bytes(a.begin(), a.end());
-}
+using recordtest::Bytes;
+using recordtest::v;
+using recordtest::vec;
 
 TEST(FrameRecords, TalkEncodesTypeChairAndTheRightField)
 {

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordTestBytes.h"
+
 #include <functional>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Packed fields are read by value: a reference to one may be misaligned.
-template <typename T>
-T v(T x)
-{
-    return x;
-}
+using recordtest::Bytes;
+using recordtest::v;
 
 void chunk(Bytes& b, uint16_t length, uint16_t type, const std::string& text)
 {

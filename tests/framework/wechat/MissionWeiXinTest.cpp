@@ -20,6 +20,7 @@
 #include "framework/wechat/MissionGaode.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "tests/framework/web/FakeTransport.h"
+#include "tests/support/MemoryProtectedStore.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ const std::string kHost = "http://wx.test";
 const std::string kToken = "TOKEN-a1b2c3", kRefresh = "REFRESH-d4e5", kOpenid = "o616c696365",
                   kUnionid = "UNION-77", kSecret = "SECRET-f00d", kCode = "alice.1";
 
-class MemoryStore : public device::ProtectedStore {
-public:
-    std::map<std::string, std::string> table;
-    std::optional<std::string> get(const std::string& k) override
-    {
-        auto it = table.find(k);
-        return it == table.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool set(const std::string& k, const std::string& v) override { return table[k] = v, true; }
-    bool remove(const std::string& k) override { return table.erase(k), true; }
-};
+using MemoryStore = testsupport::MemoryProtectedStore;
 
 class RecordingSink : public IWeiXinMissionSink {
 public:

@@ -18,20 +18,11 @@
 #include "framework/web/TWWebReq.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "servers/web/WebService.h"
+#include "tests/support/MemoryProtectedStore.h"
 
 namespace {
 
-class MemoryStore : public device::ProtectedStore {
-public:
-    std::map<std::string, std::string> table;
-    std::optional<std::string> get(const std::string& k) override
-    {
-        auto it = table.find(k);
-        return it == table.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool set(const std::string& k, const std::string& v) override { return table[k] = v, true; }
-    bool remove(const std::string& k) override { return table.erase(k), true; }
-};
+using MemoryStore = testsupport::MemoryProtectedStore;
 
 class Sink : public IWeiXinMissionSink {
 public:

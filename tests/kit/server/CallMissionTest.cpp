@@ -322,3 +322,49 @@ TEST_F(KitNetTest, ScriptValueRepliesComeBackWithTheKeyOfTheirRequest)
     ASSERT_TRUE(pump([&] { return sink.got.size() == 2; }));
     EXPECT_EQ(sink.got, (std::vector<std::string>{"Rate 0 42 ok", "Missing 1 0 none"}));
 }
+
+namespace {
+
+// Answers a logon with the first 10 bytes of a success record and the in-game query with 4 bytes.
+class ShortReplyService : public standin::Service {
+public:
+    void onPacket(standin::Link& link, const kit::PacketView& p) override
+    {
+        if (p.main == 1 && p.sub == 2) {
+            standin::FieldWriter w(10);
+            w.u16(0, 3).u32(2, 10042).u32(6, 654321);
+            link.send(1, 100, w.data(), w.size());
+            link.send(1, 102);
+        } else if (p.main == 3 && p.sub == 305) {
+            standin::FieldWriter w(4);
+            w.u32(0, 360);
+            link.send(3, 305, w.data(), w.size());
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(KitNetTest, ShortLogonAndInGameRepliesCountTheirMissingBytesAsZero)
+{
+    uint16_t port = server_.listen("short", "127.0.0.1", 0, std::make_shared<ShortReplyService>());
+    server_.start();
+    LoginSink sink;
+    CGPLoginMission mission("127.0.0.1", port);
+    mission.setMissionSink(&sink);
+    mission.loginAccount(accountLogon("WeiXinshort", "pw"));
+    ASSERT_TRUE(pump([&] { return sink.events.size() >= 2; }));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"success", "complete"}));
+    auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
+    EXPECT_EQ(user->dwUserID, 10042u);
+    EXPECT_EQ(user->dwGameID, 654321u);
+    EXPECT_EQ(user->lUserInsure, 0);
+    EXPECT_STREQ(user->szNickName, "");
+
+    CGUserInGameServerInfo inGame("127.0.0.1", port);
+    inGame.setMissionSink(&sink);
+    inGame.PerformInGameServerID(10042);
+    ASSERT_TRUE(pump([&] { return sink.events.size() == 3; }));
+    EXPECT_EQ(sink.inGame.dwKindID, 360u);
+    EXPECT_EQ(sink.inGame.dwServerID, 0u);
+}

@@ -7,18 +7,15 @@
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/server/CServerListData.h"
 #include "servers/core/PacketServer.h"
+#include "tests/support/EnginePump.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 class KitNetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto clock = std::make_unique<engine::ManualClock>();
-        clock_ = clock.get();
-        engine::Engine::create(std::move(clock));
+        clock_ = testsupport::createEngineOnManualClock();
         CGlobalUserInfo::destroy();
         CServerListData::destroy();
     }
@@ -33,20 +30,9 @@ protected:
     template <typename P>
     bool pump(P pred, double dt = 0.01)
     {
-        for (int i = 0; i < 3000; ++i) {
-            if (pred()) return true;
-            engine::Engine::instance()->step(dt);
-            usleep(1000);
-        }
-        return pred();
+        return testsupport::pumpUntil(pred, dt);
     }
-    void settle(int steps = 50)
-    {
-        for (int i = 0; i < steps; ++i) {
-            engine::Engine::instance()->step(0.01);
-            usleep(1000);
-        }
-    }
+    void settle(int steps = 50) { testsupport::settleFor(steps); }
 
     engine::ManualClock* clock_ = nullptr;
     standin::PacketServer server_;

@@ -87,6 +87,35 @@ TEST(RecordLayout, RoomInformationStreamIsReadInOrder)
     EXPECT_EQ(untouched.dwRoomNum, 77u) << "a failed read leaves the record as it was";
 }
 
+// A list longer than any table, or one that runs past the body, drops the whole record.
+TEST(RecordLayout, RoomEndListsAreBoundedByChairsAndBody)
+{
+    auto endInfo = [](uint32_t flags, uint32_t present) {
+        standin::FieldWriter w(0);
+        const uint32_t none = 0;
+        w.append(&none, 4);
+        w.append(&flags, 4);
+        for (uint32_t i = 0; i < present; ++i) w.append("\x01", 1);
+        w.append(&none, 4);
+        return w;
+    };
+    struct {
+        const char* what;
+        uint32_t count, present;
+        bool ok;
+    } cases[] = {{"a hundred", 100, 100, true}, {"more than a hundred", 101, 101, false},
+                 {"past the body", 10, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto w = endInfo(c.count, c.present);
+        CMD_GF_Private_End_Info r;
+        EXPECT_EQ(kit::readPrivateEndInfo(w.data(), w.size(), r), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.cbPlayerFlag.size(), c.count);
+        }
+    }
+}
+
 TEST(RecordLayout, TextsStopAtTheirFieldAndCopiesAlwaysEndInZero)
 {
     char full[4] = {'a', 'b', 'c', 'd'};

@@ -74,6 +74,33 @@ TEST(BoundedCopyEdge, SizeZeroWritesNothing)
     EXPECT_EQ(utility::strncpyBounded(nullptr, "abc", 4), 0u);
 }
 
+// A text that is itself a formatter's cut (the log line buffer): a character the buffer left short
+// is dropped whole, yet damaged bytes never make the cut back off more than one character.
+TEST(BoundedLengthOfCutText, DamagedBytesNeverMakeTheCutBackOffMoreThanOneCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t max;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"fits", "ab", 5, 2},
+        {"two-byte character split", "a\xC3\xA9", 2, 1},
+        {"lead byte with no continuation", "a\xE4" "bc", 2, 2},
+        {"stray continuation bytes", "a\x80\x80\x80\x80\x80", 4, 4},
+        {"lead whose sequence is broken after the cut", "a\xE4\xB8" "b", 2, 2},
+        {"character cut short at the end of the text", "a\xE4\xB8", 2, 1},
+        {"limit zero", kZhongWenU8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utility::boundedLength(c.text, c.max, TextEncoding::Utf8, utility::TextEnd::Cut), c.expected);
+    }
+    // A whole text keeps the short character's bytes: they are damage, not a character to drop.
+    EXPECT_EQ(utility::boundedLength("a\xE4\xB8", 2), 2u);
+}
+
 TEST(TruncationName, CutsWholeCharactersOnlyWhenLonger)
 {
     struct {

@@ -1,3 +1,0 @@
-#include "Main/shells/QXJoinRoom.h"
-
-QXJoinRoom::QXJoinRoom() : QX::ScenePanel(kSceneFile, true) { setName("QXJoinRoom"); }

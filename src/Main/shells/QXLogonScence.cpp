@@ -1,3 +1,0 @@
-#include "Main/shells/QXLogonScence.h"
-
-QXLogonScence::QXLogonScence() : QX::ScenePanel(kSceneFile, false) { setName("QXLogonScence"); }

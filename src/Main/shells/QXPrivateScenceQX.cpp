@@ -1,3 +1,0 @@
-#include "Main/shells/QXPrivateScenceQX.h"
-
-QXPrivateScenceQX::QXPrivateScenceQX() : QX::ScenePanel(kSceneFile, true) { setName("QXPrivateScenceQX"); }

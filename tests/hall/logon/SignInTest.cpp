@@ -1,0 +1,422 @@
+// The client booted headless against the stand-in servers in-process: sign-in through to the hall,
+// the refusal rules, the list throttle and the version check.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "Main/AppDelegate.h"
+#include "Main/QXLoadingView.h"
+#include "Main/QXScenceManager.h"
+#include "device/ProtectedStore.h"
+#include "engine/core/Engine.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "framework/account/UserInfo.h"
+#include "framework/log/FileLogger.h"
+#include "framework/missions/LoginServerSetting.h"
+#include "framework/web/WebSettings.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "hall/GuestIdentity.h"
+#include "hall/QXHomeScence.h"
+#include "hall/QXLogonScence.h"
+#include "hall/QXUpdateVersions.h"
+#include "kit/server/CGlobalUserInfo.h"
+#include "kit/server/CServerListData.h"
+#include "kit/sound/SoundFun.h"
+#include "kit/ui/WidgetManager.h"
+#include "kit/util/ScriptData.h"
+#include "servers/standin/StandinServers.h"
+
+namespace {
+
+constexpr uint16_t kKind = 360;
+
+class SignIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        standin::StandinConfig cfg;
+        cfg.db = ":memory:";
+        cfg.loginPort = 0;
+        cfg.webPort = 0;
+        standin::GameConfig mj;
+        mj.kindId = kKind;
+        mj.serverId = 5;
+        cfg.games.push_back(mj);
+        std::string error;
+        ASSERT_TRUE(servers_.start(cfg, error)) << error;
+        missions::SetLoginServer("127.0.0.1", servers_.loginPort());
+        QX::WebSettings::setBaseUrl("http://127.0.0.1:" + std::to_string(servers_.webPort()));
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qx-signin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        writable_ = tmpl + "/";
+        QXScenceManager::setNetworkStateSource([] { return true; });
+        QXScenceManager::setExitHandler([](int) {});
+        QXLogonScence::setClock([this] { return clock_; });
+        boot();
+    }
+    void TearDown() override
+    {
+        shutdown();
+        QXLogonScence::setClock({});
+        QXScenceManager::setNetworkStateSource({});
+        QXScenceManager::setExitHandler({});
+        servers_.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(writable_, ec);
+    }
+    // One run of the client over the same writable folder (so over the same protected storage).
+    void boot()
+    {
+        protected_ = std::make_unique<device::FileProtectedStore>(writable_ + "protected.dat", writable_ + "protected.key");
+        device::installProtectedStore(protected_.get());
+        engine::SceneLookups::resetMisses();
+        engine::RuntimeConfig cfg;
+        cfg.resourceRoot = "resources";
+        cfg.writablePath = writable_;
+        cfg.manualClock = true;
+        runtime_ = std::make_unique<engine::Runtime>(cfg);
+        delegate_ = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(runtime_->launch(*delegate_));
+        step();
+        logon_ = QXLogonScence::Instance();
+    }
+    void shutdown()
+    {
+        runtime_.reset();
+        delegate_.reset();
+        QX::FileLogger::destroyInstance();
+        ScriptData::destroy();
+        WidgetManager::destroy();
+        SoundFun::destroy();
+        MissionWeiXin::destroy();
+        UserInfo::destroy();
+        CServerListData::destroy();
+        CGlobalUserInfo::destroy();
+        engine::SceneReader::destroyInstance();
+        device::installProtectedStore(nullptr);
+        protected_.reset();
+    }
+    void step(double dt = 0.02)
+    {
+        runtime_->engine().step(dt);
+        usleep(300);
+    }
+    template <typename P>
+    bool pump(P done)
+    {
+        for (int i = 0; i < 6000; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    void wait(double s)
+    {
+        for (double t = 0; t < s; t += 0.02) step();
+    }
+    bool loadingShown() const
+    {
+        auto* m = QXScenceManager::Instance();
+        return m && m->loadingView() && m->loadingView()->isVisible();
+    }
+    bool inHall()
+    {
+        return QXHomeScence::hasInstance() && QXHomeScence::Instance()->isVisible() && !logon_->isVisible() &&
+               !CServerListData::Instance()->servers().empty() && !logon_->checkingInGame() && !loadingShown();
+    }
+    // Everything the client's log files hold so far.
+    std::string logged()
+    {
+        QX::FileLogger::instance().flush();
+        std::string all;
+        std::error_code ec;
+        for (auto& f : std::filesystem::recursive_directory_iterator(writable_ + "QXLog", ec)) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
+    }
+    std::optional<standin::Account> account(const std::string& name)
+    {
+        std::optional<standin::Account> a;
+        servers_.loop().runSync([&] { a = servers_.store().accountByName(name); });
+        return a;
+    }
+
+    standin::StandinServers servers_;
+    std::string writable_;
+    std::unique_ptr<device::FileProtectedStore> protected_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<AppDelegate> delegate_;
+    QXLogonScence* logon_ = nullptr;
+    int64_t clock_ = 1000;
+};
+
+TEST_F(SignIn, AGuestReachesTheHallWithTheServerListAndKeepsItsAccountAfterARestart)
+{
+    ASSERT_TRUE(logon_->isVisible());
+    ASSERT_TRUE(pump([] { return !QXUpdateVersions::Instance()->version().empty(); })) << "the version reply";
+    EXPECT_FALSE(QXUpdateVersions::Instance()->isVisible()) << "the announced version is the application's";
+
+    logon_->Button_GuestLogon();
+    // Unknown account -> registration 1.5 s after the refusal -> 100, 102 -> list -> 305.
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_TRUE(logon_->signedInAsGuest());
+    const auto servers = CServerListData::Instance()->servers();
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers[0]->wKindID, kKind);
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 0);
+
+    auto guest = protected_->get(hall::GuestIdentityStore::kNameKey);
+    auto secret = protected_->get(hall::GuestIdentityStore::kSecretKey);
+    ASSERT_TRUE(guest && secret);
+    auto made = account("WeiXin" + *guest);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->userId, UserInfo::Instance()->getUserID());
+    EXPECT_EQ(protected_->get("Password").value_or(""), *secret);
+    EXPECT_EQ(protected_->get("Accounts").value_or(""), "WeiXin" + *guest);
+    EXPECT_FALSE(engine::SettingsStore::instance().has("Password")) << "never in the plain store";
+    const std::string log = logged();
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.find(*secret), std::string::npos) << "the guest password reached the log";
+
+    shutdown();
+    boot();
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_EQ(UserInfo::Instance()->getUserID(), made->userId) << "the same account, not a new guest";
+    EXPECT_EQ(protected_->get(hall::GuestIdentityStore::kNameKey).value_or(""), *guest);
+}
+
+TEST_F(SignIn, AGuestAfterAWeChatUserCarriesNoneOfItsProfile)
+{
+    WxUserInfo wx;
+    wx.openid = "oWx_test_user_1";
+    wx.nickname = "wechat_nick";
+    wx.sex = 1;
+    wx.headimgurl = "http://127.0.0.1/head/wx.png";
+    wx.unionid = "union_wx_1";
+    logon_->onWxLoginSuccess(wx);
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    auto first = account("WeiXinoWx_test_user_1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->unionId, "union_wx_1");
+    EXPECT_EQ(logged().find(wx.openid), std::string::npos) << "the openid reached the log";
+
+    QXScenceManager::Instance()->InLogonScence();
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall() && logon_->signedInAsGuest() && UserInfo::Instance()->getUserID() != first->userId; }));
+    EXPECT_TRUE(logon_->profile().unionid.empty());
+    wait(1);
+    auto guest = account("WeiXin" + protected_->get(hall::GuestIdentityStore::kNameKey).value_or("?"));
+    ASSERT_TRUE(guest);
+    EXPECT_TRUE(guest->unionId.empty());
+    EXPECT_NE(guest->headUrl, wx.headimgurl);
+    EXPECT_NE(guest->nickname, wx.nickname);
+}
+
+TEST_F(SignIn, OnlyARefusalWithTextAndCodeOneOrThreeRegisters)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    struct Case {
+        unsigned code;
+        const char* text;
+        bool registers;
+    };
+    // The registering case comes last: its own answer (account exists, 4) registers nothing more.
+    const Case cases[] = {{1, "", false}, {3, "", false}, {2, "bad", false}, {4, "bad", false}, {3, "bad", true}};
+    for (const Case& c : cases) {
+        ASSERT_NE(logon_->loginMission().mode(), CGPLoginMission::kRegister);
+        logon_->onGPLoginFailure(c.code, c.text);
+        EXPECT_FALSE(logon_->loginSuccess());
+        wait(1.4);
+        EXPECT_NE(logon_->loginMission().mode(), CGPLoginMission::kRegister) << "not before 1.5 s";
+        wait(0.3);
+        EXPECT_EQ(logon_->loginMission().mode() == CGPLoginMission::kRegister, c.registers)
+            << "code " << c.code << " text '" << c.text << "'";
+    }
+}
+
+TEST_F(SignIn, TheServerListIsAskedAtMostOnceIn61SecondsUnlessForced)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    const int64_t start = logon_->lastListTime();
+    struct Case {
+        int64_t at;
+        bool force;
+        bool sends;
+        int64_t lastAfter;
+    };
+    const Case cases[] = {{start + 10, false, false, start},
+                          {start + 60, false, false, start},
+                          {start + 60, true, true, start},
+                          {start + 61, false, true, start + 61},
+                          {start + 100, false, false, start + 61}};
+    for (const Case& c : cases) {
+        clock_ = c.at;
+        ASSERT_FALSE(loadingShown());
+        logon_->getServerRoomList(c.force);
+        EXPECT_EQ(loadingShown(), c.sends) << "at +" << c.at - start;
+        EXPECT_EQ(logon_->lastListTime(), c.lastAfter);
+        ASSERT_TRUE(pump([&] { return !loadingShown() && !logon_->checkingInGame(); }));
+    }
+}
+
+TEST_F(SignIn, TheVersionReplyDecidesThePanelAndItsButtons)
+{
+    engine::SettingsStore::instance().setString("AppVersion", "V1.2.0");
+    auto* check = QXUpdateVersions::Instance();
+    struct Case {
+        const char* json;
+        bool shown;
+        bool closeShown;
+        float updateX;
+    };
+    const Case cases[] = {
+        {R"({"version":"X1.2.0","status":"1"})", false, false, 0},  // the first characters are not compared
+        {R"({"version":"V1.2","status":"0"})", true, true, 154},   // optional
+        {R"({"version":"V1.3.0","status":"1"})", true, false, 0},   // forced
+        {R"({"version":"V1.3.0","status":""})", true, false, 0},    // forced
+        {R"({"version":7,"status":"0"})", false, false, 0},         // wrong type reads as absent
+        {R"([1,2])", false, false, 0},                             // not an object
+    };
+    for (const Case& c : cases) {
+        check->hideAll();
+        int calls = 0;
+        bool reported = !c.shown;
+        check->SetFunctionIsUpdate([&](bool shown) {
+            ++calls;
+            reported = shown;
+        });
+        rapidjson::Document d;
+        d.Parse(c.json);
+        check->onVersionReply(&d);
+        EXPECT_EQ(check->isVisible(), c.shown) << c.json;
+        EXPECT_EQ(calls, 1) << c.json;
+        EXPECT_EQ(reported, c.shown) << c.json;
+        if (!c.shown) continue;
+        EXPECT_EQ(check->closeButton()->isVisible(), c.closeShown) << c.json;
+        EXPECT_FLOAT_EQ(check->updateButton()->getPositionX(), c.updateX) << c.json;
+        EXPECT_EQ(check->pictureName(), "QXUpdateVersions_" + check->version());
+    }
+}
+
+TEST_F(SignIn, AShownUpdatePanelTakesEveryTouchBelowIt)
+{
+    engine::SettingsStore::instance().setString("AppVersion", "V1.2.0");
+    auto* guest = engine::SceneLookups::descendant<engine::ui::Button>(logon_->sceneRoot(), "Button_GuestLogon");
+    ASSERT_NE(guest, nullptr);
+    const engine::Vec2 at = guest->convertToWorldSpace({guest->getContentSize().width / 2, guest->getContentSize().height / 2});
+    auto tap = [&] {
+        auto& input = runtime_->engine().eventDispatcher();
+        input.injectTouchBegan(1, at);
+        input.injectTouchEnded(1, at);
+        step();
+    };
+    // Without the panel the tap signs in (the loading view of the sign-in shows, or the logon starts).
+    rapidjson::Document d;
+    d.Parse(R"({"version":"V1.3.0","status":"1"})");
+    QXUpdateVersions::Instance()->onVersionReply(&d);
+    ASSERT_TRUE(QXUpdateVersions::Instance()->isVisible());
+    tap();
+    EXPECT_EQ(logon_->loginMission().mode(), CGPLoginMission::kNone) << "the sign-in button below was reached";
+    QXUpdateVersions::Instance()->hideAll();
+    tap();
+    EXPECT_EQ(logon_->loginMission().mode(), CGPLoginMission::kAccount);
+}
+
+}  // namespace
+
+namespace {
+
+struct AutoCase {
+    const char* appVersion;
+    const char* token;
+    bool starts;
+};
+
+class AutoSignIn : public SignIn, public ::testing::WithParamInterface<AutoCase> {};
+
+TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
+{
+    const AutoCase& c = GetParam();
+    ASSERT_TRUE(pump([] { return !QXUpdateVersions::Instance()->version().empty(); })) << "the first check";
+    engine::SettingsStore::instance().setString("AppVersion", c.appVersion);
+    protected_->set("access_token", c.token);
+    engine::SettingsStore::instance().setString("openid", "oWx_auto");  // the chain then asks the web first
+    // Entering the screen again checks again.
+    QXScenceManager::Instance()->InLogonScence();
+    bool shown = false;
+    for (int i = 0; i < 300 && !shown; ++i) {
+        step();
+        shown = loadingShown();
+    }
+    EXPECT_EQ(shown, c.starts) << c.appVersion << " " << c.token;
+    EXPECT_EQ(QXUpdateVersions::Instance()->isVisible(), std::string(c.appVersion) != "1.0.0");
+    if (c.starts) {
+        EXPECT_LE(QXScenceManager::Instance()->loadingView()->remaining(), 6.0f);
+        EXPECT_GT(QXScenceManager::Instance()->loadingView()->remaining(), 5.0f);
+        EXPECT_FALSE(QXScenceManager::Instance()->loadingView()->hasCallback());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logon, AutoSignIn,
+                         ::testing::Values(AutoCase{"1.0.0", "token", true}, AutoCase{"1.0.0", "", false},
+                                           AutoCase{"1.1.0", "token", false}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(SignIn, WeChatSignInThroughTheStandInReachesTheHall)
+{
+    logon_->Button_WeiXinLogon();
+    EXPECT_TRUE(loadingShown()) << "logining";
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_FALSE(logon_->signedInAsGuest());
+    ASSERT_FALSE(logon_->profile().openid.empty());
+    EXPECT_TRUE(account("WeiXin" + logon_->profile().openid));
+    EXPECT_EQ(protected_->get("Password").value_or(""), logon_->profile().openid);
+    EXPECT_EQ(logged().find(logon_->profile().openid), std::string::npos) << "the openid reached the log";
+}
+
+TEST_F(SignIn, TheUnfinishedGameAnswerIsStoredAndOnlyAFreeAnswerClearsItWhenChecked)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    const uint32_t me = UserInfo::Instance()->getUserID();
+    struct Case {
+        uint32_t heldServer;
+        bool check;
+        int storedAfter;
+    };
+    const Case cases[] = {{5, false, 5}, {5, true, 5}, {0, false, 0}, {5, false, 5}, {0, true, 0}};
+    for (const Case& c : cases) {
+        servers_.loop().runSync([&] { servers_.store().setHeldServer(me, c.heldServer ? kKind : 0, c.heldServer); });
+        logon_->SendUserInGameID(c.check);
+        EXPECT_TRUE(loadingShown()) << "getUserinfo";
+        ASSERT_TRUE(pump([&] { return !loadingShown(); }));
+        EXPECT_FALSE(logon_->checkingInGame());
+        EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), c.storedAfter)
+            << "held " << c.heldServer << " check " << c.check;
+        EXPECT_EQ(UserInfo::Instance()->getPrivateInGameKindID(), c.heldServer ? kKind : 0);
+    }
+}
+
+}  // namespace
