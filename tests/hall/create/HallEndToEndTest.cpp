@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "framework/account/UserInfo.h"
 #include "framework/missions/LoginServerSetting.h"
+#include "framework/registry/GameRegistry.h"
 #include "kit/records/CMD_Private.h"
 #include "kit/server/CServerItem.h"
 #include "servers/standin/StandinServers.h"
@@ -48,6 +50,8 @@ protected:
     }
     void TearDown() override
     {
+        UserInfo::setHooks({});
+        QX::GameRegistry::instance().clear();
         servers_.stop();
         HallFixture::TearDown();
     }
@@ -155,6 +159,77 @@ TEST_F(HallEndToEnd, ASecondClientJoinsTheFirstOnesRoomByItsNumber)
     EXPECT_EQ(status(), CServerItem::SERVICE_STATUS_SERVICEING);
     EXPECT_EQ(seated(room), (std::vector<uint32_t>{alice.id, bob.id}));
     EXPECT_EQ(screens_.count("top JoinRoomNumError"), 0);
+}
+
+// A stand-in table of kind 360 for the rejoin: the mahjong table registers itself later.
+class HeldTable : public engine::Node, public IClientKernelSink {
+public:
+    int setups = 0;
+    bool SetupGameClient() override
+    {
+        ++setups;
+        return true;
+    }
+};
+
+TEST_F(HallEndToEnd, AHeldGameIsRejoinedAfterARestart)
+{
+    HeldTable* table = nullptr;
+    QX::GameEntry entry;
+    entry.name = "HeldTable";
+    entry.kinds = {kHuangshi};
+    entry.players = 4;
+    entry.create = [&table] {
+        auto t = engine::make<HeldTable>();
+        table = t.get();
+        return engine::RefPtr<engine::Node>(t);
+    };
+    entry.kernel = [](engine::Node* n) -> IClientKernelSink* { return static_cast<HeldTable*>(n); };
+    ASSERT_TRUE(QX::GameRegistry::instance().add(entry));
+
+    User alice = user("alice");
+    uint32_t room = 0;
+    {
+        // The run before: alice creates a room and is seated, then the program dies with her link.
+        GameClient before(servers_.gamePort(kHuangshi));
+        ASSERT_TRUE(before.logon(alice.id, alice.session, kHuangshi));
+        ASSERT_TRUE(before.waitFor(10, 401));
+        const auto create = records::EncodeCreatePrivate(hall::makeCreateRecord(1, 0, 1, 0, 0x4 | 0x4040 | 0x20000));
+        before.send(10, 402, std::vector<uint8_t>(create.begin(), create.end()));
+        auto made = before.waitFor(10, 403);
+        ASSERT_TRUE(made);
+        room = made->reader().u32(0);
+    }
+    uint32_t held = 0;
+    servers_.loop().runSync([&] { held = servers_.store().accountByUserId(alice.id)->heldServerId; });
+    ASSERT_EQ(held, uint32_t(kServerId));
+
+    // This run: the unfinished-game answer names the server; the account takes her back in as a
+    // rejoin through the room flow, as the start-up wires it.
+    signIn(alice);
+    UserInfoHooks hooks;
+    hooks.rejoinGameServer = [this](int serverId) {
+        panel_->setInRoomType(QX::QXPrivateScenceBase::Type_Join);
+        panel_->goInPrivateRoom(serverId);
+    };
+    UserInfo::setHooks(hooks);
+    UserInfo::Instance()->checkInGameServerBySeverId(int(held));
+
+    auto online = [&] {
+        bool back = false;
+        servers_.loop().runSync([&] {
+            auto* g = servers_.game(kHuangshi);
+            if (auto t = g->tableOfRoom(room))
+                for (auto& seat : g->seats(*t))
+                    if (seat.userId == alice.id && seat.status != 6) back = true;
+        });
+        return back;
+    };
+    ASSERT_TRUE(pump([&] { return status() == CServerItem::SERVICE_STATUS_SERVICEING && online(); }));
+    EXPECT_EQ(gm_->getActServerID(), kServerId);
+    EXPECT_EQ(seated(room), std::vector<uint32_t>{alice.id});
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->setups, 1) << "back at the held table, not a new room";
 }
 
 TEST_F(HallEndToEnd, AnUnknownRoomNumberEndsWithTheJoinError)
