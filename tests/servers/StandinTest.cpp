@@ -286,7 +286,7 @@ TEST_F(StandinTest, ProfileChangesReachTheAccount)
     };
     FieldWriter change(38);
     change.u8(0, 1).u32(1, a.id).text(5, 33, a.session);
-    chunk(change, 1, "新名字");
+    chunk(change, 1, utf8ToGbk("新名字"));  // nicknames travel in GBK
     chunk(change, 10, "http://127.0.0.1/head.png");
     chunk(change, 12, "channel-a");
     EXPECT_EQ(ask(303, change.bytes(), 900).reader().i32(0), 0);

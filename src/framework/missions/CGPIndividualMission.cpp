@@ -92,11 +92,13 @@ void CGPIndividualMission::queueChange(int mode, ChangeBuffer change)
         c.cbGender = change.cbGender;
         c.dwUserID = user().dwUserID;
         c.szPassword = FixedText(user().szPassword, sizeof user().szPassword);
-        c.szNickName = change.szNickName;
+        // The login server keeps nicknames in GBK; cut again after the conversion, on a whole character.
+        const std::string gbk = utility::u8_a(change.szNickName);
+        c.szNickName = gbk.substr(0, utility::boundedLength(gbk, 31, utility::TextEncoding::Gbk));
         c.szPhone = change.szPhone;
         c.szHeadHttp = change.szHeadHttp;
         c.szChannel = change.szChannel;
-        QXLog::logDebug("szNickName:%s \n", c.szNickName.c_str());
+        QXLog::logDebug("szNickName:%s \n", change.szNickName.c_str());
         QXLog::logDebug("mModifyIndividual.szHeadHttp==%s", c.szHeadHttp.c_str());
         std::vector<uint8_t> body = records::EncodeModifyIndividual(c);
         send(records::kMainIndividual, kSubChange, body.data(), body.size());

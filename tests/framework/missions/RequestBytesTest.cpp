@@ -30,6 +30,8 @@ std::vector<RequestCase> requestCases()
     const std::string nick10(30, 'n');
     std::string han;  // 11 three-byte characters: cut to 10 whole ones (30 bytes) for the 31-byte field
     for (int i = 0; i < 11; ++i) han += "\xe5\x90\x8d";
+    std::string hanGbk;  // the same ten characters in GBK
+    for (int i = 0; i < 10; ++i) hanGbk += "\xc3\xfb";
     return {
         {"record list", [](uint16_t p) {
              auto m = std::make_shared<CGPGameRecordMission>("127.0.0.1", p);
@@ -62,11 +64,11 @@ std::vector<RequestCase> requestCases()
              m->modifyUserinfo("http://h/a.png", "Ann", 1);
              return m;
          }, 303, head(1).chunk(1, "Ann").chunk(10, "http://h/a.png")},
-        {"nickname cut on a whole character", [han](uint16_t p) {
+        {"nickname cut on a whole character and sent in GBK", [han](uint16_t p) {
              auto m = std::make_shared<CGPIndividualMission>("127.0.0.1", p);
              m->modifyName(han);
              return m;
-         }, 303, head(0).chunk(1, han.substr(0, 30))},
+         }, 303, head(0).chunk(1, hanGbk)},
         {"channel change", [](uint16_t p) {
              auto m = std::make_shared<CGPIndividualMission>("127.0.0.1", p);
              m->modifyUserChannel("ch");
