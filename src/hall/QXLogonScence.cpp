@@ -1,7 +1,5 @@
 #include "hall/QXLogonScence.h"
 
-#include <ctime>
-
 #include "Main/QXScenceManager.h"
 #include "device/ProtectedStore.h"
 #include "engine/core/Engine.h"
@@ -40,7 +38,13 @@ std::function<int64_t()>& clockFn()
     return fn;
 }
 
-int64_t now() { return clockFn() ? clockFn()() : static_cast<int64_t>(std::time(nullptr)); }
+// Whole seconds of the engine's wall clock, as the list throttle counts them.
+int64_t now()
+{
+    if (clockFn()) return clockFn()();
+    auto* e = engine::Engine::instance();
+    return e ? static_cast<int64_t>(e->clock().wallSeconds()) : 0;
+}
 
 QXScenceManager* manager() { return QXScenceManager::Instance(); }
 
@@ -183,6 +187,23 @@ void QXLogonScence::Button_GuestLogon()
     profile.openid = guest->name;
     profile.nickname = guest->name;
     logon(profile, guest->secret, true);
+}
+
+void QXLogonScence::Win32InGame(int index)
+{
+    // Each test account is ten digits; its name is "WeiXin" and the digits. Any other index sends
+    // the record with empty names, as the server then refuses it.
+    std::string digits;
+    if (index == 0 || index == 1)
+        digits = engine::SettingsStore::instance().getString(kTestAccountKeys[index], "");
+    WxUserInfo profile;
+    profile.openid = digits;
+    profile.headimgurl = engine::SettingsStore::instance().getString(kTestHeadKey, "");
+    profile_ = profile;
+    password_ = digits;
+    guest_ = false;
+    aim();
+    login_->loginAccount(hall::makeLogonAccounts(password_, digits.empty() ? "" : hall::accountName(digits)));
 }
 
 void QXLogonScence::onWxLoginSuccess(WxUserInfo info)

@@ -48,6 +48,10 @@ public:
     void Button_GuestLogon();
     void Button_UserXieYi();
     void Button_close();
+    // A test sign-in for desktop builds, bound to no button: one of two accounts held in the settings.
+    void Win32InGame(int index);
+    static constexpr const char* kTestAccountKeys[2] = {"TestAccount0", "TestAccount1"};
+    static constexpr const char* kTestHeadKey = "TestHeadUrl";
 
     void getServerRoomList(bool force);
     void SendUserInGameID(bool check);

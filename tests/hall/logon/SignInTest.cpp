@@ -420,3 +420,19 @@ TEST_F(SignIn, TheUnfinishedGameAnswerIsStoredAndOnlyAFreeAnswerClearsItWhenChec
 }
 
 }  // namespace
+
+TEST_F(SignIn, TheDesktopTestSignInUsesTheAccountsHeldInTheSettings)
+{
+    servers_.loop().runSync([&] { servers_.store().createAccount("WeiXin1234567890", "1234567890", "t", "", 0, 5); });
+    engine::SettingsStore::instance().setString(QXLogonScence::kTestAccountKeys[0], "1234567890");
+    engine::SettingsStore::instance().setString(QXLogonScence::kTestHeadKey, "http://127.0.0.1/head/test.png");
+
+    logon_->Win32InGame(2);  // no such test account: empty names, refused
+    wait(1);
+    EXPECT_FALSE(inHall());
+
+    logon_->Win32InGame(0);
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_EQ(UserInfo::Instance()->getAccounts(), "WeiXin1234567890");
+    EXPECT_EQ(logon_->profile().headimgurl, "http://127.0.0.1/head/test.png");
+}
