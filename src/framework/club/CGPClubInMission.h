@@ -66,6 +66,8 @@ public:
     void UpdateClubInfo(CMD_GP_C_MODIFY_CLUB record);
     void ModifyUserRemark(CMD_GP_C_REMARKNAME record);
     void sendCancleJoinClub(CMD_GP_C_CANCEL_JOIN_CLUB record);
+    // The club screen's search (sub 100), a record the screen builds itself.
+    void searchClub(const void* record, std::size_t size) { queueSend(100, record, size); }
 
     // Replies dropped for being short or for want of a sink, since construction.
     int droppedReplies() const { return dropped_; }
