@@ -76,8 +76,9 @@ constexpr void addSequences(PlanList& list, int i, bool ownIncluded)
     }
 }
 
-// Candidates of the chi search: the offered card is not in the counts.
-constexpr std::array<PlanList, 20> makeChiPlans()
+// Candidates of the chi search (ownIncluded false: the offered card is not in the counts) and of the
+// bi step (true: each combination also holds the hand's own copy of the card).
+constexpr std::array<PlanList, 20> makePlans(bool ownIncluded)
 {
     std::array<PlanList, 20> all{};
     for (int i = 0; i < 20; ++i) {
@@ -85,56 +86,25 @@ constexpr std::array<PlanList, 20> makeChiPlans()
         const int o = (i + 10) % 20;
         const bool big = i >= 10;
         const uint8_t card = cardAt(i), other = cardAt(o);
+        const auto own = static_cast<uint8_t>(i), opposite = static_cast<uint8_t>(o);
         Plan same;
         same.kind = big ? ZipaiCardRules::kChiJiaoBig : ZipaiCardRules::kChiJiaoSmall;
-        same.takeCount = 2;
-        same.take[0] = static_cast<uint8_t>(i);
-        same.take[1] = static_cast<uint8_t>(o);
+        same.need = ownIncluded ? Need::TwoOwnOther : Need::Usable;
+        if (ownIncluded) same.take[same.takeCount++] = own;
+        same.take[same.takeCount++] = own;
+        same.take[same.takeCount++] = opposite;
         same.row[0] = card, same.row[1] = card, same.row[2] = other;
         list.plans[list.count++] = same;
         Plan pair;
         pair.kind = big ? ZipaiCardRules::kChiJiaoSmall : ZipaiCardRules::kChiJiaoBig;
-        pair.need = Need::OtherPair;
-        pair.takeCount = 2;
-        pair.take[0] = static_cast<uint8_t>(o);
-        pair.take[1] = static_cast<uint8_t>(o);
+        pair.need = ownIncluded ? Need::OtherPairOwn : Need::OtherPair;
+        if (ownIncluded) pair.take[pair.takeCount++] = own;
+        pair.take[pair.takeCount++] = opposite;
+        pair.take[pair.takeCount++] = opposite;
         pair.row[0] = card, pair.row[1] = other, pair.row[2] = other;
         list.plans[list.count++] = pair;
-        addSpecial(list, i, false);
-        addSequences(list, i, false);
-    }
-    return all;
-}
-
-// Combinations of the bi step: each holds the hand's own copy of the card.
-constexpr std::array<PlanList, 20> makeTakeOutPlans()
-{
-    std::array<PlanList, 20> all{};
-    for (int i = 0; i < 20; ++i) {
-        PlanList& list = all[i];
-        const int o = (i + 10) % 20;
-        const bool big = i >= 10;
-        const uint8_t card = cardAt(i), other = cardAt(o);
-        Plan same;
-        same.kind = big ? ZipaiCardRules::kChiJiaoBig : ZipaiCardRules::kChiJiaoSmall;
-        same.need = Need::TwoOwnOther;
-        same.takeCount = 3;
-        same.take[0] = static_cast<uint8_t>(i);
-        same.take[1] = static_cast<uint8_t>(i);
-        same.take[2] = static_cast<uint8_t>(o);
-        same.row[0] = card, same.row[1] = card, same.row[2] = other;
-        list.plans[list.count++] = same;
-        Plan pair;
-        pair.kind = big ? ZipaiCardRules::kChiJiaoSmall : ZipaiCardRules::kChiJiaoBig;
-        pair.need = Need::OtherPairOwn;
-        pair.takeCount = 3;
-        pair.take[0] = static_cast<uint8_t>(i);
-        pair.take[1] = static_cast<uint8_t>(o);
-        pair.take[2] = static_cast<uint8_t>(o);
-        pair.row[0] = card, pair.row[1] = other, pair.row[2] = other;
-        list.plans[list.count++] = pair;
-        addSpecial(list, i, true);
-        addSequences(list, i, true);
+        addSpecial(list, i, ownIncluded);
+        addSequences(list, i, ownIncluded);
     }
     return all;
 }
@@ -170,8 +140,8 @@ constexpr std::array<PlanList, 20> withMasks(std::array<PlanList, 20> all)
     return all;
 }
 
-constexpr std::array<PlanList, 20> kChiPlans = withMasks(makeChiPlans());
-constexpr std::array<PlanList, 20> kTakeOutPlans = withMasks(makeTakeOutPlans());
+constexpr std::array<PlanList, 20> kChiPlans = withMasks(makePlans(false));
+constexpr std::array<PlanList, 20> kTakeOutPlans = withMasks(makePlans(true));
 
 // High bit of each byte of x that is zero.
 constexpr uint64_t zeroBytes(uint64_t x)
