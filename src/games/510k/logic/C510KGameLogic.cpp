@@ -1,5 +1,7 @@
 #include "games/510k/logic/C510KGameLogic.h"
 
+#include "games/510k/logic/GroupByValue.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -142,22 +144,7 @@ void C510KGameLogic::SortCardList(BYTE cards[], int n, BYTE type)
 
 void C510KGameLogic::AnalysebCardData(const BYTE cards[], int n, tagAnalyseResult& r)
 {
-    std::memset(&r, 0, sizeof(r));
-    if (!cards || n <= 0) return;
-    n = std::min(n, MAX_COUNT);
-    for (int i = 0; i < n;) {
-        int j = i + 1;
-        while (j < n && rk(cards[j]) == rk(cards[i])) ++j;
-        int len = j - i;
-        if (len <= 12) {
-            int at = r.cbGroupCount[len - 1] * len;
-            if (at + len <= MAX_COUNT) {
-                std::memcpy(&r.cbGroupCards[len - 1][at], cards + i, len);
-                ++r.cbGroupCount[len - 1];
-            }
-        }
-        i = j;
-    }
+    games510k::GroupByValue<MAX_COUNT>(cards, n, r, [](BYTE c) { return rk(c); });
 }
 
 void C510KGameLogic::AnalyseMagicData(const BYTE cards[], int n, tagMagicResult& r)

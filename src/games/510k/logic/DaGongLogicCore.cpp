@@ -1,5 +1,7 @@
 #include "games/510k/logic/DaGongLogicCore.h"
 
+#include "games/510k/logic/GroupByValue.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -152,22 +154,7 @@ void DaGongLogicCore<L>::SortCardList(BYTE cards[], int n, BYTE type)
 template <int L>
 void DaGongLogicCore<L>::AnalysebCardData(const BYTE cards[], int n, tagAnalyseResult& r)
 {
-    std::memset(&r, 0, sizeof(r));
-    if (!cards || n <= 0) return;
-    n = std::min(n, L);
-    for (int i = 0; i < n;) {
-        int j = i + 1;
-        while (j < n && GetCardLogicValue(cards[j]) == GetCardLogicValue(cards[i])) ++j;
-        int len = j - i;
-        if (len <= 12) {
-            int at = r.cbGroupCount[len - 1] * len;
-            if (at + len <= L) {
-                std::memcpy(&r.cbGroupCards[len - 1][at], cards + i, len);
-                ++r.cbGroupCount[len - 1];
-            }
-        }
-        i = j;
-    }
+    games510k::GroupByValue<L>(cards, n, r, [](BYTE c) { return GetCardLogicValue(c); });
 }
 
 template <int L>
