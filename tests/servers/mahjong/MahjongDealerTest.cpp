@@ -2,6 +2,7 @@
 // restore the table the client built from the live messages.
 #include "servers/game/mahjong/MahjongDealer.h"
 
+#include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJReplay.h"
 #include "games/mahjong/model/QXMJTableModel.h"
 
@@ -219,6 +220,43 @@ TEST(MahjongDealer, AReconnectAtAnyMomentRestoresTheLiveTable)
         room.deliver();
     }
     EXPECT_GT(checked, 40);
+}
+
+// Chair 0 plays through the client's table with the presses a player would make; the robots play
+// the rest. Every deal of every kind ends, and the client never sends what the dealer refuses.
+TEST(MahjongDealer, AClientPlaysWholeDealsWithItsOwnButtons)
+{
+    const std::pair<uint16_t, int> kinds[] = {{360, 4}, {364, 2}, {365, 3}, {361, 4}, {362, 4}, {366, 2}, {367, 3}};
+    int presses = 0;
+    for (auto [kind, players] : kinds) {
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE(::testing::Message() << kind << " seed " << seed);
+            Room room(kind, 0x1002, players, seed);
+            room.dealer.Start(uint16_t(seed % players));
+            room.deliver();
+            int refused = 0;
+            for (int i = 0; i < 3000 && !room.dealer.over(); ++i) {
+                // The client's own commands first.
+                const QXMJ::Press press = QXMJ::NextPress(*room.tables[0]);
+                if (press.kind != QXMJ::Press::Kind::None && QXMJ::Apply(*room.tables[0], press)) ++presses;
+                for (auto& [sub, bytes] : room.sent[0])
+                    refused += !room.dealer.OnClient(0, sub, bytes.data(), bytes.size());
+                room.sent[0].clear();
+                room.deliver();
+                for (uint16_t c : room.dealer.Waiting()) {
+                    if (c == 0) continue;
+                    auto move = room.dealer.RobotMove(c);
+                    ASSERT_TRUE(move);
+                    ASSERT_TRUE(room.dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+                    room.deliver();
+                    break;
+                }
+            }
+            EXPECT_TRUE(room.dealer.over());
+            EXPECT_EQ(refused, 0);
+        }
+    }
+    EXPECT_GT(presses, 100);
 }
 
 }  // namespace
