@@ -171,7 +171,7 @@ def game_list(w, names_texts, disabled_first=True):
 
 
 def mahjong(w):
-    w.open("Node", "FileNode_1")
+    w.open("Node", "FileNode_1", x=590, y=340)
     w.open("Layout", "Panel_1", width=1080, height=520, x=-540, y=-260)
     w.open("Layout", "Panel_4", width=200, height=520)
     game_list(w, [("Button_1", "黄石麻将"), ("Button_2", "阳新麻将"), ("Button_3", "大冶麻将")])
@@ -188,7 +188,7 @@ POKER = [("510K", 12), ("打拱", 12), ("干瞪眼", 10), ("斗地主", 10), ("�
 
 
 def poker(w):
-    w.open("Node", "FileNode_2", visible=0)
+    w.open("Node", "FileNode_2", x=590, y=340, visible=0)
     w.open("Layout", "Panel_All", width=1080, height=520, x=-540, y=-260)
     w.open("Layout", "Panel_4", width=200, height=520)
     game_list(w, [("Button_%d" % (i + 2), n) for i, (n, _) in enumerate(POKER)])
@@ -211,7 +211,7 @@ def poker(w):
 
 
 def zipai(w):
-    w.open("Node", "FileNode_3", visible=0)
+    w.open("Node", "FileNode_3", x=590, y=340, visible=0)
     w.open("Layout", "Panel_zipai", width=1080, height=520, x=-540, y=-260)
     w.open("Layout", "Panel_zipai_btns", width=200, height=520)
     game_list(w, [("Button_paohuzi", "黄石字牌"), ("Button_dayezipai", "大冶字牌")])
@@ -235,12 +235,13 @@ def main():
     w.lines.append('<SceneFile file="platform/ExitUi/createRoom.csb">')
     w.depth = 1
     w.open("ImageView", "Image_bg", width=1180, height=680, anchorX=0.5, anchorY=0.5, picture="platform/ExitUi/bg.png")
-    w.leaf("Text", "Text_title", text="创建房间", fontSize=36, x=590, y=650, anchorX=0.5, anchorY=0.5)
+    # The title at the top left, the tabs to its right, the close button in the corner.
+    w.leaf("Text", "Text_title", text="创建房间", fontSize=36, x=150, y=650, anchorX=0.5, anchorY=0.5)
     w.leaf("Button", "Button_exit", text="X", x=1150, y=650, width=60, height=60)
     w.close("ImageView")
-    # The tabs and layouts sit on the background's centre.
+    # The tabs, the pay row and the create button sit on the panel's centre.
     for i, t in enumerate(["麻将", "扑克", "字牌"]):
-        attrs = dict(text=t, x=-400 + i * 200, y=300, width=180, height=60, fontSize=28)
+        attrs = dict(text=t, x=-120 + i * 200, y=300, width=180, height=60, fontSize=28)
         if i == 0:
             attrs["enabled"] = 0
         w.leaf("Button", "Button_%d" % (i + 1), **attrs)
@@ -253,7 +254,8 @@ def main():
     w.close("Button")
     w.lines.append("</SceneFile>")
     text = "\n".join(w.lines) + "\n"
-    # The tab layouts go inside Image_bg (looked up there), before its closing tag.
+    # The tab layouts go inside Image_bg (looked up there), before its closing tag; their nodes sit on
+    # its centre (590, 340), as the layouts are laid out around it.
     inner = W()
     inner.depth = 2
     mahjong(inner)
