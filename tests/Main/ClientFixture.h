@@ -48,6 +48,7 @@ protected:
         cfg.writablePath = writable;
         cfg.manualClock = true;
         cfg.windowSize = windowSize;
+        cfg.loginHost = loginHost;
         cfg.designSize = designSize;
         runtime = std::make_unique<engine::Runtime>(cfg);
         ASSERT_TRUE(runtime->launch(delegate));
@@ -91,6 +92,7 @@ protected:
     // The window in pixels and the engine's design size (zero: its default); set before SetUp.
     engine::Size windowSize{1280, 720};
     engine::Size designSize{0, 0};
+    std::string loginHost;  // empty: none written
     std::string writable;
     AppDelegate delegate;
     std::unique_ptr<engine::Runtime> runtime;
