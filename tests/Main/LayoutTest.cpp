@@ -2,35 +2,18 @@
 // is fitted: the button lies inside the screen, and a touch at its centre, through the engine's own
 // dispatch, lands on it and on nothing in front of it.
 
-#include <rapidjson/document.h>
-
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ClientFixture.h"
+#include "app/screens/lib/HallTour.h"
 #include "Main/QXLoadingView.h"
-#include "Main/QXPromptBox.h"
-#include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
-#include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
-#include "Main/shells/QXNoticeUpdate.h"
-#include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
-#include "Main/shells/QXUserInfo.h"
-#include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "framework/screen/PopScence.h"
-#include "hall/QXHomeScence.h"
-#include "hall/QXJoinRoom.h"
-#include "hall/QXLogonScence.h"
-#include "hall/QXPrivateScenceQX.h"
-#include "hall/QXSetScence.h"
-#include "hall/QXUpdateVersions.h"
 
 namespace qxtest {
 namespace {
@@ -95,7 +78,8 @@ protected:
     static void collect(Node* n, std::vector<Widget*>& out, std::vector<Node*>& texts)
     {
         if (!n->isVisible()) return;
-        if (dynamic_cast<engine::ui::Button*>(n) || dynamic_cast<engine::ui::CheckBox*>(n))
+        if (dynamic_cast<engine::ui::Button*>(n) || dynamic_cast<engine::ui::CheckBox*>(n) ||
+            dynamic_cast<engine::ui::Slider*>(n))
             out.push_back(static_cast<Widget*>(n));
         if (dynamic_cast<engine::ui::Text*>(n) && !static_cast<engine::ui::Text*>(n)->getString().empty())
             texts.push_back(n);
@@ -112,6 +96,16 @@ protected:
         const float margin = 1;
         return a.minX() + margin < b.maxX() && b.minX() + margin < a.maxX() && a.minY() + margin < b.maxY() &&
                b.minY() + margin < a.maxY();
+    }
+
+    // Whether a touch beginning at p, through the dispatcher, lands on the button (then cancelled, so
+    // nothing is clicked).
+    bool takes(Widget* b, Vec2 p)
+    {
+        input().injectTouchBegan(7, p);
+        const bool took = b->isHighlighted();
+        input().injectTouchCancelled(7, p);
+        return took;
     }
 
     // Faults of every visible button under `panel`, one line each. A button over the whole screen is
@@ -140,127 +134,51 @@ protected:
             for (Node* t : texts)
                 if (!backdrop && !inside(t, b) && overlap(worldRect(t), r))
                     faults << name << ": covered by the text " << path(t) << "\n";
-            if (!b->isEnabled() || !b->isTouchEnabled()) continue;
-            input().injectTouchBegan(7, centre);
-            const bool took = b->isHighlighted();
-            input().injectTouchCancelled(7, centre);
+            // A slider is dragged, not pressed: its place and its face are what count.
+            if (!b->isTouchEnabled() || dynamic_cast<engine::ui::Slider*>(b)) continue;
+            // A button disabled for now (the home's while no server list is in) is probed enabled: it
+            // is where the player will press it later.
+            const bool enabled = b->isEnabled();
+            b->setEnabled(true);
+            const bool took = takes(b, centre);
+            b->setEnabled(enabled);
             if (!took) faults << name << ": a touch at its centre (" << centre.x << "," << centre.y << ") misses it\n";
+        }
+        // What the panel covers is out of reach: no button of another screen under it takes a touch.
+        Rect area;
+        bool any = false;
+        std::function<void(Node*)> cover = [&](Node* n) {
+            if (!n->isVisible()) return;
+            if (dynamic_cast<Widget*>(n)) {
+                const Rect r = worldRect(n);
+                area = any ? area.unionWithRect(r) : r;
+                any = true;
+            }
+            for (const auto& c : n->getChildren()) cover(c.get());
+        };
+        cover(panel);
+        std::vector<Widget*> others;
+        std::vector<Node*> unused;
+        collect(manager->getRootNode(), others, unused);
+        for (Widget* b : others) {
+            if (inside(b, panel) || !b->isEnabled() || !b->isTouchEnabled() || dynamic_cast<engine::ui::Slider*>(b))
+                continue;
+            const Rect r = shownPart(b);
+            if (r.size.width <= 0 || r.size.height <= 0) continue;
+            const Vec2 centre(r.midX(), r.midY());
+            if (!any || !area.containsPoint(centre)) continue;
+            if (takes(b, centre)) faults << path(b) << ": reachable through the panel at (" << centre.x << "," << centre.y << ")\n";
         }
         return faults.str();
     }
-
-    void click(Node* from, const std::string& name)
-    {
-        Node* n = SceneLookups::descendant(from, name);
-        ASSERT_NE(n, nullptr) << name;
-        ASSERT_TRUE(input().clickNode(n)) << name;
-        seconds(0.6);
-    }
-};
-
-struct Step {
-    const char* name;
-    std::function<Node*()> show;
-    bool needsButton = true;  // the shells of screens not built yet hold none
 };
 
 TEST_P(Layout, EveryVisibleButtonIsOnTheScreenAndTakesATouchAtItsCentre)
 {
-    auto* create = QXPrivateScenceQX::Instance();
-    auto tab = [this, create](const char* tabButton, const char* list, const char* game) -> Node* {
-        manager->InHomeScence();
-        create->EnterScence();
-        seconds(0.6);
-        EXPECT_TRUE(input().clickNode(SceneLookups::child(create->sceneRoot(), tabButton))) << tabButton;
-        seconds(0.6);
-        Node* page = SceneLookups::descendant(create->sceneRoot(), list);
-        EXPECT_TRUE(page && page->isVisible()) << tabButton << " shows no " << list;
-        if (game) click(page, game);
-        return create;
-    };
-    auto shell = [this](QX::ScenePanel* p) -> Node* {
-        manager->InHomeScence();
-        p->EnterScence();
-        return p;
-    };
-    const std::vector<Step> steps = {
-        {"sign-in", [this]() -> Node* { manager->InLogonScence(); return QXLogonScence::Instance(); }},
-        {"agreement",
-         [this]() -> Node* {
-             manager->InLogonScence();
-             click(QXLogonScence::Instance(), "Button_UserXieYi");
-             return SceneLookups::descendant(QXLogonScence::Instance(), "XieYiNode");
-         }},
-        {"home", [this]() -> Node* { manager->InHomeScence(); return QXHomeScence::Instance(); }},
-        {"settings",
-         [this]() -> Node* {
-             manager->InHomeScence();
-             click(QXHomeScence::Instance(), "Button_set");
-             return manager->setScence();
-         }},
-        {"creation huangshi", [&] { return tab("Button_1", "FileNode_1", "Button_1"); }},
-        {"creation yangxin", [&] { return tab("Button_1", "FileNode_1", "Button_2"); }},
-        {"creation daye", [&] { return tab("Button_1", "FileNode_1", "Button_3"); }},
-        {"creation 510k", [&] { return tab("Button_2", "FileNode_2", nullptr); }},
-        {"creation dagong", [&] { return tab("Button_2", "FileNode_2", "Button_3"); }},
-        {"creation gandengyan", [&] { return tab("Button_2", "FileNode_2", "Button_4"); }},
-        {"creation doudizhu", [&] { return tab("Button_2", "FileNode_2", "Button_5"); }},
-        {"creation paodekuai", [&] { return tab("Button_2", "FileNode_2", "Button_6"); }},
-        {"creation huangshi zipai", [&] { return tab("Button_3", "FileNode_3", nullptr); }},
-        {"creation daye zipai", [&] { return tab("Button_3", "FileNode_3", "Button_dayezipai"); }},
-        {"join pad",
-         [this]() -> Node* {
-             manager->InHomeScence();
-             click(QXHomeScence::Instance(), "Button_JoinRoom");
-             return QXJoinRoom::Instance();
-         }},
-        {"update panel (optional)",
-         [this]() -> Node* {
-             manager->InLogonScence();
-             engine::SettingsStore::instance().setString("AppVersion", "V1.2.0");
-             rapidjson::Document d;
-             d.Parse(R"({"version":"V1.3.0","status":"0"})");
-             QXUpdateVersions::Instance()->onVersionReply(&d);
-             return QXUpdateVersions::Instance();
-         }},
-        {"prompt: cannot create",
-         [this]() -> Node* {
-             manager->InHomeScence();
-             QXPromptBox::Instance()->ShowPromptchuangjian();
-             return QXPromptBox::Instance()->box();
-         }},
-        {"prompt: cannot join",
-         [this]() -> Node* {
-             manager->InHomeScence();
-             QXPromptBox::Instance()->ShowPromptjiaru();
-             return QXPromptBox::Instance()->box();
-         }},
-        {"confirm box",
-         [this]() -> Node* {
-             manager->InHomeScence();
-             QX::PopScence::Instance()->showAccessPlane("?", [] {}, [] {});
-             return QX::PopScence::Instance()->confirmBox();
-         }},
-        {"loading view",
-         [this]() -> Node* {
-             manager->showLoadingView("iningRoom", 20, [] {});
-             return manager->loadingView();
-         }},
-        {"player info", [&] { return shell(QXUserInfo::Instance()); }, false},
-        {"club", [&] { return shell(QXClubScence::Instance()); }, false},
-        {"records", [&] { return shell(QXGameRecord::Instance()); }, false},
-        {"shop", [&] { return shell(QXTopUpScence::Instance()); }, false},
-        {"share for cards", [&] { return shell(QXShareGetCard::Instance()); }, false},
-        {"agents", [&] { return shell(QXApplyAgent::Instance()); }, false},
-        {"notice board", [&] { return shell(QXNoticeUpdate::Instance()); }, false},
-        {"customer service", [&] { return shell(QXCustomerService::Instance()); }, false},
-    };
-    for (const Step& s : steps) {
+    const auto steps = tour::hallSteps([this](double s) { seconds(s); }, [](const std::string& what) { ADD_FAILURE() << what; });
+    for (const tour::Step& s : steps) {
         SCOPED_TRACE(s.name);
-        QX::PopScence::Instance()->HideAll();
-        QXPromptBox::Instance()->HideAll();
-        manager->hideLoadingView();
-        manager->HideAll();
+        tour::hideEverything();
         Node* panel = s.show();
         seconds(0.6);
         // The loading view holds no button; it must at least cover the screen it blocks.
@@ -276,6 +194,7 @@ TEST_P(Layout, EveryVisibleButtonIsOnTheScreenAndTakesATouchAtItsCentre)
         const std::string faults = check(panel, s.needsButton);
         EXPECT_TRUE(faults.empty()) << faults;
     }
+    EXPECT_EQ(SceneLookups::missCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fittings, Layout, ::testing::ValuesIn(kFittings),
