@@ -9,6 +9,7 @@ packages=(
   rapidjson-dev libtinyxml2-dev libcurl4-openssl-dev libfreetype-dev libpng-dev libjpeg-dev
   libspdlog-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libsdl2-dev
   zlib1g-dev fonts-wqy-microhei
+  xvfb xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

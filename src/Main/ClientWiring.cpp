@@ -1,9 +1,12 @@
 #include "Main/ClientWiring.h"
 
+#include <charconv>
+
 #include "Main/QXLogScence.h"
 #include "Main/QXScenceManager.h"
 #include "Main/shells/QXClubScence.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "framework/account/UserInfo.h"
 #include "framework/club/CGPClubInMission.h"
@@ -34,9 +37,23 @@ std::unique_ptr<CGPClubInMission>& clubMission()
 
 void install()
 {
-    // The login host is a deployment setting; the host writes it from --login-host.
+    // The login host is a deployment setting; the host writes it from --login-host. "HOST:PORT" names
+    // another port than 8200 (a stand-in on a free port); a port that is no number 1..65535 is refused
+    // with a log line and the default kept.
     std::string host = engine::SettingsStore::instance().getString(engine::Runtime::kLoginHostKey, "");
-    if (!host.empty()) missions::SetLoginServer(host);
+    uint16_t port = 8200;
+    if (const size_t colon = host.rfind(':'); colon != std::string::npos && host.find(':') == colon) {
+        const std::string digits = host.substr(colon + 1);
+        unsigned long n = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec == std::errc() && end == digits.data() + digits.size() && n >= 1 && n <= 65535) {
+            port = uint16_t(n);
+        } else {
+            engine::log("login host %s: the port is not a number from 1 to 65535; using 8200", host.c_str());
+        }
+        host.resize(colon);
+    }
+    if (!host.empty()) missions::SetLoginServer(host, port);
 
     missions::SetTopMessageHook([](const std::string& text) { QX::NoticeMsg::Instance()->ShowTopMsg(text); });
 

@@ -9,6 +9,7 @@
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
 #include "Main/QXPromptBox.h"
+#include "framework/missions/LoginServerSetting.h"
 #include "hall/QXLogonScence.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
@@ -95,6 +96,38 @@ TEST_F(Boot, BackgroundAndForegroundStopAndRestartTheAnimation)
     EXPECT_TRUE(runtime->engine().isAnimating());
     EXPECT_FALSE(exitStatus.has_value());
 }
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+struct LoginHostCase {
+    const char* setting;
+    const char* host;
+    uint16_t port;
+};
+
+class LoginHost : public ClientFixture, public ::testing::WithParamInterface<LoginHostCase> {
+protected:
+    LoginHost() { loginHost = GetParam().setting; }
+};
+
+TEST_P(LoginHost, TheSettingNamesTheHostAndMaybeAPort)
+{
+    EXPECT_EQ(missions::LoginServerHost(), GetParam().host);
+    EXPECT_EQ(missions::LoginServerPort(), GetParam().port);
+    missions::SetLoginServer("127.0.0.1", 8200);  // process-wide: the default again for the next test
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoginHost,
+                         ::testing::Values(LoginHostCase{"10.0.0.7", "10.0.0.7", 8200},
+                                           LoginHostCase{"127.0.0.1:39211", "127.0.0.1", 39211},
+                                           LoginHostCase{"127.0.0.1:0", "127.0.0.1", 8200},
+                                           LoginHostCase{"127.0.0.1:70000", "127.0.0.1", 8200},
+                                           LoginHostCase{"127.0.0.1:8x", "127.0.0.1", 8200},
+                                           LoginHostCase{"::1", "::1", 8200}));
 
 }  // namespace
 }  // namespace qxtest

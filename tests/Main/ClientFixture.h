@@ -47,6 +47,9 @@ protected:
         cfg.resourceRoot = resourceRoot();
         cfg.writablePath = writable;
         cfg.manualClock = true;
+        cfg.windowSize = windowSize;
+        cfg.loginHost = loginHost;
+        cfg.designSize = designSize;
         runtime = std::make_unique<engine::Runtime>(cfg);
         ASSERT_TRUE(runtime->launch(delegate));
         runtime->engine().step(1.0 / 60);
@@ -86,6 +89,10 @@ protected:
         input().injectKey(code, false);
     }
 
+    // The window in pixels and the engine's design size (zero: its default); set before SetUp.
+    engine::Size windowSize{1280, 720};
+    engine::Size designSize{0, 0};
+    std::string loginHost;  // empty: none written
     std::string writable;
     AppDelegate delegate;
     std::unique_ptr<engine::Runtime> runtime;
