@@ -294,7 +294,6 @@ TEST_F(Home, ShareGoesThroughTheTableOfTheRoomsKind)
     static Kernel kernel;
     for (uint16_t kind : {uint16_t(366), uint16_t(28)}) {
         QX::GameEntry e;
-        e.name = "T" + std::to_string(kind);
         e.kinds = {kind};
         e.create = [] { return engine::Node::create(); };
         e.kernel = [](engine::Node*) -> IClientKernelSink* { return &kernel; };

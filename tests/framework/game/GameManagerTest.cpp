@@ -1,6 +1,8 @@
 #include "GameFixture.h"
 
+#include "framework/registry/GameKinds.h"
 #include "kit/records/datastream.h"
+#include "kit/server/GV.h"
 
 namespace fwtest {
 namespace {
@@ -245,6 +247,52 @@ TEST_F(GameManagerTest, RegistryRefusesIncompleteEntriesAndFindsPhraseSoundsBySo
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->phraseSound(1, "3"), "m3");
     EXPECT_EQ(QX::GameRegistry::instance().findBySoundFamily(1), nullptr) << "the test table gives none";
+}
+
+TEST_F(GameManagerTest, EveryPlayedKindAnnouncesItsRowAndAnEntryMustAgreeWithIt)
+{
+    struct Row {
+        uint16_t kind;
+        int players;
+        uint32_t version;
+        const char* name;
+    };
+    const Row rows[] = {
+        {360, 4, 0x06070103, "MJGame"}, {361, 4, 0x06070103, "MJGame"},   {362, 4, 0x06070103, "MJGame"},
+        {364, 4, 0x06070103, "MJGame"}, {365, 4, 0x06070103, "MJGame"},   {366, 4, 0x06070103, "MJGame"},
+        {367, 4, 0x06070103, "MJGame"}, {26, 6, 0x06060003, "NNGame"},    {28, 3, 0x06060003, "PDK"},
+        {211, 3, 0x06070103, "DDZ"},    {217, 4, 0x06070103, "510KGame"}, {226, 5, 0x06070103, "GDY"},
+        {251, 4, 0x06070103, "DaGong"}, {253, 3, 0x06070103, "3RDaGong"}, {415, 3, 0x06070103, "Paohuzi"},
+        {417, 3, 0x06070103, "dayezipai"},
+    };
+    ASSERT_EQ(QX::GameKinds::all().size(), std::size(rows));
+    auto& registry = QX::GameRegistry::instance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        registry.clear();
+        GV::init(1, 1, 1, "x");
+        gm_->loadGameBaseData(r.kind);
+        EXPECT_EQ(GV::GetGameKindID(), r.kind) << "no table registered: the record still answers";
+        EXPECT_EQ(GV::GetPlayerCount(), r.players);
+        EXPECT_EQ(GV::GetVersion(), r.version);
+        EXPECT_EQ(GV::GetName(), r.name);
+
+        auto entry = [&r](int players, uint32_t version, std::string name) {
+            QX::GameEntry e;
+            e.kinds = {r.kind};
+            e.players = players;
+            e.version = version;
+            e.name = std::move(name);
+            e.create = [] { return engine::make<TestTable>(); };
+            e.kernel = [](engine::Node* n) -> IClientKernelSink* { return static_cast<TestTable*>(n); };
+            return e;
+        };
+        EXPECT_FALSE(registry.add(entry(r.players + 1, r.version, r.name)));
+        EXPECT_FALSE(registry.add(entry(r.players, r.version + 1, r.name)));
+        EXPECT_FALSE(registry.add(entry(r.players, r.version, "Other")));
+        EXPECT_FALSE(registry.knows(r.kind));
+        EXPECT_TRUE(registry.add(entry(r.players, r.version, r.name)));
+    }
 }
 
 }  // namespace
