@@ -290,13 +290,15 @@ void GameManagerBase::onEventTCPSocketError(int code)
     engine::log("GameManagerBase onEventTCPSocketError  errorCode = %d", code);
     screens().logView("GameManagerBase onEventTCPSocketError  errorCode = " + std::to_string(code));
     if (!IsInGame()) {
-        screens().logView("GameManagerBase onEventTCPSocketError 11111");
+        screens().logView("GameManagerBase onEventTCPSocketError outside a game: nothing to reconnect");
         return;
     }
     if (kernel_) kernel_->NetworkDisconnectClearUI();
-    if (!netTip_) ReConnectNetworkLink();
+    const bool reconnect = !netTip_;
+    if (reconnect) ReConnectNetworkLink();
     screens().resetTopMessages();
-    screens().logView("GameManagerBase onEventTCPSocketError 222");
+    screens().logView(reconnect ? "GameManagerBase onEventTCPSocketError in a game: reconnected"
+                                : "GameManagerBase onEventTCPSocketError in a game: the network tip waits for a retry");
 }
 
 void GameManagerBase::OnGFServerClose(const char*)

@@ -116,11 +116,15 @@ TEST_F(GameManagerTest, ServerCloseOutsideAGameStopsTheCheckInAGameReconnects)
     gm_->OnGFServerClose("");
     EXPECT_FALSE(gm_->isScheduled(QX::GameManagerBase::kHeartKey));
     EXPECT_EQ(socketErrors(), 0);
+    gm_->GameManagerOnEventTimeOut();
+    EXPECT_EQ(screens_.logCount("outside a game: nothing to reconnect"), 1);
 
     screens_.home = false;
+    screens_.logs.clear();
     gm_->OnGFServerClose("");
     EXPECT_EQ(socketErrors(), 1);
     EXPECT_EQ(screens_.netTips, 1) << "no server chosen: the reconnect is refused at once";
+    EXPECT_EQ(screens_.logCount("in a game: reconnected"), 1);
 }
 
 TEST_F(GameManagerTest, CreateGameMakesTheRegisteredTableOnceAndReentersIt)
