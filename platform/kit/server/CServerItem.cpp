@@ -1,6 +1,7 @@
 #include "kit/server/CServerItem.h"
 
 #include "engine/services/Log.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/records/CMD_Private.h"
 #include "kit/server/CGlobalUserInfo.h"
@@ -271,7 +272,7 @@ void CServerItem::route(const kit::PacketView& p)
     case MDM_SYSTEM: onSystemMessage(p.sub, data, size); return;
     default: break;
     }
-    engine::log("CServerItem: %d/%d (%zu bytes) ignored", p.main, p.sub, size);
+    kit::DroppedRecords::note(p.main, p.sub, size, p.main == MDM_GAME && !kernelSink_ ? "game record without a game" : "unknown or too long");
 }
 
 void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -301,7 +302,7 @@ void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: logon record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_LOGON, sub, size, "unknown logon record or wrong size");
 }
 
 void CServerItem::onConfig(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -330,7 +331,7 @@ void CServerItem::onConfig(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     default: break;
     }
-    engine::log("CServerItem: configuration record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_CONFIG, sub, size, "unknown configuration record or wrong size");
 }
 
 void CServerItem::onUser(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -374,7 +375,7 @@ void CServerItem::onUser(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: user record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_USER, sub, size, "unknown user record, wrong size or absent user");
 }
 
 CServerItem::UserItem* CServerItem::findPresent(uint32_t userId) const
@@ -462,7 +463,7 @@ void CServerItem::onTableStatus(uint16_t sub, const uint8_t* data, std::size_t s
 {
     CMD_GR_TableStatus t;
     if (sub != kSubTableStatus || !kit::readExact(data, size, t) || t.wTableID >= tables_.size()) {
-        engine::log("CServerItem: table status %d of %zu bytes ignored", sub, size);
+        kit::DroppedRecords::note(MDM_STATUS, sub, size, "unknown table-status record, wrong size or no such table");
         return;
     }
     tables_[t.wTableID] = t;
@@ -531,7 +532,7 @@ void CServerItem::onPrivate(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: private-room record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_PRIVATE, sub, size, "unknown private-room record or wrong size");
 }
 
 void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -542,7 +543,7 @@ void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     }
     if (!kernelSink_) {
-        engine::log("CServerItem: frame record %d without a game, ignored", sub);
+        kit::DroppedRecords::note(MDM_FRAME, sub, size, "frame record without a game");
         return;
     }
     switch (sub) {
@@ -568,7 +569,7 @@ void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     default: break;
     }
-    engine::log("CServerItem: frame record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_FRAME, sub, size, "unknown frame record or wrong size");
 }
 
 void CServerItem::onSystemMessage(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -576,7 +577,7 @@ void CServerItem::onSystemMessage(uint16_t sub, const uint8_t* data, std::size_t
     uint16_t type = 0;
     std::string text;
     if (sub != kSubSystemMessage || !kit::readSystemMessage(data, size, type, text)) {
-        engine::log("CServerItem: system message %d of %zu bytes ignored", sub, size);
+        kit::DroppedRecords::note(MDM_SYSTEM, sub, size, "unknown system record or wrong size");
         return;
     }
     if (stringSink_) {

@@ -1,5 +1,7 @@
 #include "KitNetFixture.h"
 
+#include "engine/services/Log.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/records/CMD_Private.h"
 
@@ -336,12 +338,24 @@ TEST_F(ServerItemTest, RoutesEachRecordOnlyAtItsSizeAndPrivateRecordsToThePrivat
         {3, 100, std::vector<uint8_t>(364), {}},
         {77, 1, {1, 2, 3}, {}},
     };
+    engine::ScopedLogCapture logs;
     for (const auto& c : cases) {
         log_.events.clear();
+        const std::size_t before = kit::DroppedRecords::count();
         kit::PacketView v{c.main, c.sub, c.body.data(), c.body.size()};
         item_.route(v);
         EXPECT_EQ(log_.events, c.expected) << c.main << "/" << c.sub << " of " << c.body.size() << " bytes";
+        // A record nobody took is counted, never dropped unseen.
+        EXPECT_EQ(kit::DroppedRecords::count() - before, c.expected.empty() ? 1u : 0u) << c.main << "/" << c.sub;
     }
+    const std::size_t drops = std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.expected.empty(); });
+    EXPECT_EQ(kit::DroppedRecords::drops().size(), drops);
+    EXPECT_EQ(logs.count({"dropped record 77/1 (3 bytes)"}), 1u);
+    kit::PacketView again{77, 1, cases.back().body.data(), 3};
+    item_.route(again);
+    EXPECT_EQ(logs.count({"dropped record 77/1 (3 bytes)"}), 1u) << "the first of each only is logged";
+    EXPECT_EQ(kit::DroppedRecords::count(), drops + 1) << "but every one is counted";
+    expectedDrops_ = drops + 1;
 }
 
 TEST_F(ServerItemTest, AWrongSessionIsRefusedAndTheConnectionGoesIdle)
