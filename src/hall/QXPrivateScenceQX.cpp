@@ -221,6 +221,7 @@ void QXPrivateScenceQX::buildFrame()
 
     // Named callbacks the scene files of the tables may name.
     auto* wm = WidgetManager::Instance();
+    // Named so that a scene file binding them finds a callback; the panel's own tabs do their work.
     for (int i = 0; i < 4; ++i) wm->addButtonCallback(kNamedButtons[i], [](engine::Ref*, const engine::SceneUserInfo*) {});
     wm->addButtonCallback("Button_DismissPrivate", [this](engine::Ref* s, const engine::SceneUserInfo*) { Button_DismissPrivate(s); });
     wm->addButtonCallback("Button_DismissPrivateNot",

@@ -178,11 +178,14 @@ TEST_F(ScreenManager, NetworkCheckShowsTheTipOnlyWhenAsked)
 {
     EXPECT_TRUE(manager->isNetWorkVisible(true));
     EXPECT_EQ(NoticeMsg::Instance()->tipView(), nullptr);
-    networkUp = false;
+    phone.networkUp = false;
     EXPECT_FALSE(manager->isNetWorkVisible(false));
     EXPECT_EQ(NoticeMsg::Instance()->tipView(), nullptr);
     EXPECT_FALSE(manager->isNetWorkVisible(true));
     EXPECT_NE(NoticeMsg::Instance()->tipView(), nullptr);
+    phone.networkUp = true;
+    phone.missing.insert("getNetWorkState");
+    EXPECT_FALSE(manager->isNetWorkVisible(false)) << "a phone that cannot answer is taken as offline";
 }
 
 // --- loading view -----------------------------------------------------------------------------
@@ -300,7 +303,7 @@ TEST_F(ScreenManager, NetworkTipShowsOnlyItsRetryButton)
     EXPECT_NE(tip->getParent(), nullptr);  // the tip does not remove itself
 }
 
-TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndClearsAnEmptyList)
+TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndListsTheLastLinesItIsHanded)
 {
     auto open = manager->createShowLog();
     manager->addNodeScenceManager(open.get(), 0);
@@ -308,11 +311,19 @@ TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndClearsAnEmptyList)
     ASSERT_TRUE(input().clickNode(open.get()));
     EXPECT_TRUE(QXLogScence::Instance()->isVisible());
     EXPECT_FALSE(open->isVisible());
-    auto* clear = SceneLookups::descendant(QXLogScence::Instance(), "Button_clear");
+    auto* log = QXLogScence::Instance();
+    auto lineText = [log](std::size_t i) { return static_cast<engine::ui::Text*>(log->list()->getItem(ptrdiff_t(i)))->getString(); };
+    log->AddLog("first");
+    log->AddLog("second");
+    ASSERT_EQ(log->list()->getItemCount(), 2u);
+    EXPECT_EQ(lineText(0), "first");
+    EXPECT_EQ(lineText(1), "second");
+    for (std::size_t i = 0; i < QXLogScence::kMaxLines; ++i) log->AddLog("line " + std::to_string(i));
+    ASSERT_EQ(log->list()->getItemCount(), QXLogScence::kMaxLines) << "only the last lines are kept";
+    EXPECT_EQ(lineText(0), "line 0");
+    auto* clear = SceneLookups::descendant(log, "Button_clear");
     ASSERT_TRUE(input().clickNode(clear));
-    EXPECT_TRUE(QXLogScence::Instance()->list()->getItems().empty());
-    QXLogScence::Instance()->AddLog("line");
-    EXPECT_TRUE(QXLogScence::Instance()->list()->getItems().empty());
+    EXPECT_TRUE(log->list()->getItems().empty());
     ASSERT_TRUE(input().clickNode(SceneLookups::descendant(QXLogScence::Instance(), "Button_close")));
     EXPECT_FALSE(QXLogScence::Instance()->isVisible());
     EXPECT_TRUE(open->isVisible());
