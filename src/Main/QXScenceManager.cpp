@@ -59,6 +59,7 @@ QXScenceManager::QXScenceManager(engine::Node* parent)
     QX::nodesingleton::setAdopter([this](engine::Node* n, int z) { addNodeScenceManager(n, z); });
     screens_ = std::make_unique<ClientScreens>();
     QX::GameScreens::install(screens_.get());
+    QX::HallNavigator::install(screens_.get());
     init();
     ClientWiring::install();
 }
@@ -67,6 +68,7 @@ QXScenceManager::~QXScenceManager()
 {
     ClientWiring::uninstall();
     QX::nodesingleton::setAdopter({});
+    QX::HallNavigator::install(nullptr);
     QX::GameScreens::install(nullptr);
     if (root_) {
         root_->removeFromParent();

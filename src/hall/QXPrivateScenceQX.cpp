@@ -13,9 +13,9 @@
 #include "framework/game/GameManagerBase.h"
 #include "framework/game/GameScreens.h"
 #include "framework/log/QXLog.h"
+#include "framework/screen/HallNavigator.h"
 #include "hall/HallLinks.h"
 #include "hall/QXJoinRoom.h"
-#include "Main/QXPromptBox.h"
 #include "kit/server/CServerItem.h"
 #include "kit/ui/WidgetManager.h"
 
@@ -849,7 +849,7 @@ void QXPrivateScenceQX::OnBtnCreateRoom(engine::Ref*, int payType)
         if (auto& f = hall::hallLinks().showCannotCreate)
             f();
         else
-            QXPromptBox::Instance()->ShowPromptchuangjian();
+            QX::HallNavigator::get().ShowPromptchuangjian();
         return;
     }
     auto logCreate = [&] {

@@ -9,13 +9,19 @@
 #include "Main/QXLogScence.h"
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
+#include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
+#include "Main/shells/QXCustomerService.h"
 #include "Main/shells/QXGameRecord.h"
+#include "Main/shells/QXNoticeUpdate.h"
+#include "Main/shells/QXShareGetCard.h"
+#include "Main/shells/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "Main/shells/QXTopUpScence.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -136,6 +142,47 @@ TEST_F(ScreenManager, GameBackScenceShowsTheHome)
     EXPECT_TRUE(QXHomeScence::Instance()->isVisible());
     EXPECT_FALSE(QXGameRecord::Instance()->isVisible());
     EXPECT_FALSE(QXLogonScence::Instance()->isVisible());
+}
+
+TEST_F(ScreenManager, HomeButtonsOpenTheirPanelsOutsideTheHall)
+{
+    struct Case {
+        const char* under;  // null: anywhere in the home screen
+        const char* button;
+        engine::Node* panel;
+    };
+    const Case cases[] = {
+        {nullptr, "Image_headbg", QXUserInfo::Instance()},
+        {nullptr, "Image_moneyB", QXTopUpScence::Instance()},
+        {nullptr, "Button_daili", QXApplyAgent::Instance()},
+        {nullptr, "Button_JuLeBu", QXClubScence::Instance()},
+        {"Image_bottom", "Button_0", QXNoticeUpdate::Instance()},
+        {"Image_bottom", "Button_1", QXCustomerService::Instance()},
+        {"Image_bottom", "Button_2", QXGameRecord::Instance()},
+        {"Image_bottom", "Button_3", QXShareGetCard::Instance()},
+        {"Image_bottom", "Button_4", QXShareGetCard::Instance()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        manager->InHomeScence();
+        ASSERT_FALSE(c.panel->isVisible());
+        engine::Node* home = QXHomeScence::Instance();
+        engine::Node* from = c.under ? SceneLookups::descendant(home, c.under) : home;
+        ASSERT_TRUE(input().clickNode(SceneLookups::descendant(from, c.button)));
+        EXPECT_TRUE(c.panel->isVisible());
+    }
+    EXPECT_EQ(SceneLookups::missCount(), 0u);
+}
+
+TEST_F(ScreenManager, SignInAndHomePlayTheHallMusic)
+{
+    auto& audio = engine::AudioEngine::instance();
+    audio.stopMusic();
+    manager->InLogonScence();
+    EXPECT_EQ(audio.currentMusic(), "GameQXMJ/sound/bgmusic1.mp3");
+    audio.stopMusic();
+    manager->InHomeScence();
+    EXPECT_EQ(audio.currentMusic(), "GameQXMJ/sound/bgmusic1.mp3");
 }
 
 TEST_F(ScreenManager, ClubScreenReturnsWithTheHomeOnlyWhenHideAllHidIt)
