@@ -79,9 +79,51 @@ CServerItem::~CServerItem()
 
 CServerItem* CServerItem::get() { return gCurrent; }
 
+CServerItem::ServiceStatus CServerItem::next(ServiceStatus from, ServiceEvent event, bool* applies)
+{
+    ServiceStatus to = from;
+    bool ok = true;
+    switch (event) {
+    case ServiceEvent::Connect:
+        ok = from == SERVICE_STATUS_UNKNOW || from == SERVICE_STATUS_NETWORK_DOWN;
+        to = SERVICE_STATUS_LINKING;
+        break;
+    case ServiceEvent::LinkUp:
+        ok = from == SERVICE_STATUS_LINKING;
+        to = SERVICE_STATUS_LOGON;
+        break;
+    case ServiceEvent::LogonFinished:
+        ok = from == SERVICE_STATUS_LOGON;
+        to = SERVICE_STATUS_SERVICEING;
+        break;
+    case ServiceEvent::Intermit: to = SERVICE_STATUS_UNKNOW; break;
+    case ServiceEvent::SocketError:
+    case ServiceEvent::LinkLost:
+    case ServiceEvent::GiveUp: to = SERVICE_STATUS_NETWORK_DOWN; break;
+    }
+    if (applies) *applies = ok;
+    return ok ? to : from;
+}
+
+bool CServerItem::move(ServiceEvent event)
+{
+    bool applies = false;
+    const ServiceStatus to = next(status_, event, &applies);
+    if (!applies) {
+        engine::log("CServerItem: event %d does not apply in status %d", static_cast<int>(event), status_);
+        return false;
+    }
+    status_ = to;
+    return true;
+}
+
+void CServerItem::MarkNetworkDown() { move(ServiceEvent::GiveUp); }
+
 bool CServerItem::ConnectServer(const CGameServerItem* server)
 {
-    if (status_ != SERVICE_STATUS_UNKNOW && status_ != SERVICE_STATUS_NETWORK_DOWN) {
+    bool mayConnect = false;
+    next(status_, ServiceEvent::Connect, &mayConnect);
+    if (!mayConnect) {
         engine::log("CServerItem::ConnectServer refused in status %d", status_);
         return false;
     }
@@ -102,7 +144,7 @@ bool CServerItem::ConnectServer(const CGameServerItem* server)
     attribute_.wServerID = server->wServerID;
     attribute_.wServerType = server->wServerType;
     tables_.clear();
-    status_ = SERVICE_STATUS_LINKING;
+    move(ServiceEvent::Connect);
     return true;
 }
 
@@ -110,14 +152,14 @@ void CServerItem::IntermitConnect()
 {
     link_->close();
     resetUsers();
-    status_ = SERVICE_STATUS_UNKNOW;
+    move(ServiceEvent::Intermit);
 }
 
 void CServerItem::OnSocketError(int code)
 {
     link_->close();
     resetUsers();
-    status_ = SERVICE_STATUS_NETWORK_DOWN;
+    move(ServiceEvent::SocketError);
     if (itemSink_) itemSink_->onEventTCPSocketError(code);
 }
 
@@ -134,7 +176,7 @@ void CServerItem::pollNet(double now)
 
 void CServerItem::onLinkConnected()
 {
-    status_ = SERVICE_STATUS_LOGON;
+    if (!move(ServiceEvent::LinkUp)) return;
     if (itemSink_) itemSink_->onEventTCPSocketLink();
     const auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
     CMD_GR_LogonUserID logon{};
@@ -151,7 +193,7 @@ void CServerItem::onLinkError(int code, const std::string& why)
 {
     engine::log("CServerItem: link lost (%d: %s) in status %d", code, why.c_str(), status_);
     resetUsers();
-    status_ = SERVICE_STATUS_NETWORK_DOWN;
+    move(ServiceEvent::LinkLost);
     if (!itemSink_) return;
     if (code == kit::kLinkPeerClosed) {
         bool announced = closeAnnounced_;
@@ -291,7 +333,8 @@ void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     }
     case kSubLogonFinish:
-        status_ = SERVICE_STATUS_SERVICEING;
+        // Only the logon under way finishes; a second finish is no news.
+        if (!move(ServiceEvent::LogonFinished)) break;
         if (itemSink_) itemSink_->OnGRLogonFinish();
         return;
     case kSubUpdateNotify: {

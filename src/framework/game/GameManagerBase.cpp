@@ -18,7 +18,6 @@ namespace QX {
 namespace {
 constexpr int kStatusLinking = CServerItem::SERVICE_STATUS_LINKING;
 constexpr int kStatusService = CServerItem::SERVICE_STATUS_SERVICEING;
-constexpr int kStatusDown = CServerItem::SERVICE_STATUS_NETWORK_DOWN;
 
 GameScreens& screens() { return GameScreens::get(); }
 
@@ -207,7 +206,7 @@ bool GameManagerBase::userIsInGame(int serverId)
 
 void GameManagerBase::addNetTipNode()
 {
-    connection_->setServiceStatus(kStatusDown);
+    connection_->MarkNetworkDown();
     screens().hideLoadingView();
     if (netTip_) return;
     netTip_ = screens().createNetTip(

@@ -3,6 +3,7 @@
 #include "framework/registry/GameKinds.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GV.h"
+#include "tests/support/CServerItemMoves.h"
 
 namespace fwtest {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(GameManagerTest, HeartbeatSilenceOverFifteenSecondsInServiceOrLinkingGive
     screens_.home = true;  // not in a game: the error is only reported
     for (const auto& c : cases) {
         screens_.logs.clear();
-        gm_->connection()->setServiceStatus(c.status);
+        CServerItemMoves::putIn(*gm_->connection(), c.status);
         gm_->StartHeatTime();
         seconds(c.silentSeconds);
         EXPECT_EQ(socketErrors(), c.errors) << "status " << c.status << " silent " << c.silentSeconds;
@@ -54,7 +55,7 @@ TEST_F(GameManagerTest, HeartbeatSilenceOverFifteenSecondsInServiceOrLinkingGive
 TEST_F(GameManagerTest, HeartbeatCheckRestartsFromTheHeartbeatAndFromItsOwnTimeOut)
 {
     screens_.home = true;
-    gm_->connection()->setServiceStatus(4);
+    CServerItemMoves::putIn(*gm_->connection(), 4);
     gm_->StartHeatTime();
     seconds(10);
     gm_->HeartTick();
@@ -62,7 +63,7 @@ TEST_F(GameManagerTest, HeartbeatCheckRestartsFromTheHeartbeatAndFromItsOwnTimeO
     EXPECT_EQ(socketErrors(), 0);
     seconds(1);
     EXPECT_EQ(socketErrors(), 1);
-    gm_->connection()->setServiceStatus(4);
+    CServerItemMoves::putIn(*gm_->connection(), 4);
     seconds(15);
     EXPECT_EQ(socketErrors(), 1);
     seconds(1);
@@ -225,7 +226,7 @@ TEST_F(GameManagerTest, ForegroundChecksTheConnectionOnlyWhenTheNetworkIsDown)
         gm_->StopHeatTime();
         screens_.network = c.network;
         screens_.home = c.home;
-        gm_->connection()->setServiceStatus(c.status);
+        CServerItemMoves::putIn(*gm_->connection(), c.status);
         gm_->applicationWillEnterForeground();
         EXPECT_EQ(socketErrors(), c.errors);
         EXPECT_EQ(gm_->isScheduled(QX::GameManagerBase::kHeartKey), c.checkRuns);

@@ -358,6 +358,24 @@ TEST_F(ServerItemTest, RoutesEachRecordOnlyAtItsSizeAndPrivateRecordsToThePrivat
     expectedDrops_ = drops + 1;
 }
 
+TEST_F(ServerItemTest, OnlyTheLogonUnderWayFinishesAndTheManagersGiveUpBreaksTheLink)
+{
+    ASSERT_TRUE(item_.ConnectServer(&entry_));
+    ASSERT_TRUE(pump([&] { return has("logon finish"); })) << ::testing::PrintToString(log_.events);
+    ASSERT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
+    log_.events.clear();
+    kit::PacketView again{1, 102, nullptr, 0};
+    item_.route(again);
+    EXPECT_FALSE(has("logon finish")) << "a second finish does not sit down again";
+    EXPECT_EQ(kit::DroppedRecords::count(), 1u);
+    expectedDrops_ = 1;
+    EXPECT_FALSE(item_.ConnectServer(&entry_)) << "in service: no second connect";
+    item_.MarkNetworkDown();
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_NETWORK_DOWN);
+    EXPECT_TRUE(item_.ConnectServer(&entry_)) << "broken: a retry may connect";
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_LINKING);
+}
+
 TEST_F(ServerItemTest, AWrongSessionIsRefusedAndTheConnectionGoesIdle)
 {
     std::strcpy(CGlobalUserInfo::Instance()->GetGlobalUserData()->szDynamicPass, "stale");
@@ -459,4 +477,37 @@ TEST_F(StandinGameTest, LogsOnSitsAmongStandInsBeatsPlaysAndBreaksTheLink)
     ASSERT_TRUE(item_.ConnectServer(&entry_)) << "a broken link may be made again";
     ASSERT_TRUE(pump([&] { return has("logon finish"); }));
     EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
+}
+
+TEST(ServiceStatus, EveryEventMovesOnlyFromTheStatusesItAppliesIn)
+{
+    using S = CServerItem::ServiceStatus;
+    using E = CServerItem::ServiceEvent;
+    constexpr S idle = CServerItem::SERVICE_STATUS_UNKNOW, linking = CServerItem::SERVICE_STATUS_LINKING,
+                logon = CServerItem::SERVICE_STATUS_LOGON, service = CServerItem::SERVICE_STATUS_SERVICEING,
+                down = CServerItem::SERVICE_STATUS_NETWORK_DOWN;
+    const S from[] = {idle, linking, logon, service, down};
+    struct Row {
+        E event;
+        S to[5];  // from idle, linking, logging on, in service, broken; the same status: does not apply
+    };
+    const Row rows[] = {
+        {E::Connect, {linking, linking, logon, service, linking}},
+        {E::LinkUp, {idle, logon, logon, service, down}},
+        {E::LogonFinished, {idle, linking, service, service, down}},
+        {E::Intermit, {idle, idle, idle, idle, idle}},
+        {E::SocketError, {down, down, down, down, down}},
+        {E::LinkLost, {down, down, down, down, down}},
+        {E::GiveUp, {down, down, down, down, down}},
+    };
+    for (const Row& r : rows)
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << "event " << int(r.event) << " from " << from[i]);
+            bool applies = false;
+            EXPECT_EQ(CServerItem::next(from[i], r.event, &applies), r.to[i]);
+            const bool stays = r.to[i] == from[i];
+            const bool always = r.event == E::Intermit || r.event == E::SocketError || r.event == E::LinkLost ||
+                                r.event == E::GiveUp;
+            EXPECT_EQ(applies, always || !stays);
+        }
 }
