@@ -1,6 +1,5 @@
 #include "hall/QXLogonScence.h"
 
-#include "Main/QXScenceManager.h"
 #include "device/ProtectedStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
@@ -14,12 +13,13 @@
 #include "framework/account/UserInfo.h"
 #include "framework/device/JniFun.h"
 #include "framework/device/YvVoiceManager.h"
+#include "framework/game/GameScreens.h"
 #include "framework/log/QXLog.h"
 #include "framework/missions/LoginServerSetting.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
-#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "hall/GuestIdentity.h"
+#include "hall/HallSound.h"
 #include "hall/LogonRecords.h"
 #include "hall/QXUpdateVersions.h"
 #include "kit/sound/SoundFun.h"
@@ -46,17 +46,14 @@ int64_t now()
     return e ? static_cast<int64_t>(e->clock().wallSeconds()) : 0;
 }
 
-QXScenceManager* manager() { return QXScenceManager::Instance(); }
+QX::GameScreens& screens() { return QX::GameScreens::get(); }
 
 void showLoading(const std::string& key, float seconds, std::function<void()> timeOut = {})
 {
-    if (auto* m = manager()) m->showLoadingView(key, seconds, std::move(timeOut));
+    screens().showLoadingView(key, seconds, std::move(timeOut));
 }
 
-void hideLoading()
-{
-    if (auto* m = manager()) m->hideLoadingView();
-}
+void hideLoading() { screens().hideLoadingView(); }
 
 void topMessage(const std::string& key) { QX::NoticeMsg::Instance()->ShowTopMsgByScript(key); }
 
@@ -127,7 +124,7 @@ void QXLogonScence::EnterScence()
     QX::ScenePanel::EnterScence();
     MissionWeiXin::Instance()->setMissionSink(this);
     lastListTime_ = now();
-    QXMJSoundFun::playGameBgMusic();
+    hall::playHallMusic();
     SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f));
     QXUpdateVersions* check = QXUpdateVersions::Instance();
     check->LoadingUrl();
@@ -156,7 +153,7 @@ void QXLogonScence::Button_WeiXinLogon()
         return;
     }
     showLoading("logining", 10, [this] { logonFaileCallBack(); });
-    if (manager() && manager()->isNetWorkVisible(true)) {
+    if (screens().isNetWorkVisible(true)) {
         QX::QXLog::logInfo("调用微信");
         MissionWeiXin::Instance()->setMissionSink(this);
         MissionWeiXin::Instance()->logonWeiXin();
@@ -256,7 +253,7 @@ void QXLogonScence::onGPLoginComplete()
 {
     loginSuccess_ = true;
     hideLoading();
-    if (auto* m = manager()) m->InHomeScence();
+    screens().InHomeScence();
     getServerRoomList(true);
     MissionGaode::Instance()->startGetlocation();
 }

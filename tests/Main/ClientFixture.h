@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "device/RecordingDeviceBridge.h"
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
@@ -42,7 +43,7 @@ protected:
         writable = tmpl + "/";
         engine::SceneLookups::resetMisses();
         QXScenceManager::setExitHandler([this](int status) { exitStatus = status; });
-        QXScenceManager::setNetworkStateSource([this] { return networkUp; });
+        device::installBridge(&phone);
         engine::RuntimeConfig cfg;
         cfg.resourceRoot = resourceRoot();
         cfg.writablePath = writable;
@@ -68,7 +69,7 @@ protected:
         engine::SceneReader::destroyInstance();
         engine::SceneLookups::resetMisses();
         QXScenceManager::setExitHandler({});
-        QXScenceManager::setNetworkStateSource({});
+        device::installBridge(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(writable, ec);
     }
@@ -98,7 +99,7 @@ protected:
     std::unique_ptr<engine::Runtime> runtime;
     QXScenceManager* manager = nullptr;
     std::optional<int> exitStatus;
-    bool networkUp = true;
+    device::RecordingDeviceBridge phone;  // networkUp: what the phone answers
 };
 
 }  // namespace qxtest

@@ -18,7 +18,6 @@ namespace QX {
 namespace {
 constexpr int kStatusLinking = CServerItem::SERVICE_STATUS_LINKING;
 constexpr int kStatusService = CServerItem::SERVICE_STATUS_SERVICEING;
-constexpr int kStatusDown = CServerItem::SERVICE_STATUS_NETWORK_DOWN;
 
 GameScreens& screens() { return GameScreens::get(); }
 
@@ -207,7 +206,7 @@ bool GameManagerBase::userIsInGame(int serverId)
 
 void GameManagerBase::addNetTipNode()
 {
-    connection_->setServiceStatus(kStatusDown);
+    connection_->MarkNetworkDown();
     screens().hideLoadingView();
     if (netTip_) return;
     netTip_ = screens().createNetTip(
@@ -290,13 +289,15 @@ void GameManagerBase::onEventTCPSocketError(int code)
     engine::log("GameManagerBase onEventTCPSocketError  errorCode = %d", code);
     screens().logView("GameManagerBase onEventTCPSocketError  errorCode = " + std::to_string(code));
     if (!IsInGame()) {
-        screens().logView("GameManagerBase onEventTCPSocketError 11111");
+        screens().logView("GameManagerBase onEventTCPSocketError outside a game: nothing to reconnect");
         return;
     }
     if (kernel_) kernel_->NetworkDisconnectClearUI();
-    if (!netTip_) ReConnectNetworkLink();
+    const bool reconnect = !netTip_;
+    if (reconnect) ReConnectNetworkLink();
     screens().resetTopMessages();
-    screens().logView("GameManagerBase onEventTCPSocketError 222");
+    screens().logView(reconnect ? "GameManagerBase onEventTCPSocketError in a game: reconnected"
+                                : "GameManagerBase onEventTCPSocketError in a game: the network tip waits for a retry");
 }
 
 void GameManagerBase::OnGFServerClose(const char*)

@@ -100,6 +100,8 @@ public:
     virtual IClientKernelSink* CreateGame(uint16_t kindId) = 0;
     virtual void loadGameBaseData(uint16_t kindId) = 0;
     virtual void OnGameEnd() {}
+    // Nothing on the way out: the link and its heartbeat check run on, and the foreground hook
+    // looks at both when the player is back.
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground();
 

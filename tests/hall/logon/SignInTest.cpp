@@ -62,7 +62,6 @@ protected:
         std::string tmpl = (std::filesystem::temp_directory_path() / "qx-signin-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         writable_ = tmpl + "/";
-        QXScenceManager::setNetworkStateSource([] { return true; });
         QXScenceManager::setExitHandler([](int) {});
         QXLogonScence::setClock([this] { return clock_; });
         boot();
@@ -71,7 +70,6 @@ protected:
     {
         shutdown();
         QXLogonScence::setClock({});
-        QXScenceManager::setNetworkStateSource({});
         QXScenceManager::setExitHandler({});
         servers_.stop();
         std::error_code ec;
