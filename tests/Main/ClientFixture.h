@@ -43,6 +43,7 @@ protected:
         writable = tmpl + "/";
         engine::SceneLookups::resetMisses();
         QXScenceManager::setExitHandler([this](int status) { exitStatus = status; });
+        phone.appVersion = "1.0.0";  // a phone always names its version
         device::installBridge(&phone);
         engine::RuntimeConfig cfg;
         cfg.resourceRoot = resourceRoot();

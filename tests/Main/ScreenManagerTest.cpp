@@ -155,12 +155,13 @@ TEST_F(ScreenManager, HomeButtonsOpenTheirPanelsOutsideTheHall)
         {nullptr, "Image_headbg", QXUserInfo::Instance()},
         {nullptr, "Image_moneyB", QXTopUpScence::Instance()},
         {nullptr, "Button_daili", QXApplyAgent::Instance()},
-        {nullptr, "Button_JuLeBu", QXClubScence::Instance()},
         {"Image_bottom", "Button_0", QXNoticeUpdate::Instance()},
         {"Image_bottom", "Button_1", QXCustomerService::Instance()},
         {"Image_bottom", "Button_2", QXGameRecord::Instance()},
         {"Image_bottom", "Button_3", QXShareGetCard::Instance()},
         {"Image_bottom", "Button_4", QXShareGetCard::Instance()},
+        // Last: entering the home screen shows a club screen that was open again, over the buttons.
+        {nullptr, "Button_JuLeBu", QXClubScence::Instance()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
