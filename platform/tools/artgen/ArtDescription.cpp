@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace artgen {
@@ -224,6 +225,29 @@ bool substitute(const std::string& text, const std::map<std::string, long>& vars
         std::snprintf(buf, sizeof buf, f.c_str(), it->second);
         out += buf;
         i = close;
+    }
+    return true;
+}
+
+bool checkNames(const ArtSet& set, std::string& error)
+{
+    std::set<std::string> names;
+    for (const PictureSpec& p : set.pictures)
+        if (!names.insert(p.name).second) {
+            error = p.where + ": " + p.name + " is described twice";
+            return false;
+        }
+    for (const SheetSpec& s : set.sheets) {
+        std::set<std::string> frames;
+        for (const PictureSpec& f : s.frames)
+            if (!frames.insert(f.name).second) {
+                error = f.where + ": frame " + f.name + " is described twice in " + s.name;
+                return false;
+            }
+        if (!names.insert(s.image).second || !names.insert(s.name + ".xml").second) {
+            error = "sheet " + s.name + " clashes with another picture";
+            return false;
+        }
     }
     return true;
 }

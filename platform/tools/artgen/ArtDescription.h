@@ -45,6 +45,10 @@ struct ArtSet {
 // Reads one description file into `set`; false with a message naming the file and line.
 bool loadDescription(const std::string& path, ArtSet& set, std::string& error);
 
+// False with a message when two pictures, two frames of one sheet or a sheet and a picture would
+// write the same file (the drawing threads would race over it).
+bool checkNames(const ArtSet& set, std::string& error);
+
 // Expands a `for` text into its variable bindings; false with a message on a malformed text.
 bool expandFor(const std::string& text, std::vector<std::map<std::string, long>>& out, std::string& error);
 // Replaces {var} and {var:fmt} with the bound values; false when a variable is not bound.

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,26 +192,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // Two descriptions of one output would race and leave whichever finished last.
-    std::set<std::string> names;
-    for (const PictureSpec& p : set.pictures) {
-        if (!names.insert(p.name).second) {
-            std::fprintf(stderr, "artgen: %s: %s is described twice\n", p.where.c_str(), p.name.c_str());
-            return 1;
-        }
-    }
-    for (const SheetSpec& s : set.sheets) {
-        std::set<std::string> frames;
-        for (const PictureSpec& f : s.frames)
-            if (!frames.insert(f.name).second) {
-                std::fprintf(stderr, "artgen: %s: frame %s is described twice in %s\n", f.where.c_str(), f.name.c_str(),
-                             s.name.c_str());
-                return 1;
-            }
-        if (!names.insert(s.image).second || !names.insert(s.name + ".xml").second) {
-            std::fprintf(stderr, "artgen: sheet %s clashes with another picture\n", s.name.c_str());
-            return 1;
-        }
+    if (!checkNames(set, error)) {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
     }
 
     // One job per picture and per sheet; sheets first, they are the longest.
