@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,28 @@ int main(int argc, char** argv)
     for (auto& t : threads) t.join();
     for (const std::string& e : errors) std::fprintf(stderr, "artgen: %s\n", e.c_str());
     if (!errors.empty()) return 1;
+
+    // What an earlier run drew and this one no longer describes goes, so a test never passes on a
+    // stale picture. Only names from our own list are touched: other generators (sounds) write
+    // into the same root.
+    if (o.only.empty()) {
+        std::set<std::string> now;
+        for (const PictureSpec& p : set.pictures) now.insert(p.name);
+        for (const SheetSpec& s : set.sheets) {
+            now.insert(s.image);
+            now.insert(s.name + ".xml");
+        }
+        const fs::path manifest = out / ".artgen-manifest";
+        std::ifstream old(manifest);
+        for (std::string line; std::getline(old, line);)
+            if (!line.empty() && !now.count(line) && line.find("..") == std::string::npos) fs::remove(out / line, ec);
+        std::string list;
+        for (const std::string& n : now) list += n + "\n";
+        if (!writeText(manifest, list, error)) {
+            std::fprintf(stderr, "artgen: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     size_t frames = 0;
     for (const SheetSpec& s : set.sheets) frames += s.frames.size();
