@@ -869,6 +869,8 @@ void tile(cairo_t* cr, cairo_font_face_t* font, const Style& s, double w, double
         fy = m + thick * 0.6;
         fh = uh - 2 * m - thick * 0.6;
     }
+    // In 3D the tile's right side shows as well as its bottom.
+    if (t.threeD && t.face) fw -= uw * 0.08;
     if (!t.face) {
         // A value picture is the face area alone.
         fx = fy = 0;
