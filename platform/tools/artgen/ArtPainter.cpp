@@ -659,10 +659,10 @@ void cardLook(cairo_t* cr, cairo_font_face_t* font, const Style& s, double w, do
         cairo_fill(cr);
         text(cr, font, "分", w * 0.8, h * 0.88, {w * 0.16, {1, 1, 1, 1}, {}, 0, 0, true});
     } else if (look == "wild") {
-        rrect(cr, w * 0.08, h * 0.86 - w * 0.1, w * 0.84, w * 0.2, w * 0.05);
+        rrect(cr, w * 0.08, h * 0.88 - w * 0.09, w * 0.84, w * 0.18, w * 0.05);
         set(cr, s.colour("gold"));
         cairo_fill(cr);
-        text(cr, font, "百搭", w / 2, h * 0.86, {w * 0.15, s.colour("ink"), {}, 0, w * 0.8, true});
+        text(cr, font, "百搭", w / 2, h * 0.88, {w * 0.14, s.colour("ink"), {}, 0, w * 0.8, true});
     } else if (look == "grey") {
         rrect(cr, 0, 0, w, h, w * 0.09);
         cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 0.45);
@@ -689,8 +689,10 @@ void cardFace(cairo_t* cr, cairo_font_face_t* font, const Style& s, double w, do
         const char* letters[] = {"J", "O", "K", "E", "R"};
         for (int i = 0; i < 5; ++i)
             text(cr, font, letters[i], w * 0.14, h * (0.1 + i * 0.085), {h * 0.075, jk, {}, 0, 0, true});
-        symbol(cr, "star", w * 0.58, h * 0.42, w * 0.3, big ? s.colour("gold") : s.colour("cardGrey"));
-        text(cr, font, big ? "大王" : "小王", w * 0.58, h * 0.74, {w * 0.26, jk, {}, 0, w * 0.7, true});
+        // A wild joker keeps the bottom for its band.
+        const bool wild = look == "wild";
+        symbol(cr, "star", w * 0.58, h * (wild ? 0.34 : 0.42), w * 0.3, big ? s.colour("gold") : s.colour("cardGrey"));
+        text(cr, font, big ? "大王" : "小王", w * 0.58, h * (wild ? 0.64 : 0.74), {w * 0.26, jk, {}, 0, w * 0.7, true});
         cardLook(cr, font, s, w, h, look);
         return;
     }
