@@ -173,6 +173,7 @@ int main(int argc, char** argv)
 
     engine::RuntimeConfig cfg;
     cfg.resourceRoot = opt.resources;
+    cfg.generatedRoot = opt.generated.empty() ? desktop::defaultGeneratedRoot() : opt.generated;
     cfg.writablePath = opt.writable;
     cfg.loginHost = opt.loginHost;
     cfg.webUrl = opt.webUrl;

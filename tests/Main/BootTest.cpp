@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClientFixture.h"
+#include "engine/services/Log.h"
 #include "Main/QXGame.h"
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
@@ -65,6 +66,23 @@ TEST_F(Boot, OnlyTheSignInScreenShowsAndEveryOtherScreenExistsHidden)
         for (auto& m : engine::SceneLookups::misses()) s += m.file + ": " + m.name + "\n";
         return s;
     }();
+}
+
+void showAll(engine::Node* n)
+{
+    n->setVisible(true);
+    for (const auto& c : n->getChildren()) showAll(c.get());
+}
+
+// The build draws every picture the screens name: with every node of every screen shown, one
+// frame loads each picture and not one is missing (a missing one would draw as a labelled box).
+TEST_F(Boot, EveryPictureOfEveryScreenIsThere)
+{
+    engine::ScopedLogCapture logs;
+    showAll(manager->getRootNode());
+    runtime->frame(1.0 / 60);
+    for (const std::string& line : logs.lines())
+        EXPECT_EQ(line.find("missing picture"), std::string::npos) << line;
 }
 
 TEST_F(Boot, LaunchSetsUpTheEngineAndReadsTheTables)

@@ -1,13 +1,15 @@
 #include "app/desktop/lib/HostOptions.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 
 namespace desktop {
 
 const char* hostUsage()
 {
     return "usage: qxclient [--headless] [--demo] [--login-host HOST] [--web-url URL] [--resources DIR]\n"
-           "                [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
+           "                [--generated DIR] [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error)
@@ -30,6 +32,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         if (a == "--login-host") target = &o.loginHost;
         else if (a == "--web-url") target = &o.webUrl;
         else if (a == "--resources") target = &o.resources;
+        else if (a == "--generated") target = &o.generated;
         else if (a == "--writable") target = &o.writable;
         else if (a == "--script") target = &o.script;
         else if (a == "--out") target = &o.out;
@@ -55,6 +58,22 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         o.frames = n;
     }
     return true;
+}
+
+std::string defaultGeneratedRoot()
+{
+    if (const char* g = std::getenv("QX_GENERATED_RESOURCES"); g && *g) return {};
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path().parent_path() / "generated" / "resources";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+#ifdef QX_DEFAULT_GENERATED_ROOT
+    return QX_DEFAULT_GENERATED_ROOT;
+#else
+    return {};
+#endif
 }
 
 }  // namespace desktop

@@ -70,12 +70,18 @@ FileUtils::FileUtils()
 {
     const char* r = std::getenv("QX_RESOURCES");
     root_ = withSlash(r && *r ? r : "resources");
+    if (const char* g = std::getenv("QX_GENERATED_RESOURCES"); g && *g) generated_ = withSlash(g);
     writable_ = defaultWritable();
 }
 
 void FileUtils::setResourceRoot(const std::string& root)
 {
     root_ = withSlash(root);
+}
+
+void FileUtils::setGeneratedRoot(const std::string& root)
+{
+    generated_ = withSlash(root);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -122,6 +128,14 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
         if (regularFile(candidate)) return candidate;
     }
     std::string candidate = root_ + name;
+    if (regularFile(candidate)) return candidate;
+    if (generated_.empty()) return {};
+    for (const std::string& sp : searchPaths_) {
+        if (isAbsolute(sp)) continue;  // looked at above already
+        candidate = generated_ + sp + name;
+        if (regularFile(candidate)) return candidate;
+    }
+    candidate = generated_ + name;
     if (regularFile(candidate)) return candidate;
     return {};
 }
