@@ -173,6 +173,12 @@ int main(int argc, char** argv)
 
     engine::RuntimeConfig cfg;
     cfg.resourceRoot = opt.resources;
+    cfg.generatedRoot = opt.generated;
+#ifdef QX_DEFAULT_GENERATED_RESOURCES
+    // The build tree's generated files, unless the environment or the command line names others.
+    if (cfg.generatedRoot.empty() && !std::getenv("QX_GENERATED_RESOURCES"))
+        cfg.generatedRoot = QX_DEFAULT_GENERATED_RESOURCES;
+#endif
     cfg.writablePath = opt.writable;
     cfg.loginHost = opt.loginHost;
     cfg.webUrl = opt.webUrl;

@@ -27,13 +27,14 @@ TEST(HostOptionsTest, ParsesEveryOptionAndRefusesBadOnes)
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parseHostOptions({"--headless", "--login-host", "10.0.0.2", "--web-url", "http://w", "--resources",
-                                  "res", "--writable", "wr", "--script", "s.qxs", "--out", "o", "--frames", "30"},
+                                  "res", "--generated", "gen", "--writable", "wr", "--script", "s.qxs", "--out", "o", "--frames", "30"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.loginHost, "10.0.0.2");
     EXPECT_EQ(o.webUrl, "http://w");
     EXPECT_EQ(o.resources, "res");
+    EXPECT_EQ(o.generated, "gen");
     EXPECT_EQ(o.writable, "wr");
     EXPECT_EQ(o.script, "s.qxs");
     EXPECT_EQ(o.out, "o");

@@ -7,7 +7,7 @@ namespace desktop {
 const char* hostUsage()
 {
     return "usage: qxclient [--headless] [--demo] [--login-host HOST] [--web-url URL] [--resources DIR]\n"
-           "                [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
+           "                [--generated DIR] [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error)
@@ -30,6 +30,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         if (a == "--login-host") target = &o.loginHost;
         else if (a == "--web-url") target = &o.webUrl;
         else if (a == "--resources") target = &o.resources;
+        else if (a == "--generated") target = &o.generated;
         else if (a == "--writable") target = &o.writable;
         else if (a == "--script") target = &o.script;
         else if (a == "--out") target = &o.out;

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string loginHost;
     std::string webUrl;
     std::string resources;
+    std::string generated;
     std::string writable;
     std::string script;
     std::string out = "out/run";

@@ -50,6 +50,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
 {
     FileUtils& files = FileUtils::instance();
     if (!config_.resourceRoot.empty()) files.setResourceRoot(config_.resourceRoot);
+    if (!config_.generatedRoot.empty()) files.setGeneratedRoot(config_.generatedRoot);
     if (!config_.searchPaths.empty()) files.setSearchPaths(config_.searchPaths);
     if (!config_.writablePath.empty()) files.setWritablePath(config_.writablePath);
     // The client's delegate hands the key over again at launch (its own start-up order); it reads

@@ -34,6 +34,7 @@ class TextureCache;
 
 struct RuntimeConfig {
     std::string resourceRoot;              // empty: the file layer's default
+    std::string generatedRoot;             // what the build makes; empty: the file layer's default
     std::vector<std::string> searchPaths;  // relative ones hang from the resource root
     std::string writablePath;              // empty: the file layer's default
     std::string resourceKey;               // deployment value, never built in or logged; empty: none

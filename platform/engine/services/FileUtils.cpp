@@ -70,12 +70,18 @@ FileUtils::FileUtils()
 {
     const char* r = std::getenv("QX_RESOURCES");
     root_ = withSlash(r && *r ? r : "resources");
+    if (const char* g = std::getenv("QX_GENERATED_RESOURCES"); g && *g) generated_ = withSlash(g);
     writable_ = defaultWritable();
 }
 
 void FileUtils::setResourceRoot(const std::string& root)
 {
     root_ = withSlash(root);
+}
+
+void FileUtils::setGeneratedRoot(const std::string& root)
+{
+    generated_ = withSlash(root);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -117,12 +123,17 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
     if (name.empty()) return {};
     if (isAbsolute(name)) return regularFile(name) ? name : std::string();
-    for (const std::string& sp : searchPaths_) {
-        std::string candidate = (isAbsolute(sp) ? sp : root_ + sp) + name;
+    for (const std::string* base : {&root_, &generated_}) {
+        if (base->empty()) continue;
+        for (const std::string& sp : searchPaths_) {
+            // An absolute search path is the same under either root: looked at once.
+            if (isAbsolute(sp) && base != &root_) continue;
+            std::string candidate = (isAbsolute(sp) ? sp : *base + sp) + name;
+            if (regularFile(candidate)) return candidate;
+        }
+        std::string candidate = *base + name;
         if (regularFile(candidate)) return candidate;
     }
-    std::string candidate = root_ + name;
-    if (regularFile(candidate)) return candidate;
     return {};
 }
 

@@ -6,7 +6,9 @@
 // cases so each starts from the defaults.
 //
 // Name resolution for a relative name: each search path in order (a relative search path is taken
-// under the resource root), then the resource root itself. An absolute name is used as it stands.
+// under the resource root), then the resource root itself; then the same under the generated root
+// (what the build makes, such as the sound set), so a file shipped in the resource root always wins.
+// An absolute name is used as it stands.
 // Reads and writes happen on the calling thread. Set the paths and the key on the engine thread
 // before other threads read; the const readers may then run on any thread.
 
@@ -34,6 +36,11 @@ public:
     // "resources/". Stored with a trailing '/'.
     void setResourceRoot(const std::string& root);
     const std::string& resourceRoot() const { return root_; }
+
+    // Generated root: files the build makes. Default: $QX_GENERATED_RESOURCES, else none. Stored with
+    // a trailing '/'; empty means none.
+    void setGeneratedRoot(const std::string& root);
+    const std::string& generatedRoot() const { return generated_; }
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
@@ -74,6 +81,7 @@ public:
 
 private:
     std::string root_;
+    std::string generated_;
     std::vector<std::string> searchPaths_;
     std::string writable_;
     std::optional<xxtea::Key> key_;

@@ -180,6 +180,25 @@ TEST_F(FilesTest, RelativeNamesFollowTheSearchPathsInOrderThenTheRoot)
     EXPECT_EQ(files().getStringFromFile("a.png"), "hd-a");
 }
 
+TEST_F(FilesTest, TheGeneratedRootIsLookedAtAfterTheResourceRootWithTheSameSearchPaths)
+{
+    dir.write("res/sd/shipped.mp3", "shipped");
+    dir.write("gen/sd/shipped.mp3", "generated");
+    dir.write("gen/sd/made.mp3", "made-sd");
+    dir.write("gen/only.mp3", "made-root");
+    files().setGeneratedRoot(dir.path() + "gen");
+    EXPECT_EQ(files().generatedRoot(), dir.path() + "gen/");
+    files().setSearchPaths({"sd"});
+    EXPECT_EQ(files().getStringFromFile("shipped.mp3"), "shipped");
+    EXPECT_EQ(files().getStringFromFile("made.mp3"), "made-sd");
+    EXPECT_EQ(files().getStringFromFile("only.mp3"), "made-root");
+    EXPECT_FALSE(files().isFileExist("missing.mp3"));
+    // Without a generated root only the resource root counts.
+    files().setGeneratedRoot("");
+    EXPECT_FALSE(files().isFileExist("made.mp3"));
+    EXPECT_EQ(files().getStringFromFile("shipped.mp3"), "shipped");
+}
+
 TEST_F(FilesTest, WritesLandInTheWritableFolderWholeAndLeaveNoTemporaries)
 {
     const std::string writable = files().getWritablePath();
