@@ -23,6 +23,7 @@
 #include "framework/web/JsonHelper.h"
 #include "framework/web/TWWebReq.h"
 #include "framework/web/WebSettings.h"
+#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "hall/HallFeatures.h"
 #include "hall/HallLinks.h"
@@ -43,7 +44,6 @@ using engine::ui::Widget;
 
 namespace {
 
-constexpr const char* kHallMusic = "GameQXMJ/sound/bgmusic1.mp3";
 constexpr float kStripOpenX = 830;
 constexpr float kStripClosedX = -450;
 constexpr float kStripY = 340;
@@ -164,7 +164,7 @@ void QXHomeScence::EnterScence()
     GetHomeScenceHttpMessage();
     upPlayerInfo();
     setBtnState();
-    SoundFun::Instance()->playMusic(kHallMusic);
+    QXMJSoundFun::playGameBgMusic();
     QXSetScence* set = QXSetScence::Instance();
     set->getPlayerState(QXSetScence::Hall);
     if (auto* b = set->getButtonExit()) b->addClickEventListener([this](engine::Ref*) { Button_Exit(); });
