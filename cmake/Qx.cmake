@@ -88,7 +88,7 @@ function(qx_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX_ROOT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QX_RESOURCES=${QX_ROOT}/resources;QX_GENERATED_RESOURCES=${QX_GENERATED_RESOURCES};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+    "QX_RESOURCES=${QX_ROOT}/resources;QX_GENERATED_RESOURCES=${QX_GENERATED_RESOURCES};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # qx_bench(NAME SOURCES f... [DEPS ...]): one Google Benchmark program.
