@@ -73,7 +73,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
                                            : std::make_unique<FontManager>(provider, config_.fallbackFonts);
     ResourceContext::install(textures_.get(), frames_.get(), fonts_.get());
 
-    AudioEngine::instance();
+    std::unique_ptr<AudioBackend> audio = config_.audioBackend ? config_.audioBackend() : nullptr;
+    AudioEngine::install(std::move(audio));
     HttpClient::getInstance();
 
     setCoreLogSink([](const std::string& line) { log("%s", line.c_str()); });
@@ -144,6 +145,7 @@ void Runtime::draw()
 
 void Runtime::enterBackground()
 {
+    AudioEngine::instance().enterBackground();
     if (delegate_) {
         delegate_->applicationDidEnterBackground();
     } else {
@@ -153,6 +155,7 @@ void Runtime::enterBackground()
 
 void Runtime::enterForeground()
 {
+    AudioEngine::instance().enterForeground();
     if (delegate_) {
         delegate_->applicationWillEnterForeground();
     } else {

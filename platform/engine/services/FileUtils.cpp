@@ -123,8 +123,15 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
     if (name.empty()) return {};
     if (isAbsolute(name)) return regularFile(name) ? name : std::string();
-    for (const std::string& sp : searchPaths_) {
-        std::string candidate = (isAbsolute(sp) ? sp : root_ + sp) + name;
+    for (const std::string* base : {&root_, &generated_}) {
+        if (base->empty()) continue;
+        for (const std::string& sp : searchPaths_) {
+            // An absolute search path is the same under either root: looked at once.
+            if (isAbsolute(sp) && base != &root_) continue;
+            std::string candidate = (isAbsolute(sp) ? sp : *base + sp) + name;
+            if (regularFile(candidate)) return candidate;
+        }
+        std::string candidate = *base + name;
         if (regularFile(candidate)) return candidate;
     }
     std::string candidate = root_ + name;
