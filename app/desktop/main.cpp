@@ -175,6 +175,7 @@ int main(int argc, char** argv)
     cfg.resourceRoot = opt.resources;
     cfg.writablePath = opt.writable;
     cfg.loginHost = opt.loginHost;
+    cfg.loginPort = static_cast<uint16_t>(opt.loginPort);
     cfg.webUrl = opt.webUrl;
     cfg.manualClock = !opt.script.empty();
     // The deployment key comes from the environment, so it is neither built in nor on the command line.

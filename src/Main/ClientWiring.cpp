@@ -15,6 +15,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "kit/server/LoginServerAddress.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
@@ -34,9 +35,16 @@ std::unique_ptr<CGPClubInMission>& clubMission()
 
 void install()
 {
-    // The login host is a deployment setting; the host writes it from --login-host.
-    std::string host = engine::SettingsStore::instance().getString(engine::Runtime::kLoginHostKey, "");
-    if (!host.empty()) missions::SetLoginServer(host);
+    // The login host and port are deployment settings; the host writes them from --login-host and
+    // --login-port. The requests read them when they connect, so their order against the screens
+    // does not matter.
+    auto& settings = engine::SettingsStore::instance();
+    std::string host = settings.getString(engine::Runtime::kLoginHostKey, "");
+    int port = settings.getInt(engine::Runtime::kLoginPortKey, 0);
+    if (host.empty()) host = missions::LoginServerHost();
+    if (port < 1 || port > 65535) port = missions::LoginServerPort();
+    missions::SetLoginServer(host, static_cast<uint16_t>(port));
+    kit::setLoginReplySeconds(settings.getFloat(kLoginReplySecondsKey, static_cast<float>(kit::kDefaultReplySeconds)));
 
     missions::SetTopMessageHook([](const std::string& text) { QX::NoticeMsg::Instance()->ShowTopMsg(text); });
 
