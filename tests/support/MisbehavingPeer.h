@@ -2,7 +2,8 @@
 
 // A peer that speaks the packet format badly, for playing against the client as its login server or
 // game server. It listens on a loopback address on its own thread and answers every link in one
-// manner; the relay forwards to a real server and corrupts what comes back after the first N packets.
+// manner; the relay forwards to a real server and corrupts what comes back after the first N packets
+// (counted over all its links).
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -103,7 +104,6 @@ private:
         int up = -1;  // the relay's link upstream
         std::vector<uint8_t> in;      // client bytes not yet a whole packet
         std::vector<uint8_t> fromUp;  // upstream bytes not yet a whole packet
-        int relayed = 0;
         std::vector<uint8_t> trickle;
         std::size_t trickleAt = 0;
         std::chrono::steady_clock::time_point nextByte{};
@@ -229,7 +229,7 @@ private:
             if (size < 8 || c.fromUp.size() < size) break;
             std::vector<uint8_t> p(c.fromUp.begin(), c.fromUp.begin() + size);
             c.fromUp.erase(c.fromUp.begin(), c.fromUp.begin() + size);
-            if (c.relayed++ >= relayIntact_)
+            if (relayed_++ >= relayIntact_)
                 for (std::size_t i = 1; i < p.size(); i += 3) p[i] ^= 0x5a;
             out.insert(out.end(), p.begin(), p.end());
         }
@@ -288,6 +288,7 @@ private:
     std::string host_;
     uint16_t upstream_ = 0;
     int relayIntact_ = 0;
+    int relayed_ = 0;  // packets back from upstream, over every link
     int listen_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> running_{false};

@@ -38,6 +38,14 @@
 #include "kit/ui/WidgetManager.h"
 #include "kit/util/ScriptData.h"
 #include "servers/standin/StandinServers.h"
+#include "tests/support/MisbehavingPeer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameManagerBase.h"
+#include "framework/screen/NoticeMsg.h"
+#include "hall/QXPrivateScenceQX.h"
+#include "kit/server/CCallMission.h"
+#include "kit/server/LoginServerAddress.h"
 
 namespace {
 
@@ -417,6 +425,111 @@ TEST_F(SignIn, TheUnfinishedGameAnswerIsStoredAndOnlyAFreeAnswerClearsItWhenChec
             << "held " << c.heldServer << " check " << c.check;
         EXPECT_EQ(UserInfo::Instance()->getPrivateInGameKindID(), c.heldServer ? kKind : 0);
     }
+}
+
+// --- hostile servers ------------------------------------------------------------------------------
+
+using testsupport::MisbehavingPeer;
+using Manner = MisbehavingPeer::Manner;
+
+const Manner kAllManners[] = {Manner::Garbage,  Manner::HugeSize,    Manner::HalfHeader,
+                              Manner::CutRecord, Manner::RandomBurst, Manner::Silence,
+                              Manner::Trickle,  Manner::BareFinish,  Manner::CorruptingRelay};
+
+// The text the player sees: the top strip's while it shows, else the tip's, else nothing.
+std::string shownMessage()
+{
+    auto* notice = QX::NoticeMsg::Instance();
+    if (notice->strip() && notice->strip()->isVisible() && notice->stripText()) return notice->stripText()->getString();
+    if (engine::Node* tip = notice->tipView())
+        if (engine::Node* bg = engine::SceneLookups::child(tip, "bg_1"))
+            for (auto& c : bg->getChildren())
+                if (auto* label = dynamic_cast<engine::Label*>(c.get())) return label->getString();
+    return {};
+}
+
+void clearMessages() { QX::NoticeMsg::Instance()->stopAllMsgActionAndReset(); }
+
+TEST_F(SignIn, AMisbehavingLoginServerEndsInTheNetworkErrorWithinTheReplyTimeOut)
+{
+    constexpr double kReply = 2.0;
+    kit::setLoginReplySeconds(kReply);
+    const std::string netError = ScriptData::Instance()->getString("NetError");
+    for (Manner manner : kAllManners) {
+        SCOPED_TRACE(MisbehavingPeer::name(manner));
+        MisbehavingPeer peer(manner);
+        peer.relayTo(servers_.loginPort(), 1);  // the refusal passes; the registration's answer is spoilt
+        ASSERT_NE(peer.start(), 0);
+        missions::SetLoginServer("127.0.0.1", peer.port());
+        clearMessages();
+        const double began = runtime_->engine().clock().monotonicSeconds();
+        logon_->Button_GuestLogon();
+        ASSERT_TRUE(pump([&] { return shownMessage() == netError; })) << "shown: " << shownMessage();
+        const double took = runtime_->engine().clock().monotonicSeconds() - began;
+        // The relay's registration waits 1.5 s after the refusal it let through.
+        EXPECT_LE(took, kReply + (manner == Manner::CorruptingRelay ? 2.0 : 0.5));
+        EXPECT_FALSE(loadingShown());
+        EXPECT_TRUE(logon_->isVisible());
+        EXPECT_FALSE(QXHomeScence::hasInstance() && QXHomeScence::Instance()->isVisible());
+        wait(kReply + 0.5);
+        EXPECT_LE(peer.accepted(), 2 * CCallMission::kMaxLinkAttempts) << "no request reconnects in a loop";
+    }
+    // A good server afterwards, in the same process.
+    missions::SetLoginServer("127.0.0.1", servers_.loginPort());
+    QXScenceManager::Instance()->InLogonScence();
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
+}
+
+TEST_F(SignIn, AMisbehavingGameServerEndsInATipAndThePanelCreatesAgain)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->lUserInsure = 100;
+    const CGameServerItem good = *CServerListData::Instance()->SearchGameServerByKind(kKind, 8);
+    auto pointAt = [&](uint16_t port) {
+        CGameServerItem e = good;
+        e.wServerPort = port;
+        auto* list = CServerListData::Instance();
+        list->beginUpdate();
+        list->upsert(e);
+        list->finishUpdate();
+    };
+    auto* panel = QXPrivateScenceQX::Instance();
+    auto create = [&] {
+        panel->showCreateView();
+        engine::Node* button = engine::SceneLookups::descendant(panel->sceneRoot(), "Button_create");
+        ASSERT_NE(button, nullptr);
+        panel->touch(button);
+    };
+    auto* gm = QX::GameManagerBase::get();
+    ASSERT_NE(gm, nullptr);
+    const std::string failed = ScriptData::Instance()->getString("link_room_failed");
+    for (Manner manner : kAllManners) {
+        if (manner == Manner::BareFinish) continue;  // a login-server reply; the game server has its own
+        SCOPED_TRACE(MisbehavingPeer::name(manner));
+        MisbehavingPeer peer(manner);
+        peer.relayTo(servers_.gamePort(kKind), 1);
+        ASSERT_NE(peer.start(), 0);
+        pointAt(peer.port());
+        clearMessages();
+        const int before = panel->createsStarted();
+        create();
+        ASSERT_EQ(panel->createsStarted(), before + 1);
+        const double began = runtime_->engine().clock().monotonicSeconds();
+        ASSERT_TRUE(pump([&] { return shownMessage() == failed && !loadingShown(); })) << "shown: " << shownMessage();
+        EXPECT_LE(runtime_->engine().clock().monotonicSeconds() - began, QX::GameManagerBase::kLoadingSeconds + 1.5)
+            << "the loading view's time-out counts whole ticks";
+        const int status = gm->connection()->GetServiceStatus();
+        EXPECT_NE(status, CServerItem::SERVICE_STATUS_LINKING) << "the panel may create again";
+        EXPECT_NE(status, CServerItem::SERVICE_STATUS_LOGON) << "the panel may create again";
+        gm->connection()->IntermitConnect();
+    }
+    // The good server afterwards: the room is made.
+    pointAt(good.wServerPort);
+    create();
+    ASSERT_TRUE(pump([&] { return gm->connection()->GetServiceStatus() == CServerItem::SERVICE_STATUS_SERVICEING; }));
 }
 
 }  // namespace
