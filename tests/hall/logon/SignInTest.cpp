@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         standin::StandinConfig cfg;
+        cfg.host = host_;
         cfg.db = ":memory:";
         cfg.loginPort = 0;
         cfg.webPort = 0;
@@ -65,8 +67,10 @@ protected:
         cfg.games.push_back(mj);
         std::string error;
         ASSERT_TRUE(servers_.start(cfg, error)) << error;
-        missions::SetLoginServer("127.0.0.1", servers_.loginPort());
-        QX::WebSettings::setBaseUrl("http://127.0.0.1:" + std::to_string(servers_.webPort()));
+        // Nothing listens there: a request that does not read the host setting goes nowhere.
+        if (hostFromSettings_) missions::SetLoginServer("127.0.0.1", 1);
+        else missions::SetLoginServer(host_, servers_.loginPort());
+        QX::WebSettings::setBaseUrl("http://" + host_ + ":" + std::to_string(servers_.webPort()));
         std::string tmpl = (std::filesystem::temp_directory_path() / "qx-signin-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         writable_ = tmpl + "/";
@@ -82,6 +86,8 @@ protected:
         QXScenceManager::setNetworkStateSource({});
         QXScenceManager::setExitHandler({});
         servers_.stop();
+        engine::SettingsStore::instance().remove(engine::Runtime::kLoginHostKey);
+        engine::SettingsStore::instance().remove(engine::Runtime::kLoginPortKey);
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
@@ -95,6 +101,10 @@ protected:
         cfg.resourceRoot = "resources";
         cfg.writablePath = writable_;
         cfg.manualClock = true;
+        if (hostFromSettings_) {
+            cfg.loginHost = host_;
+            cfg.loginPort = servers_.loginPort();
+        }
         runtime_ = std::make_unique<engine::Runtime>(cfg);
         delegate_ = std::make_unique<AppDelegate>();
         ASSERT_TRUE(runtime_->launch(*delegate_));
@@ -165,6 +175,10 @@ protected:
         return a;
     }
 
+    // Where the stand-ins listen; with hostFromSettings_ the client learns it only from its settings,
+    // as the desktop host's --login-host and --login-port give it.
+    std::string host_ = "127.0.0.1";
+    bool hostFromSettings_ = false;
     standin::StandinServers servers_;
     std::string writable_;
     std::unique_ptr<device::FileProtectedStore> protected_;
@@ -425,6 +439,39 @@ TEST_F(SignIn, TheUnfinishedGameAnswerIsStoredAndOnlyAFreeAnswerClearsItWhenChec
             << "held " << c.heldServer << " check " << c.check;
         EXPECT_EQ(UserInfo::Instance()->getPrivateInGameKindID(), c.heldServer ? kKind : 0);
     }
+}
+
+// The stand-ins on another loopback address, known to the client only through its settings, which
+// are applied after the screens and their requests are built.
+class SignInElsewhere : public SignIn {
+protected:
+    SignInElsewhere()
+    {
+        host_ = "127.0.0.2";
+        hostFromSettings_ = true;
+    }
+};
+
+TEST_F(SignInElsewhere, TheHomeScreensAndTheAccountsRequestsReachTheHostOfTheSettings)
+{
+    std::atomic<int> roomQueries{0};
+    servers_.loop().runSync([&] {
+        servers_.login().addHandler(3, 330, [&](standin::Link& link, const kit::PacketView&) {
+            ++roomQueries;
+            const uint8_t reply[5] = {0, 0, 0, 0, 1};
+            link.send(3, 603, reply, sizeof reply);
+        });
+    });
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_EQ(missions::LoginServerHost(), "127.0.0.2");
+    // The home screen asks on entering (330); the account sends the profile (303) after the logon.
+    ASSERT_TRUE(pump([&] { return roomQueries.load() > 0; })) << "the home screen's request went elsewhere";
+    auto guest = [&] { return account("WeiXin" + protected_->get(hall::GuestIdentityStore::kNameKey).value_or("?")); };
+    ASSERT_TRUE(pump([&] { return guest() && guest()->headUrl == "null"; })) << "the account's change went elsewhere";
+    UserInfo::Instance()->reqAccountInfo(0);
+    const std::string nick = guest()->nickname;
+    ASSERT_TRUE(pump([&] { return UserInfo::Instance()->getUserNicName() == nick; }));
 }
 
 // --- hostile servers ------------------------------------------------------------------------------
