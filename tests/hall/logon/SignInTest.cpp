@@ -381,7 +381,7 @@ TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
     ASSERT_TRUE(pump([] { return !QXUpdateVersions::Instance()->version().empty(); })) << "the first check";
     engine::SettingsStore::instance().setString("AppVersion", c.appVersion);
     protected_->set("access_token", c.token);
-    engine::SettingsStore::instance().setString("openid", "oWx_auto");  // the chain then asks the web first
+    protected_->set("openid", "oWx_auto");  // the chain then asks the web first
     // Entering the screen again checks again.
     QXScenceManager::Instance()->InLogonScence();
     bool shown = false;
