@@ -90,14 +90,17 @@ uint16_t WebService::start()
     s.Get(".*", bind(&WebService::reply));
     s.Post(".*", bind(&WebService::reply));
 
-    int port = config_.port ? (s.bind_to_port(config_.host, config_.port) ? config_.port : -1)
-                            : s.bind_to_any_port(config_.host);
-    if (port <= 0) {
+    // The service itself listens privately; the gate takes the public address.
+    const int inner = s.bind_to_any_port("127.0.0.1");
+    gate_ = inner > 0 ? std::make_unique<ConnectionGate>(config_.host, config_.port, uint16_t(inner)) : nullptr;
+    const uint16_t port = gate_ ? gate_->start() : 0;
+    if (port == 0) {
         std::fprintf(stderr, "standin web: cannot listen on %s:%u\n", config_.host.c_str(), config_.port);
+        gate_.reset();
         server_.reset();
         return 0;
     }
-    port_ = uint16_t(port);
+    port_ = port;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     return port_;
 }
@@ -105,8 +108,10 @@ uint16_t WebService::start()
 void WebService::stop()
 {
     if (!server_) return;
+    if (gate_) gate_->stop();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    gate_.reset();
     server_.reset();
 }
 

@@ -6,7 +6,9 @@
 //
 // Only files inside the reply folder are served. A pool of kWorkers serves the links; a link that
 // sends nothing for kReadSeconds, or idles between requests for kKeepAliveSeconds, is closed, and an
-// upload above kMaxUploadBytes is answered 413. Used codes and tokens are dropped when they expire.
+// upload above kMaxUploadBytes is answered 413. The gate in front closes at once the links of an
+// address that already holds ConnectionGate::kPerAddress. Used codes and tokens are dropped when
+// they expire.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "servers/web/ConnectionGate.h"
 
 namespace httplib {
 class Server;
@@ -76,6 +80,7 @@ private:
 
     WebConfig config_;
     std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<ConnectionGate> gate_;
     std::thread thread_;
     uint16_t port_ = 0;
     std::mutex mutex_;  // the WeChat state; handlers run on the server's pool

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,27 @@ int rawLink(uint16_t port, const char* from = "127.0.0.1")
         return -1;
     }
     return fd;
+}
+
+// Whether a plain GET sent over a raw link from `from` is answered 200 within `seconds`.
+bool rawAnswers(uint16_t port, const char* from, double seconds)
+{
+    const int fd = rawLink(port, from);
+    if (fd < 0) return false;
+    const std::string request = "GET /advert/version_list.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (got.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[512];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return got.rfind("HTTP/1.1 200", 0) == 0;
 }
 
 class WebServiceTest : public ::testing::Test {
@@ -159,6 +181,25 @@ TEST_F(WebServiceTest, SlowLinksDoNotStarveAPlainRequest)
     }
     EXPECT_TRUE(answers(port, 2));
     for (int fd : slow) ::close(fd);
+}
+
+TEST_F(WebServiceTest, ACrowdFromOneAddressDoesNotStarveAnother)
+{
+    const uint16_t port = start();
+    ASSERT_NE(port, 0);
+    std::vector<int> crowd;
+    for (int i = 0; i < 2000; ++i) {
+        int fd = rawLink(port);
+        if (fd >= 0) crowd.push_back(fd);
+    }
+    EXPECT_GT(crowd.size(), 1000u);
+    EXPECT_TRUE(rawAnswers(port, "127.0.0.2", 3)) << "another address is served while the crowd waits";
+    for (int fd : crowd) ::close(fd);
+    // And the crowd's own address once it has gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() < deadline) served = rawAnswers(port, "127.0.0.1", 1);
+    EXPECT_TRUE(served);
 }
 
 }  // namespace
