@@ -15,6 +15,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "kit/server/CCallMission.h"
 #include "kit/server/LoginServerAddress.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
@@ -47,6 +48,11 @@ void install()
     kit::setLoginReplySeconds(settings.getFloat(kLoginReplySecondsKey, static_cast<float>(kit::kDefaultReplySeconds)));
 
     missions::SetTopMessageHook([](const std::string& text) { QX::NoticeMsg::Instance()->ShowTopMsg(text); });
+    // A login-server request that found no server, or no reply in time, frees the screen and says so.
+    CCallMission::setFailureHook([](const std::string&, int) {
+        if (auto* m = QXScenceManager::Instance()) m->hideLoadingView();
+        QX::NoticeMsg::Instance()->ShowTopMsgByScript("NetError");
+    });
 
     GameBaseHooks table;
     table.addLog = [](const std::string& line) { QXLogScence::Instance()->AddLog(line); };
@@ -99,6 +105,7 @@ void uninstall()
     clubMission().reset();
     QX::Native::handlers() = {};
     missions::SetTopMessageHook({});
+    CCallMission::setFailureHook({});
     GameBase::setHooks({});
     UserInfo::setHooks({});
 }

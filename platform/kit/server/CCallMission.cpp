@@ -2,6 +2,21 @@
 
 #include "engine/services/Log.h"
 
+namespace {
+CCallMission::FailureHook& failureHook()
+{
+    static CCallMission::FailureHook hook;
+    return hook;
+}
+}  // namespace
+
+void CCallMission::setFailureHook(FailureHook hook) { failureHook() = std::move(hook); }
+
+void CCallMission::onMissionLinkFailed(int code)
+{
+    if (auto hook = failureHook()) hook(name_, code);
+}
+
 CCallMission::CCallMission(std::string name)
     : CCallMission(std::move(name), kit::loginServerHost(), kit::loginServerPort())
 {

@@ -36,6 +36,11 @@ public:
     static constexpr int kMaxLinkAttempts = 3;
     static constexpr int kAnyMain = -1;
 
+    // Where a request that reports nothing of its own tells its failure (the client shows the
+    // network error); empty by default.
+    using FailureHook = std::function<void(const std::string& name, int code)>;
+    static void setFailureHook(FailureHook hook);
+
     // Connects to the login-server setting as it stands at each connect.
     explicit CCallMission(std::string name);
     // Connects to this address only.
@@ -67,8 +72,8 @@ public:
 
 protected:
     // The link could not be made or kept kMaxLinkAttempts times, or a reply did not come in time;
-    // the queue is already dropped.
-    virtual void onMissionLinkFailed(int code) { (void)code; }
+    // the queue is already dropped. By default the failure hook hears it.
+    virtual void onMissionLinkFailed(int code);
     // A handler refuses the reply it was handed (out of order for its call).
     void dropReply(const char* why);
 

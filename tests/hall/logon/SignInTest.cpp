@@ -529,6 +529,26 @@ TEST_F(SignIn, AMisbehavingLoginServerEndsInTheNetworkErrorWithinTheReplyTimeOut
     kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
 }
 
+TEST_F(SignIn, AnyLoginRequestLeftWithoutAReplyEndsInTheNetworkErrorAndFreesTheScreen)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    constexpr double kReply = 2.0;
+    kit::setLoginReplySeconds(kReply);
+    MisbehavingPeer peer(Manner::Silence);
+    ASSERT_NE(peer.start(), 0);
+    missions::SetLoginServer("127.0.0.1", peer.port());
+    clearMessages();
+    const double began = runtime_->engine().clock().monotonicSeconds();
+    logon_->SendUserInGameID(false);  // the unfinished-game question, under its loading view
+    ASSERT_TRUE(loadingShown());
+    ASSERT_TRUE(pump([&] { return shownMessage() == ScriptData::Instance()->getString("NetError"); }));
+    EXPECT_LE(runtime_->engine().clock().monotonicSeconds() - began, kReply + 0.5);
+    EXPECT_FALSE(loadingShown());
+    missions::SetLoginServer("127.0.0.1", servers_.loginPort());
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
+}
+
 TEST_F(SignIn, AMisbehavingGameServerEndsInATipAndThePanelCreatesAgain)
 {
     logon_->Button_GuestLogon();
