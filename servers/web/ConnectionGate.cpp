@@ -117,18 +117,18 @@ void ConnectionGate::accept()
             ::close(fd);  // one address must not take every worker
             continue;
         }
-        const int backend = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Never waits for the service: the bytes stay queued until its side of the link is up.
+        const int backend = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(backendPort_);
         ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        if (backend < 0 || ::connect(backend, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (backend < 0 || (::connect(backend, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
             std::fprintf(stderr, "standin web: cannot reach the service behind the gate\n");
             if (backend >= 0) ::close(backend);
             ::close(fd);
             continue;
         }
-        nonBlocking(backend);
         int one = 1;
         ::setsockopt(backend, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ++perAddress_[address];

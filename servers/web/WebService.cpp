@@ -3,6 +3,7 @@
 #include "servers/core/Store.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -17,6 +18,12 @@
 namespace standin {
 
 namespace {
+
+// The library listens with a backlog of 5; the gate in front may hand it a crowd at once.
+class Backend : public httplib::Server {
+public:
+    void widenBacklog() { ::listen(svr_sock_, 1024); }
+};
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
@@ -66,7 +73,9 @@ WebService::~WebService() { stop(); }
 uint16_t WebService::start()
 {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
+    auto backend = std::make_unique<Backend>();
+    Backend& b = *backend;
+    server_ = std::move(backend);
     auto& s = *server_;
     // Slow or idle links give their worker back soon, and there are enough workers for a crowd.
     s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
@@ -92,6 +101,7 @@ uint16_t WebService::start()
 
     // The service itself listens privately; the gate takes the public address.
     const int inner = s.bind_to_any_port("127.0.0.1");
+    if (inner > 0) b.widenBacklog();
     gate_ = inner > 0 ? std::make_unique<ConnectionGate>(config_.host, config_.port, uint16_t(inner)) : nullptr;
     const uint16_t port = gate_ ? gate_->start() : 0;
     if (port == 0) {
