@@ -178,6 +178,7 @@ int main(int argc, char** argv)
     cfg.generatedRoot = opt.generated.empty() ? desktop::defaultGeneratedRoot() : opt.generated;
     cfg.writablePath = opt.writable;
     cfg.loginHost = opt.loginHost;
+    cfg.loginPort = static_cast<uint16_t>(opt.loginPort);
     cfg.webUrl = opt.webUrl;
     cfg.manualClock = !opt.script.empty();
     if (!opt.headless) {

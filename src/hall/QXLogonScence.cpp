@@ -68,9 +68,10 @@ void QXLogonScence::setClock(std::function<int64_t()> clock) { clockFn() = std::
 
 QXLogonScence::QXLogonScence()
     : QX::ScenePanel(kSceneFile, false),
-      login_(std::make_unique<CGPLoginMission>(missions::LoginServerHost(), missions::LoginServerPort())),
+      login_(std::make_unique<CGPLoginMission>()),
       inGame_(std::make_unique<CGUserInGameServerInfo>(missions::LoginServerHost(), missions::LoginServerPort()))
 {
+    inGame_->followLoginSetting();
     setName("QXLogonScence");
     login_->setMissionSink(this);
     inGame_->setMissionSink(this);
@@ -92,13 +93,6 @@ QXLogonScence::~QXLogonScence()
     if (MissionWeiXin::hasInstance()) MissionWeiXin::Instance()->setMissionSink(nullptr);
     login_->setMissionSink(nullptr);
     inGame_->setMissionSink(nullptr);
-}
-
-void QXLogonScence::aim()
-{
-    // The start-up may set the login host after the screens are built.
-    login_->setAddress(missions::LoginServerHost(), missions::LoginServerPort());
-    inGame_->setAddress(missions::LoginServerHost(), missions::LoginServerPort());
 }
 
 void QXLogonScence::onEnter()
@@ -199,7 +193,7 @@ void QXLogonScence::Win32InGame(int index)
     profile_ = profile;
     password_ = digits;
     guest_ = false;
-    aim();
+    registerSent_ = false;
     login_->loginAccount(hall::makeLogonAccounts(password_, digits.empty() ? "" : hall::accountName(digits)));
 }
 
@@ -214,8 +208,8 @@ void QXLogonScence::logon(const WxUserInfo& profile, const std::string& password
     profile_ = profile;
     password_ = password;
     guest_ = guest;
+    registerSent_ = false;
     std::string account = hall::accountName(profile_.openid);
-    aim();
     login_->loginAccount(hall::makeLogonAccounts(password_, account));
     QX::YvVoiceManager::GetInstance()->CpLogin(account, account);
     resetLogonBtn();
@@ -223,8 +217,8 @@ void QXLogonScence::logon(const WxUserInfo& profile, const std::string& password
 
 void QXLogonScence::RegisterAccount()
 {
-    if (profile_.openid.empty()) return;
-    aim();
+    if (profile_.openid.empty() || registerSent_) return;
+    registerSent_ = true;
     login_->registerServer(hall::makeRegisterAccounts(password_, hall::accountName(profile_.openid),
                                                       profile_.nickname, profile_.unionid));
 }
@@ -237,6 +231,7 @@ void QXLogonScence::onGPLoginSuccess()
 {
     QX::QXLog::logInfo("QXLogonScence onGPLoginSuccess ");
     loginSuccess_ = true;
+    registerSent_ = false;
     auto& store = device::protectedStore();
     if (!store.set("Accounts", UserInfo::Instance()->getAccounts()) || !store.set("Password", password_))
         QX::QXLog::logError("QXLogonScence: sign-in not kept");
@@ -265,7 +260,6 @@ void QXLogonScence::getServerRoomList(bool force)
         if (t - lastListTime_ < kListThrottleSeconds) return;
         lastListTime_ = t;
     }
-    aim();
     login_->GetServerList();
     showLoading("getListGame", 5);
 }
@@ -280,7 +274,6 @@ void QXLogonScence::SendUserInGameID(bool check)
 {
     showLoading("getUserinfo", 5);
     checkInGame_ = check;
-    aim();
     inGame_->PerformInGameServerID(UserInfo::Instance()->getUserID());
 }
 

@@ -8,8 +8,9 @@ namespace desktop {
 
 const char* hostUsage()
 {
-    return "usage: qxclient [--headless] [--demo] [--login-host HOST] [--web-url URL] [--resources DIR]\n"
-           "                [--generated DIR] [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
+    return "usage: qxclient [--headless] [--demo] [--login-host HOST[:PORT]] [--login-port N] [--web-url URL]\n"
+           "                [--resources DIR] [--generated DIR] [--writable DIR] [--script FILE] [--out DIR]\n"
+           "                [--frames N]\n";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error)
@@ -36,7 +37,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         else if (a == "--writable") target = &o.writable;
         else if (a == "--script") target = &o.script;
         else if (a == "--out") target = &o.out;
-        else if (a != "--frames") {
+        else if (a != "--frames" && a != "--login-port") {
             error = "unknown option " + a;
             return false;
         }
@@ -51,7 +52,16 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         }
         long n = -1;
         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+        const bool whole = ec == std::errc() && p == v.data() + v.size();
+        if (a == "--login-port") {
+            if (!whole || n < 1 || n > 65535) {
+                error = "--login-port needs a port from 1 to 65535, got " + v;
+                return false;
+            }
+            o.loginPort = static_cast<int>(n);
+            continue;
+        }
+        if (!whole || n < 0) {
             error = "--frames needs a whole number of frames, got " + v;
             return false;
         }

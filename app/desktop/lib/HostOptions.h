@@ -12,6 +12,7 @@ struct HostOptions {
     // The engine demo instead of the client.
     bool demo = false;
     std::string loginHost;
+    int loginPort = 0;  // 0: the client's default
     std::string webUrl;
     std::string resources;
     // The build's drawn pictures; empty: $QX_GENERATED_RESOURCES, else the build's own folder.

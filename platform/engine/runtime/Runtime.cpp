@@ -59,6 +59,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
 
     SettingsStore& settings = SettingsStore::instance();
     if (!config_.loginHost.empty()) settings.setString(kLoginHostKey, config_.loginHost);
+    if (config_.loginPort != 0) settings.setInt(kLoginPortKey, config_.loginPort);
     if (!config_.webUrl.empty()) settings.setString(kWebUrlKey, config_.webUrl);
 
     auto provider = [](const std::string& path) {

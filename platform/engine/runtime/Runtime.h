@@ -41,6 +41,7 @@ struct RuntimeConfig {
     std::string writablePath;              // empty: the file layer's default
     std::string resourceKey;               // deployment value, never built in or logged; empty: none
     std::string loginHost;                 // written to the settings when not empty
+    uint16_t loginPort = 0;                // written to the settings when not 0
     std::string webUrl;                    // written to the settings when not empty
     Size windowSize{1280, 720};
     // Zero: the settings' DesignWidth/DesignHeight, else 1280x720.
@@ -57,6 +58,7 @@ class Runtime {
 public:
     // Setting keys the host fills from its options and the client reads.
     static constexpr const char* kLoginHostKey = "LoginServerHost";
+    static constexpr const char* kLoginPortKey = "LoginServerPort";
     static constexpr const char* kWebUrlKey = "WebServiceUrl";
     static constexpr const char* kDesignWidthKey = "DesignWidth";
     static constexpr const char* kDesignHeightKey = "DesignHeight";

@@ -22,8 +22,16 @@
 
 namespace engine {
 
-// Writes `path` exactly as given (no writable-folder rule) through a temporary file and a rename.
-bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// Writes `path` exactly as given (no writable-folder rule) through a temporary file beside it
+// ("<path>.tmp<pid>.<n>", with `mode`), synced, then renamed over it. With replace false an existing
+// file is kept and the write fails (two processes making one file: the first wins).
+bool writeFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0644, bool replace = true);
+// Removes the temporaries of `path` that a process no longer running left behind (a killed write).
+void removeStaleTemporaries(const std::string& path);
+
+// A test's stand-in for a kill: called at each step of every atomic write with the step's name
+// ("created", "written", "synced", "placed"). Empty by default.
+void setWriteStepHook(void (*hook)(const char* step));
 
 class FileUtils {
 public:

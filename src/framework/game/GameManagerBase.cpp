@@ -81,7 +81,7 @@ CServerItem* GameManagerBase::connectGameServerByServerID(int serverId)
 
 CServerItem* GameManagerBase::connectGameServer(CGameServerItem* server)
 {
-    screens().showLoadingView("iningRoom", kLoadingSeconds, [] { screens().tip(utility::getScriptString("link_room_failed"), 2); });
+    screens().showLoadingView("iningRoom", kLoadingSeconds, [this] { roomEntryFailed(); });
     int status = connection_->GetServiceStatus();
     if (status == kStatusService || status == kStatusLinking || status == CServerItem::SERVICE_STATUS_LOGON) {
         disconnectServer();
@@ -96,8 +96,20 @@ CServerItem* GameManagerBase::connectGameServer(CGameServerItem* server)
         screens().hideLoadingView();
         return nullptr;
     }
+    entering_ = true;
     RestTick();
     return connection_.get();
+}
+
+void GameManagerBase::roomEntryFailed()
+{
+    entering_ = false;
+    const int status = connection_->GetServiceStatus();
+    // A server that went quiet still holds the link: drop it, or the panel waits on it for ever.
+    if (status == kStatusLinking || status == CServerItem::SERVICE_STATUS_LOGON) connection_->IntermitConnect();
+    StopHeatTime();
+    screens().hideLoadingView();
+    screens().tip(utility::getScriptString("link_room_failed"), 2);
 }
 
 bool GameManagerBase::connectServer()
@@ -277,6 +289,7 @@ bool GameManagerBase::CreateKernel()
         return false;
     }
     kernel_ = sink;
+    entering_ = false;
     connection_->setClientKernelSink(sink);
     connection_->OnGFGameReady();
     screens().startLocation();
@@ -288,6 +301,10 @@ void GameManagerBase::onEventTCPSocketError(int code)
     screens().hideLoadingView();
     engine::log("GameManagerBase onEventTCPSocketError  errorCode = %d", code);
     screens().logView("GameManagerBase onEventTCPSocketError  errorCode = " + std::to_string(code));
+    if (entering_) {
+        roomEntryFailed();
+        return;
+    }
     if (!IsInGame()) {
         screens().logView("GameManagerBase onEventTCPSocketError outside a game: nothing to reconnect");
         return;
@@ -306,6 +323,10 @@ void GameManagerBase::OnGFServerClose(const char*)
     bool game = IsInGame();
     engine::log("ServerScene::OnGFServerClose game=%d", game);
     screens().logView("ServerScene::OnGFServerClose game=" + std::to_string(game));
+    if (entering_) {
+        roomEntryFailed();
+        return;
+    }
     if (game) {
         screens().logView("ServerScene::GameManagerOnEventTimeOut game=" + std::to_string(game));
         GameManagerOnEventTimeOut();

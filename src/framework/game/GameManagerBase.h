@@ -109,6 +109,8 @@ public:
 
 protected:
     bool CB_GameLogonFinsh();
+    // The link of a room being entered broke or went quiet before its table came up.
+    void roomEntryFailed();
     void upDataTime(float dt);
     int64_t nowSeconds() const;
 
@@ -119,6 +121,7 @@ private:
 
     CGameServerItem* server_ = nullptr;
     std::unique_ptr<CServerItem> connection_;
+    bool entering_ = false;  // from connectGameServer until a table takes the connection
     engine::RefPtr<engine::Node> netTip_;
     IPrivateRoomLink* roomLink_ = nullptr;
     int64_t lastTick_ = 0;
