@@ -86,7 +86,7 @@ def huangshi(w):
     w.open("Layout", "Panel_top", width=860, height=60, y=460)
     options(w, ["CheckBox_1", "CheckBox_2"], ["发财", "红中"], selected=["CheckBox_1"], y0=30)
     fix_text_names(w, 2)
-    w.leaf("Button", "Button_issues", text="?", x=800, y=30, width=48, height=48, tag=10)
+    w.leaf("Button", "Button_issues", normal="public/help.png", x=800, y=30, width=48, height=48, tag=10)
     w.close("Layout")
     facai = ROUNDS + ["0.25分", "1分", "0.5分", "不可放冲", "可放冲", "一癞到底", "杠开", "防作弊", "三人缺门",
                       "八癞可胡", "零癞可胡"]
@@ -108,7 +108,7 @@ def daye(w):
     w.leaf("CheckBox", "CheckBox_1", BOX, x=270, y=30, tag=1)
     w.leaf("Text", "Text_1", text="大冶一", fontSize=22, x=68, y=30, anchorX=0, touchEnabled=1)
     w.leaf("Text", "Text_2", text="大冶二", fontSize=22, x=298, y=30, anchorX=0, touchEnabled=1)
-    w.leaf("Button", "Button_7", text="?", x=800, y=30, width=48, height=48, tag=30)
+    w.leaf("Button", "Button_7", normal="public/help.png", x=800, y=30, width=48, height=48, tag=30)
     w.close("Layout")
     numbered(w, "Panel_1", ROUNDS + ["三癞", "四癞", "1分", "2分", "4分", "防作弊", "中途加入"], selected=(1, 6), y=80)
     numbered(w, "Panel_2", ROUNDS + ["不可放冲", "可放冲", "1分", "0.5分", "0.25分", "1分", "2分", "一癞到底", "杠开",
@@ -146,7 +146,7 @@ def yangxin(w):
     w.open("Layout", "yangxin_layout", width=860, height=520, x=220, y=0, visible=0)
     options(w, ["CheckBox_1", "CheckBox_2"], ["二五八", "乱将"], selected=["CheckBox_1"], y0=490)
     fix_text_names(w, 2)
-    w.leaf("Button", "Button_guizi", text="?", x=800, y=490, width=48, height=48, tag=50)
+    w.leaf("Button", "Button_guizi", normal="public/help.png", x=800, y=490, width=48, height=48, tag=50)
     named(w, "Panel_258", YX_258, ["CheckBox_jushu8", "CheckBox_ding1", "CheckBox_fen1"])
     named(w, "Panel_luan", YX_LUAN, ["CheckBox_ju8", "CheckBox_difen1"], visible=0)
     w.open("Layout", "Panel_tail", width=860, height=60, y=20)
@@ -163,7 +163,8 @@ def yangxin(w):
 def game_list(w, names_texts, disabled_first=True):
     w.open("ListView", "ListView_item", width=200, height=480, x=0, y=20, direction="vertical")
     for i, (n, t) in enumerate(names_texts):
-        attrs = dict(text=t, width=180, height=70, fontSize=26, tag=i)
+        attrs = dict(text=t, width=180, height=70, fontSize=26, tag=i, normal="public/btn_dark.png",
+                     disabled="public/btn_green.png")
         if i == 0 and disabled_first:
             attrs["enabled"] = 0
         w.leaf("Button", n, **attrs)
@@ -195,7 +196,7 @@ def poker(w):
     w.close("Layout")
     for i, (n, count) in enumerate(POKER):
         w.open("Layout", "nn_layout_%d" % (i + 1), width=860, height=520, x=220, **({} if i == 0 else {"visible": 0}))
-        w.leaf("Button", "Button_guizi", text="?", x=800, y=490, width=48, height=48)
+        w.leaf("Button", "Button_guizi", normal="public/help.png", x=800, y=490, width=48, height=48)
         numbered(w, "Panel_1", ["选项%d" % k for k in range(1, count + 1)], selected=(1,), y=80)
         if i == 1:
             # Dagong's players choice.
@@ -221,7 +222,7 @@ def zipai(w):
         w.open("Layout", "Panel_guize", width=860, height=440, y=40)
         options(w, ["CheckBox_%d" % k for k in range(1, 8)], ["选项%d" % k for k in range(1, 8)], selected=["CheckBox_1"])
         fix_text_names(w, 7)
-        w.leaf("Button", "Button_guize", text="?", x=800, y=410, width=48, height=48)
+        w.leaf("Button", "Button_guize", normal="public/help.png", x=800, y=410, width=48, height=48)
         w.close("Layout")
         w.close("Layout")
     w.close("Layout")
@@ -239,11 +240,12 @@ def main():
            touchEnabled=1)
     # The title at the top left, the tabs to its right, the close button in the corner.
     w.leaf("Text", "Text_title", text="创建房间", fontSize=36, x=150, y=650, anchorX=0.5, anchorY=0.5)
-    w.leaf("Button", "Button_exit", text="X", x=1150, y=650, width=60, height=60)
+    w.leaf("Button", "Button_exit", normal="public/close.png", x=1150, y=650, width=60, height=60)
     w.close("ImageView")
     # The tabs, the pay row and the create button sit on the panel's centre.
     for i, t in enumerate(["麻将", "扑克", "字牌"]):
-        attrs = dict(text=t, x=-120 + i * 200, y=300, width=180, height=60, fontSize=28)
+        attrs = dict(text=t, x=-120 + i * 200, y=300, width=180, height=60, fontSize=28, normal="public/tab.png",
+                     disabled="public/tab_on.png")
         if i == 0:
             attrs["enabled"] = 0
         w.leaf("Button", "Button_%d" % (i + 1), **attrs)
@@ -251,7 +253,8 @@ def main():
         attrs = dict(x=-480 + i * 200, y=-300, tag=i)
         w.leaf("CheckBox", "CheckBox_%d" % i, BOX, **attrs)
         w.leaf("Text", "Text_pay%d" % i, text=t, fontSize=22, x=-452 + i * 200, y=-300, anchorX=0)
-    w.open("Button", "Button_create", text="创建", x=400, y=-300, width=220, height=70, fontSize=30)
+    w.open("Button", "Button_create", text="创建", x=400, y=-300, width=220, height=70, fontSize=30,
+           normal="public/btn_gold.png")
     w.leaf("Text", "Text_gold", text="1", fontSize=24, x=190, y=35)
     w.close("Button")
     w.lines.append("</SceneFile>")
