@@ -1153,8 +1153,11 @@ bool TestGameLogic::Find_Four_Card(BYTE turnCard, const tagAnalyseResult& analys
     if (first < 0 || first > 3) return false;
     int beat = LogicValue(turnCard);
     const int held = Bounded(analyse.cbLaiZiCount, 20);
+    // A soft bomb never answers a natural one (the play button and the server refuse it), also when a
+    // repeated press feeds back a natural four reported as soft.
+    const int last = turnType == CT_BOMB_CARD || m_cbNeedSearchType == CT_BOMB_CARD ? 0 : 3;
     Out out{result};
-    for (int s = first; s <= 3; ++s) {
+    for (int s = first; s <= last; ++s) {
         if (s > first) beat = m_cbNeedSearchType > CT_FOUR_TAKE_TWO ? LogicValue(m_cbNeedSearchCards[0]) : 0;
         const BYTE* group = nullptr;
         int size = 4 - s;
