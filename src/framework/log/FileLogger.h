@@ -49,6 +49,8 @@ public:
 
     void setLevel(Level level);
     Level level() const { return level_; }
+    // Whether a line of this level would be written: a caller with a costly line asks first.
+    bool enabled(Level level) const { return impl_ != nullptr && level_ != Level::Off && level >= level_; }
 
     // Queues one printf-style line with its source position. False when the logger is not started.
     bool write(Level level, const char* file, int line, const char* format, ...)
