@@ -59,19 +59,19 @@ void BM_DecodeAndCheck(benchmark::State& state)
         benchmark::DoNotOptimize(dst.get());
         benchmark::ClobberMemory();
     };
-    const double baseline = benchratio::secondsPerCall(copy);
-
     kit::PacketReader reader;
     std::size_t seen = 0;
-    const double mine = benchratio::timedLoop(state, [&] {
+    auto decode = [&] {
         for (std::size_t at = 0; at < bytes.size(); at += chunk)
             reader.feed(bytes.data() + at, std::min(chunk, bytes.size() - at),
                         [&](const kit::PacketView& v) { seen += v.size; });
         benchmark::DoNotOptimize(seen);
-    });
+    };
+    // Speed is the inverse of time: the fraction of memcpy's speed is its time over ours.
+    const double timeOverMemcpy = benchratio::timeRatio(state, decode, copy);
     if (reader.error() != kit::PacketError::None || reader.buffered() != 0) state.SkipWithError("bad stream");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.counters["of_memcpy"] = mine > 0 ? baseline / mine : 0;
+    state.counters["of_memcpy"] = timeOverMemcpy > 0 ? 1 / timeOverMemcpy : 0;
 }
 BENCHMARK(BM_DecodeAndCheck)
     ->ArgNames({"packet", "read"})

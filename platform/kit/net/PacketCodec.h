@@ -40,10 +40,27 @@ public:
 // every byte, whatever the grouping, so a body checked in pieces folds to the same byte.
 inline uint64_t packetCheckLanes(const uint8_t* body, std::size_t size)
 {
-    // This runs over every byte received, so it must keep up with a memory copy: one plain 64-bit XOR
-    // reduction, which the compiler vectorises (hand-split lanes defeat that).
-    uint64_t acc = 0;
+    // This runs over every byte received, so it must keep up with a memory copy: four independent
+    // 16-byte accumulators (GCC and Clang vector types, plain SIMD registers on every target), so
+    // no XOR waits for the one before it.
+    using V = uint64_t __attribute__((vector_size(16)));
+    V a = {}, b = {}, c = {}, d = {};
     std::size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        V w[4];
+        std::memcpy(w, body + i, 64);
+        a ^= w[0];
+        b ^= w[1];
+        c ^= w[2];
+        d ^= w[3];
+    }
+    for (; i + 16 <= size; i += 16) {
+        V w;
+        std::memcpy(&w, body + i, 16);
+        a ^= w;
+    }
+    const V all = a ^ b ^ c ^ d;
+    uint64_t acc = all[0] ^ all[1];
     for (; i + 8 <= size; i += 8) {
         uint64_t w;
         std::memcpy(&w, body + i, 8);
@@ -188,13 +205,14 @@ PacketError PacketReader::feed(const uint8_t* data, std::size_t size, F&& onPack
         std::size_t packetSize = 0;
         if ((error_ = checkHeader(data, packetSize)) != PacketError::None) return error_;
         if (size < packetSize) break;
-        if (cipher_) {
+        if (cipher_) [[unlikely]] {
             scratch_.assign(data, data + packetSize);
             error_ = parseCiphered(scratch_.data(), packetSize, view);
         } else {
             error_ = finish(data, packetSize, packetCheck(data + kHeaderSize, packetSize - kHeaderSize), view);
         }
-        if (error_ != PacketError::None) return error_;
+        if (error_ != PacketError::None) [[unlikely]]
+            return error_;
         onPacket(static_cast<const PacketView&>(view));
         data += packetSize;
         size -= packetSize;

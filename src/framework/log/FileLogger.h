@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace QX {
 
@@ -55,6 +56,9 @@ public:
     // Queues one printf-style line with its source position. False when the logger is not started.
     bool write(Level level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
+
+    // Queues one line of text as it stands (no formatting pass). False when the logger is not started.
+    bool writeText(Level level, const char* file, int line, std::string_view text);
 
     // Blocks until every line queued before the call is in the file and through the hook.
     bool flush();
