@@ -100,21 +100,17 @@ bool isSecretKey(std::string_view key)
 
 std::string redactSecrets(std::string_view t)
 {
+    // Text is copied only up to each masked value and after the last one: most text has none.
     std::string out;
-    out.reserve(t.size());
+    size_t copied = 0;
     size_t i = 0;
     while (i < t.size()) {
-        // Everything up to the next key is copied as one run.
-        size_t run = i;
-        while (run < t.size() && (!isKeyChar(t[run]) || (run > 0 && isKeyChar(t[run - 1])))) ++run;
-        out.append(t.substr(i, run - i));
-        i = run;
+        while (i < t.size() && (!isKeyChar(t[i]) || (i > 0 && isKeyChar(t[i - 1])))) ++i;
         if (i >= t.size()) break;
         const size_t keyStart = i;
         size_t keyEnd = i;
         while (keyEnd < t.size() && isKeyChar(t[keyEnd])) ++keyEnd;
         const std::string_view key = t.substr(i, keyEnd - i);
-        out.append(key);
         i = keyEnd;
         if (key.size() > kLongestSecretKey || !isSecretKey(key)) continue;
 
@@ -131,13 +127,15 @@ std::string redactSecrets(std::string_view t)
         const size_t valueStart = skipBlanks(t, j + 1);
         const size_t valueEnd = endOfValue(t, valueStart, json);
         if (valueEnd == valueStart) continue;
-        out.append(t.substr(i, valueStart - i));
+        if (out.empty()) out.reserve(t.size());
+        out.append(t.substr(copied, valueStart - copied));
         const bool wasString = t[valueStart] == '"';
         if (wasString) out.push_back('"');
         out.append(kRedactedValue);
         if (wasString) out.push_back('"');
-        i = valueEnd;
+        i = copied = valueEnd;
     }
+    out.append(t.substr(copied));
     return out;
 }
 
