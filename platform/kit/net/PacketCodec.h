@@ -203,16 +203,18 @@ PacketError PacketReader::feed(const uint8_t* data, std::size_t size, F&& onPack
 
     while (size >= kHeaderSize) {
         std::size_t packetSize = 0;
-        if ((error_ = checkHeader(data, packetSize)) != PacketError::None) return error_;
-        if (size < packetSize) break;
-        if (cipher_) [[unlikely]] {
-            scratch_.assign(data, data + packetSize);
-            error_ = parseCiphered(scratch_.data(), packetSize, view);
-        } else {
-            error_ = finish(data, packetSize, packetCheck(data + kHeaderSize, packetSize - kHeaderSize), view);
+        PacketError e = checkHeader(data, packetSize);
+        if (e == PacketError::None && size < packetSize) break;
+        if (e == PacketError::None) {
+            if (cipher_) [[unlikely]] {
+                scratch_.assign(data, data + packetSize);
+                e = parseCiphered(scratch_.data(), packetSize, view);
+            } else {
+                e = finish(data, packetSize, packetCheck(data + kHeaderSize, packetSize - kHeaderSize), view);
+            }
         }
-        if (error_ != PacketError::None) [[unlikely]]
-            return error_;
+        if (e != PacketError::None) [[unlikely]]
+            return error_ = e;
         onPacket(static_cast<const PacketView&>(view));
         data += packetSize;
         size -= packetSize;
