@@ -1,4 +1,5 @@
-// The dagong type mask and hint search against the plain reading (every joker value substituted),
+// The dagong type mask and hint search against a fair plain reading (the jokers are interchangeable,
+// so each combination of their values is substituted once and the list sorted with the library sort),
 // and the 510K hint search on a full hand against each kind of play.
 #include "games/510k/logic/C510KGameLogic.h"
 #include "games/510k/logic/DaGong3RGameLogic.h"
@@ -8,12 +9,52 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 using DaGong::BYTE;
+
+// The plain reading as a straightforward engineer writes it: the jokers stand for values as a
+// multiset (never four 2s, as the joker-by-joker reading never reaches them), each list sorted with
+// the library sort and typed.
+template <int L>
+class FairDaGongReading : public DaGongTypeOracle<L> {
+    using Oracle = DaGongTypeOracle<L>;
+
+protected:
+    std::uint32_t WildTypeMask(const BYTE s[], int n, int jokers) const override
+    {
+        if (n <= 0 || n > L) return 0;
+        int pos[4], np = 0;
+        for (int i = 0; i < n && np < 4; ++i)
+            if (s[i] == 0x4E || s[i] == 0x4F) pos[np++] = i;
+        std::uint32_t mask = 0;
+        BYTE t[L];
+        int v[4] = {};
+        auto judge = [&] {
+            std::memcpy(t, s, static_cast<std::size_t>(n));
+            for (int k = 0; k < np; ++k) t[pos[k]] = static_cast<BYTE>(v[k]);
+            std::sort(t, t + n, [](BYTE a, BYTE b) {
+                return Oracle::rank(a) != Oracle::rank(b) ? Oracle::rank(a) > Oracle::rank(b) : a > b;
+            });
+            if (int type = Oracle::plainType(t, n)) mask |= 1u << type;
+        };
+        auto level = [&](auto& self, int k, int from) -> void {
+            if (k == np) {
+                if (!(np == 4 && v[0] == 0x02 && v[3] == 0x02)) judge();
+                return;
+            }
+            for (v[k] = from; v[k] <= 0x0D; ++v[k]) self(self, k + 1, v[k]);
+        };
+        level(level, 0, 0x01);
+        (void)jokers;
+        return mask;
+    }
+};
 
 // Four jokers each: a 12-card triple link and a 27-card one.
 const char* kMaskHands[] = {
@@ -26,6 +67,11 @@ void maskBench(benchmark::State& state, int which)
 {
     Logic logic;
     auto cards = cardsOf(kMaskHands[which]);
+    if (logic.GetCardType(cards.data(), int(cards.size())) !=
+        DaGongTypeOracle<27>().GetCardType(cards.data(), int(cards.size()))) {
+        state.SkipWithError("the readings disagree");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(logic.GetCardType(cards.data(), int(cards.size())));
 }
 
@@ -123,7 +169,7 @@ int registerAll()
     for (int i = 0; i < 2; ++i) {
         std::string n = i == 0 ? "12_cards" : "27_cards";
         benchmark::RegisterBenchmark(("DaGongTypeMask/four_jokers_" + n + "/plain").c_str(),
-                                     [i](benchmark::State& s) { maskBench<DaGongTypeOracle<27>>(s, i); })
+                                     [i](benchmark::State& s) { maskBench<FairDaGongReading<27>>(s, i); })
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("DaGongTypeMask/four_jokers_" + n + "/ours").c_str(),
                                      [i](benchmark::State& s) { maskBench<DaGong::CGameLogic>(s, i); })
@@ -131,7 +177,7 @@ int registerAll()
     }
     for (const Last& l : kJokerLasts) {
         benchmark::RegisterBenchmark((std::string("DaGongHintCycle/") + l.name + "/plain").c_str(),
-                                     [&l](benchmark::State& s) { hintCycle<DaGongTypeOracle<27>>(s, l); })
+                                     [&l](benchmark::State& s) { hintCycle<FairDaGongReading<27>>(s, l); })
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("DaGongHintCycle/") + l.name + "/ours").c_str(),
                                      [&l](benchmark::State& s) { hintCycle<DaGong::CGameLogic>(s, l); })
@@ -139,7 +185,7 @@ int registerAll()
     }
     for (const Last& l : kDaGongLasts) {
         benchmark::RegisterBenchmark((std::string("DaGongHint/") + l.name + "/plain").c_str(),
-                                     [&l](benchmark::State& s) { dagongHint<DaGongTypeOracle<27>>(s, l, kDaGongHand); })
+                                     [&l](benchmark::State& s) { dagongHint<FairDaGongReading<27>>(s, l, kDaGongHand); })
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("DaGongHint/") + l.name + "/ours").c_str(),
                                      [&l](benchmark::State& s) { dagongHint<DaGong::CGameLogic>(s, l, kDaGongHand); })

@@ -2,10 +2,21 @@
 // clone of the prototype, what every load after the first costs), against parsing it afresh.
 //
 // Target: an instance of the 400-widget description in at most 2 ms.
+//
+// Also reading the 64 KB room-creation panel's description (parsed into its prototype tree) against
+// a bare tinyxml2 parse of the same text that visits every element and attribute. Goal: at most 1.5
+// times the bare parse; the counter "of_parse" is the ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <tinyxml2.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "bench/Ratio.h"
 
 #include "engine/scene/SceneReader.h"
 
@@ -58,6 +69,51 @@ void BM_Parse400(benchmark::State& state)
     engine::SceneReader::destroyInstance();
 }
 BENCHMARK(BM_Parse400)->Unit(benchmark::kMicrosecond);
+
+// What any reader of the description must do at least: parse it and look at every attribute.
+std::size_t BareParseAndWalk(const std::string& text)
+{
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return 0;
+    std::size_t seen = 0;
+    const tinyxml2::XMLNode* n = doc.FirstChildElement();
+    while (n) {
+        if (const tinyxml2::XMLElement* e = n->ToElement())
+            for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
+                seen += std::char_traits<char>::length(a->Name()) + std::char_traits<char>::length(a->Value());
+        if (n->FirstChild()) {
+            n = n->FirstChild();
+            continue;
+        }
+        while (n && !n->NextSibling()) n = n->Parent();
+        if (n) n = n->NextSibling();
+    }
+    return seen;
+}
+
+void BM_ReadCreationPanel64K(benchmark::State& state)
+{
+    const char* env = std::getenv("QX_RESOURCES");
+    const std::string root = env && *env ? env : "resources";
+    std::ifstream in(root + "/platform/ExitUi/createRoom.csb.xml", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() < 60 * 1024 || BareParseAndWalk(text) == 0) {
+        state.SkipWithError("no creation panel description (run from the project folder)");
+        return;
+    }
+    auto& r = engine::SceneReader::instance();
+    const double ratio = benchratio::timeRatio(
+        state,
+        [&] {
+            engine::RefPtr<engine::Node> n = r.loadFromText("bench/createRoom64K.csb", text);
+            benchmark::DoNotOptimize(n.get());
+        },
+        [&] { benchmark::DoNotOptimize(BareParseAndWalk(text)); });
+    state.counters["of_parse"] = ratio;
+    state.counters["bytes"] = static_cast<double>(text.size());
+    engine::SceneReader::destroyInstance();
+}
+BENCHMARK(BM_ReadCreationPanel64K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,12 +1,19 @@
-// One game message through a table's handler table: 30 handlers registered, half of them on the
-// message's sub (a table registers several handlers per sub), with the trace lines going nowhere.
+// One game message through a table's handler table: 30 handlers registered, 1, 15 or all 30 of them
+// on the message's sub (a table registers several handlers per sub), with the log set up as the
+// client sets it up at launch (the file logger at its own level, trace lines off).
+//
+// Goal: at most 1 µs a message with all 30 handlers on its sub.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/services/Log.h"
+#include "framework/log/FileLogger.h"
 #include "framework/scene/GameBase.h"
 
 namespace {
@@ -19,7 +26,11 @@ public:
 
 void BM_DispatchTo30Handlers(benchmark::State& state)
 {
-    engine::LogSink previous = engine::setLogSink([](std::string_view) {});
+    std::string folder = (std::filesystem::temp_directory_path() / "qx-bench-dispatch-XXXXXX").string();
+    if (!mkdtemp(folder.data()) || !QX::initLogSystem(folder + "/")) {
+        state.SkipWithError("no log folder");
+        return;
+    }
     engine::Engine::create();
     {
         auto table = engine::make<BenchTable>();
@@ -36,9 +47,12 @@ void BM_DispatchTo30Handlers(benchmark::State& state)
             benchmark::DoNotOptimize(total);
         }
         state.SetItemsProcessed(state.iterations());
+        state.counters["goal_ns"] = 1000;
     }
     engine::Engine::destroy();
-    engine::setLogSink(previous);
+    QX::FileLogger::destroyInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_DispatchTo30Handlers)->Arg(1)->Arg(15)->Arg(30);
 

@@ -1,11 +1,13 @@
-// Sorting and naming a full 14-tile hand: the client's order against the adjacent-swap passes, side
-// by side on the same hands.
+// Sorting and naming a full 14-tile hand: the client's order against a fair plain reading of the same
+// order (each tile's key, then the library's stable sort), side by side on the same hands.
 #include "games/mahjong/logic/CGameLogic.h"
 #include "tests/games/mahjong/MahjongOracle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,13 +45,37 @@ void BM_SortFullHand_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_SortFullHand_Ours);
 
+// The order as a straightforward engineer writes it: the key of each tile, then a stable sort (the
+// adjacent-swap passes of the rules keep equal keys in their order).
+void FairSort(std::uint8_t* codes, int n)
+{
+    std::pair<int, std::uint8_t> keyed[14];
+    for (int i = 0; i < n; ++i) {
+        int k = codes[i];
+        if (codes[i] == kLaizi) k = kLaizi - 80;
+        if (std::find(kSpecial.begin(), kSpecial.end(), codes[i]) != kSpecial.end() && k > 0) k -= 64;
+        keyed[i] = {k, codes[i]};
+    }
+    std::stable_sort(keyed, keyed + n, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < n; ++i) codes[i] = keyed[i].second;
+}
+
 void BM_SortFullHand_Plain(benchmark::State& state)
 {
     const auto source = hands();
+    for (const Hand& h : source) {
+        Hand a = h, b = h;
+        FairSort(a.data(), 14);
+        mahjong_oracle::sortCardList(b.data(), 14, kSpecial, kLaizi);
+        if (a != b) {
+            state.SkipWithError("the readings disagree");
+            return;
+        }
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         Hand h = source[i++ & 255];
-        benchmark::DoNotOptimize(mahjong_oracle::sortCardList(h.data(), 14, kSpecial, kLaizi));
+        FairSort(h.data(), 14);
         benchmark::DoNotOptimize(h.data());
     }
 }

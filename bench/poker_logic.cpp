@@ -1,11 +1,16 @@
-// Doudizhu card logic: the type mask of a landlord's 20 cards with four wild cards, the plain reading
-// and ours side by side; every hint search of a 20-card hand against each type of play, per press;
+// Doudizhu card logic: the type mask of a landlord's 20 cards with four wild cards, a fair plain
+// reading and ours side by side; every hint search of a 20-card hand against each type of play, per press;
 // the readings of a selection and the longest-chain pick of a drag.
 #include "games/poker/logic/DDZGameLogic.h"
 #include "tests/games/poker/DDZTypeOracle.h"
 #include "tests/games/poker/TestCards.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "bench/Ratio.h"
 
 using namespace TestGame;
 
@@ -20,21 +25,84 @@ const std::vector<BYTE>& Selection20()
     return cards;
 }
 
-void BM_TypeMask20Cards4Wild_Plain(benchmark::State& state)
+// The plain reading as a straightforward engineer writes it: the wild cards are interchangeable, so
+// each combination of their values is tried once (never four 2s, as the card-by-card reading never
+// reaches them), every state sorted with the library sort, grouped in one pass and typed.
+unsigned FairPlainMask(const BYTE* cards, int n, BYTE wildCard)
 {
-    const auto& c = Selection20();
-    for (auto _ : state) benchmark::DoNotOptimize(ddz_oracle::GetCardType(c.data(), 20, kWildFace));
+    int pos[4];
+    int wild = 0;
+    for (int i = 0; i < n; ++i)
+        if (ddz_oracle::IsWild(cards[i], wildCard) && wild < 4) pos[wild++] = i;
+    BYTE state[20];
+    auto judge = [&](const int* values) {
+        std::memcpy(state, cards, n);
+        for (int k = 0; k < wild; ++k) state[pos[k]] = ddz_oracle::kCandidates[values[k]];
+        std::sort(state, state + n, [](BYTE a, BYTE b) {
+            return ddz_oracle::Value(a) != ddz_oracle::Value(b) ? ddz_oracle::Value(a) > ddz_oracle::Value(b) : a > b;
+        });
+        ddz_oracle::Analyse a{};
+        for (int i = 0; i < n;) {
+            int same = 1;
+            while (i + same < n && ddz_oracle::Value(state[i + same]) == ddz_oracle::Value(state[i])) ++same;
+            if (same == 1) a.singleCards[a.single++] = state[i];
+            if (same == 2) std::memcpy(a.pairCards + 2 * a.pair++, state + i, 2);
+            if (same == 3) std::memcpy(a.threeCards + 3 * a.three++, state + i, 3);
+            if (same == 4) std::memcpy(a.fourCards + 4 * a.four++, state + i, 4);
+            i += same;
+        }
+        const BYTE t = ddz_oracle::GetType(a, state, n, cards, wildCard);
+        return t ? 1u << t : 0u;
+    };
+    unsigned mask = 0;
+    int v[4] = {};
+    for (v[0] = 0; v[0] < 13; ++v[0]) {
+        if (wild == 1) { mask |= judge(v); continue; }
+        for (v[1] = v[0]; v[1] < 13; ++v[1]) {
+            if (wild == 2) { mask |= judge(v); continue; }
+            for (v[2] = v[1]; v[2] < 13; ++v[2]) {
+                if (wild == 3) { mask |= judge(v); continue; }
+                for (v[3] = v[2]; v[3] < 13; ++v[3])
+                    if (!(v[0] == 1 && v[3] == 1)) mask |= judge(v);  // index 1 is the 2
+            }
+        }
+    }
+    return mask;
 }
-BENCHMARK(BM_TypeMask20Cards4Wild_Plain)->Unit(benchmark::kMicrosecond);
 
-void BM_TypeMask20Cards4Wild_Counting(benchmark::State& state)
+// The counting reading against the fair plain one, in one run: the counter "times_faster" is the
+// ratio. Goal: at least 200 times. The card-by-card reading of the rules (every wild card over every
+// value in turn, a bubble sort) is kept beside it for scale.
+void BM_TypeMask20Cards4Wild(benchmark::State& state)
 {
     const auto& c = Selection20();
     DDZGameLogic logic;
     logic.SetLaiZiCard(kWildFace);
-    for (auto _ : state) benchmark::DoNotOptimize(logic.GetCardType(c.data(), 20));
+    if (FairPlainMask(c.data(), 20, kWildFace) != logic.GetCardType(c.data(), 20) ||
+        FairPlainMask(c.data(), 20, kWildFace) != ddz_oracle::GetCardType(c.data(), 20, kWildFace)) {
+        state.SkipWithError("the readings disagree");
+        return;
+    }
+    const double ratio = benchratio::timeRatio(
+        state, [&] { benchmark::DoNotOptimize(logic.GetCardType(c.data(), 20)); },
+        [&] { benchmark::DoNotOptimize(FairPlainMask(c.data(), 20, kWildFace)); }, 6, 0.05);
+    state.counters["times_faster"] = ratio > 0 ? 1 / ratio : 0;
 }
-BENCHMARK(BM_TypeMask20Cards4Wild_Counting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeMask20Cards4Wild)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeMask20Cards4Wild_FairPlain(benchmark::State& state)
+{
+    const auto& c = Selection20();
+    for (auto _ : state) benchmark::DoNotOptimize(FairPlainMask(c.data(), 20, kWildFace));
+}
+BENCHMARK(BM_TypeMask20Cards4Wild_FairPlain)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeMask20Cards4Wild_CardByCard(benchmark::State& state)
+{
+    const auto& c = Selection20();
+    for (auto _ : state) benchmark::DoNotOptimize(ddz_oracle::GetCardType(c.data(), 20, kWildFace));
+}
+BENCHMARK(BM_TypeMask20Cards4Wild_CardByCard)->Unit(benchmark::kMicrosecond);
 
 // Other shapes of four wild cards: pairs only (no wild card ever completes a four), and eight cards,
 // where fours with wings keep every state alive.

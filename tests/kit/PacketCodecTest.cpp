@@ -61,6 +61,27 @@ TEST(PacketCodec, EveryChunkingOfAStreamGivesThePacketsInOrder)
     }
 }
 
+// A packet cut by a read is checked as it is kept: a changed body byte is refused wherever the reads
+// cut it, and the packets before it still arrive.
+TEST(PacketCodec, ChangedByteOfACutPacketIsRefusedWhereverTheReadsCut)
+{
+    const std::vector<Got> packets = {{1, 2, "first"}, {3, 4, std::string(77, 'q')}};
+    auto bytes = stream(packets);
+    const std::size_t second = kHeaderSize + 5;
+    for (std::size_t flipped : {second + kHeaderSize, second + kHeaderSize + 40, bytes.size() - 1}) {
+        auto bad = bytes;
+        bad[flipped] ^= 0x20;
+        for (std::size_t chunk = 1; chunk <= bad.size(); ++chunk) {
+            PacketReader r;
+            PacketError err;
+            const auto got = feedAll(r, bad, chunk, &err);
+            EXPECT_EQ(err, PacketError::BadCheck) << "byte " << flipped << " chunk " << chunk;
+            ASSERT_EQ(got.size(), 1u) << "byte " << flipped << " chunk " << chunk;
+            EXPECT_EQ(got[0], packets[0]);
+        }
+    }
+}
+
 TEST(PacketCodec, LargestBodyPassesAndOneMoreIsRefused)
 {
     std::vector<uint8_t> out;

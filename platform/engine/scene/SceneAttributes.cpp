@@ -122,8 +122,9 @@ bool SceneAttributes::isTaken(std::string_view name) const
 
 void SceneAttributes::bad(const Item& it, const char* expected) const
 {
-    engine::log("scene %s:%d: attribute %s=\"%s\" is not %s; ignored", file_.c_str(), line_, it.name.c_str(),
-                it.value.c_str(), expected);
+    engine::log("scene %s:%d: attribute %.*s=\"%.*s\" is not %s; ignored", file_->c_str(), line_,
+                static_cast<int>(it.name.size()), it.name.data(), static_cast<int>(it.value.size()), it.value.data(),
+                expected);
 }
 
 std::optional<std::string> SceneAttributes::str(std::string_view name)
@@ -131,7 +132,7 @@ std::optional<std::string> SceneAttributes::str(std::string_view name)
     Item* it = find(name);
     if (!it) return std::nullopt;
     it->taken = true;
-    return it->value;
+    return std::string(it->value);
 }
 
 template <class Parse>

@@ -21,9 +21,13 @@ namespace engine {
 
 class SceneAttributes {
 public:
-    SceneAttributes(std::string file, int line) : file_(std::move(file)), line_(line) {}
+    // The file's name and every added name and value are read in place, not copied: they must
+    // outlive these attributes (the parsed document and the reader's file name do).
+    SceneAttributes(const std::string& file, int line) : file_(&file), line_(line) {}
+    SceneAttributes(std::string&& file, int line) = delete;
 
-    void add(std::string name, std::string value) { items_.push_back({std::move(name), std::move(value), false}); }
+    void reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
+    void add(std::string_view name, std::string_view value) { items_.push_back({name, value, false}); }
 
     bool has(std::string_view name) const;
     // Read by some reader already (a type applier that took the size for itself).
@@ -47,12 +51,12 @@ public:
     // Attributes no reader took, in document order.
     std::vector<std::pair<std::string, std::string>> untaken() const;
 
-    const std::string& file() const { return file_; }
+    const std::string& file() const { return *file_; }
     int line() const { return line_; }
 
 private:
     struct Item {
-        std::string name, value;
+        std::string_view name, value;
         bool taken;
     };
     Item* find(std::string_view name);
@@ -60,7 +64,7 @@ private:
     auto read(std::string_view name, Parse parse, const char* expected) -> decltype(parse(std::string_view()));
     void bad(const Item& it, const char* expected) const;
 
-    std::string file_;
+    const std::string* file_;
     int line_;
     std::vector<Item> items_;
 };

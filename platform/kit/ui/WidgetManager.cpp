@@ -41,6 +41,9 @@ size_t countNodes(const Node& n)
 SceneAttributes attributesOf(const XMLElement* e, const std::string& file)
 {
     SceneAttributes a(file, e->GetLineNum());
+    int count = 0;
+    for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) ++count;
+    a.reserve(count);
     for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) a.add(at->Name(), at->Value());
     return a;
 }

@@ -172,20 +172,34 @@ bool FileLogger::write(Level level, const char* file, int line, const char* form
 {
     if (!impl_) return false;
     if (!impl_->logger->should_log(toSpd(level))) return true;
+    // One formatting pass for the usual short line; a longer one is formatted again at its size.
+    char small[1024];
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    std::string text;
-    if (n > 0) {
-        text.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(n));
+    std::string big;
+    std::string_view text;
+    if (n > 0 && static_cast<size_t>(n) < sizeof small) {
+        text = std::string_view(small, static_cast<size_t>(n));
+    } else if (n > 0) {
+        big.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), format, args);
+        big.resize(static_cast<size_t>(n));
+        text = big;
     }
     va_end(args);
-    impl_->logger->log(spdlog::source_loc{file ? file : "", line, ""}, toSpd(level), spdlog::string_view_t(text));
+    return writeText(level, file, line, text);
+}
+
+bool FileLogger::writeText(Level level, const char* file, int line, std::string_view text)
+{
+    if (!impl_) return false;
+    if (!impl_->logger->should_log(toSpd(level))) return true;
+    impl_->logger->log(spdlog::source_loc{file ? file : "", line, ""}, toSpd(level),
+                       spdlog::string_view_t(text.data(), text.size()));
     return true;
 }
 

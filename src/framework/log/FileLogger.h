@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace QX {
 
@@ -49,10 +50,15 @@ public:
 
     void setLevel(Level level);
     Level level() const { return level_; }
+    // Whether a line of this level would be written: a caller with a costly line asks first.
+    bool enabled(Level level) const { return impl_ != nullptr && level_ != Level::Off && level >= level_; }
 
     // Queues one printf-style line with its source position. False when the logger is not started.
     bool write(Level level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
+
+    // Queues one line of text as it stands (no formatting pass). False when the logger is not started.
+    bool writeText(Level level, const char* file, int line, std::string_view text);
 
     // Blocks until every line queued before the call is in the file and through the hook.
     bool flush();

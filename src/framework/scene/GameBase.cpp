@@ -9,6 +9,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Label.h"
 #include "framework/account/UserInfo.h"
+#include "framework/log/FileLogger.h"
 #include "framework/notice/GameNotice.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
@@ -105,7 +106,9 @@ void GameBase::addNetCB(int sub, engine::Ref* target, std::function<void(void*, 
 
 bool GameBase::OnEventGameMessage(int sub, void* data, int size)
 {
-    engine::log("GameMessage sub=%d", sub);
+    // Trace lines only: a table gets many messages a second, each reaching many handlers.
+    const bool trace = QX::FileLogger::instance().enabled(QX::FileLogger::Level::Trace);
+    if (trace) QX_FILE_LOG(Trace, "GameMessage sub=%d size=%d", sub, size);
     // Only the entries present now: one registered while this message runs starts with the next.
     const std::size_t count = handlers_.size();
     bool handled = false;
@@ -113,7 +116,7 @@ bool GameBase::OnEventGameMessage(int sub, void* data, int size)
         NET_CBInfo& entry = handlers_[i];
         if (entry.sub != sub) continue;
         handled = true;
-        engine::log("%s", entry.name.c_str());
+        if (trace) QX_FILE_LOG(Trace, "GameMessage sub=%d handler %s", sub, entry.name.c_str());
         if (entry.callback) entry.callback(data, size);
     }
     if (!handled)

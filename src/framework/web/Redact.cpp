@@ -1,26 +1,39 @@
 #include "framework/web/Redact.h"
 
+#include <array>
 #include <cctype>
 
 namespace QX {
 
 namespace {
 
-bool isKeyChar(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '-' || c == '.';
-}
+// ASCII only, as the "C" locale reads it: bytes of other characters never form a key.
+constexpr std::array<bool, 256> kKeyChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'] = true;
+    t['_'] = t['-'] = t['.'] = true;
+    return t;
+}();
+
+bool isKeyChar(char c) { return kKeyChars[static_cast<unsigned char>(c)]; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     }
     return true;
 }
+
+constexpr size_t kLongestSecretKey = [] {
+    size_t n = 0;
+    for (std::string_view k : kSecretKeys) n = k.size() > n ? k.size() : n;
+    return n;
+}();
 
 size_t skipBlanks(std::string_view t, size_t i)
 {
@@ -87,21 +100,19 @@ bool isSecretKey(std::string_view key)
 
 std::string redactSecrets(std::string_view t)
 {
+    // Text is copied only up to each masked value and after the last one: most text has none.
     std::string out;
-    out.reserve(t.size());
+    size_t copied = 0;
     size_t i = 0;
     while (i < t.size()) {
-        if (!isKeyChar(t[i]) || (i > 0 && isKeyChar(t[i - 1]))) {
-            out.push_back(t[i++]);
-            continue;
-        }
+        while (i < t.size() && (!isKeyChar(t[i]) || (i > 0 && isKeyChar(t[i - 1])))) ++i;
+        if (i >= t.size()) break;
         const size_t keyStart = i;
         size_t keyEnd = i;
         while (keyEnd < t.size() && isKeyChar(t[keyEnd])) ++keyEnd;
         const std::string_view key = t.substr(i, keyEnd - i);
-        out.append(key);
         i = keyEnd;
-        if (!isSecretKey(key)) continue;
+        if (key.size() > kLongestSecretKey || !isSecretKey(key)) continue;
 
         // A JSON member name is quoted on both sides; a query key stands bare before "=".
         const bool quoted = keyStart > 0 && t[keyStart - 1] == '"' && keyEnd < t.size() && t[keyEnd] == '"';
@@ -116,13 +127,15 @@ std::string redactSecrets(std::string_view t)
         const size_t valueStart = skipBlanks(t, j + 1);
         const size_t valueEnd = endOfValue(t, valueStart, json);
         if (valueEnd == valueStart) continue;
-        out.append(t.substr(i, valueStart - i));
+        if (out.empty()) out.reserve(t.size());
+        out.append(t.substr(copied, valueStart - copied));
         const bool wasString = t[valueStart] == '"';
         if (wasString) out.push_back('"');
         out.append(kRedactedValue);
         if (wasString) out.push_back('"');
-        i = valueEnd;
+        i = copied = valueEnd;
     }
+    out.append(t.substr(copied));
     return out;
 }
 

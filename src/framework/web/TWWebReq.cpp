@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "engine/services/Log.h"
+#include "framework/log/FileLogger.h"
 #include "framework/web/JsonHelper.h"
 #include "framework/web/Redact.h"
 #include "kit/util/TextUtil.h"
@@ -13,6 +14,9 @@
 namespace QX {
 
 namespace {
+
+// A reply's line is a debug line: masked and formatted only when the file logger writes it.
+bool replyLogOn() { return FileLogger::instance().enabled(FileLogger::Level::Debug); }
 
 TWWebReq*& slot()
 {
@@ -181,10 +185,19 @@ std::string TWWebReq::parseResData(const engine::HttpResponse& response)
 {
     if (!response.succeeded) return std::string();
     std::string text = response.bodyText();
-    const std::string masked = redactSecrets(text);
-    const size_t shown = utility::boundedLength(masked, kLoggedBodyBytes);
-    engine::log("TWWebReq::parseResData %.*s%s", static_cast<int>(shown), masked.c_str(),
-                shown < masked.size() ? " ..." : "");
+    if (replyLogOn()) {
+        // Only the part the line shows is masked (and a few bytes more, so the cut still falls on a
+        // whole character): a secret cut by its end is masked to the end.
+        const std::string_view head = std::string_view(text).substr(0, kLoggedBodyBytes + 4);
+        constexpr std::string_view kPrefix = "TWWebReq::parseResData ";
+        std::string line = redactSecrets(head);
+        const size_t masked = line.size();
+        line.resize(utility::boundedLength(line, kLoggedBodyBytes));
+        const bool cut = line.size() < masked || head.size() < text.size();
+        line.insert(0, kPrefix);
+        if (cut) line += " ...";
+        FileLogger::instance().writeText(FileLogger::Level::Debug, __FILE__, __LINE__, line);
+    }
     return text;
 }
 

@@ -1,7 +1,14 @@
 #include "TableFixture.h"
 
 #include <rapidjson/document.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/services/Log.h"
+#include "framework/log/FileLogger.h"
 #include "kit/server/GV.h"
 
 namespace tabletest {
@@ -32,6 +39,38 @@ TEST_F(TableTest, DispatchRunsEveryHandlerOfTheSubInRegistrationOrder)
     }
     EXPECT_EQ(kit::DroppedRecords::drops(), (std::vector<kit::DroppedRecords::Drop>{{200, 9, 3}}));
     expectedDrops_ = 1;
+}
+
+// The per-message and per-handler lines are trace lines: written at the trace level, never at the
+// level the client runs at, and never on the console.
+TEST_F(TableTest, DispatchTraceLinesOnlyAtTheTraceLevel)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "qx-dispatch-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    TestTable& t = makeTable();
+    t.addNetCB(5, nullptr, [](void*, int) {}, "OnSubPlay");
+    struct Case {
+        QX::FileLogger::Level level;
+        bool written;
+    } cases[] = {{QX::FileLogger::Level::Debug, false}, {QX::FileLogger::Level::Trace, true}};
+    for (const Case& c : cases) {
+        QX::FileLogger& logger = QX::FileLogger::instance();
+        logger.setMainLoggerPath(folder + "/QXLog");
+        logger.setLevel(c.level);
+        ASSERT_TRUE(logger.start());
+        engine::ScopedLogCapture console;
+        uint8_t body[3] = {};
+        t.OnEventGameMessage(5, body, 3);
+        logger.stop();
+        std::ifstream in(folder + "/QXLog/" + QX::FileLogger::kFileName);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(file.find("GameMessage sub=5 size=3") != std::string::npos, c.written) << file;
+        EXPECT_EQ(file.find("GameMessage sub=5 handler OnSubPlay") != std::string::npos, c.written) << file;
+        EXPECT_EQ(console.count({"GameMessage"}), 0u);
+        QX::FileLogger::destroyInstance();
+        std::filesystem::remove_all(folder + "/QXLog");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TableTest, HandlerAddedDuringDispatchRunsFromTheNextMessage)

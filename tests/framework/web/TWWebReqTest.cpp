@@ -2,14 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "FakeTransport.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Log.h"
+#include "framework/log/FileLogger.h"
 #include "framework/web/TWWebReq.h"
 #include "framework/web/WebSettings.h"
 
@@ -39,6 +44,44 @@ protected:
 
     std::shared_ptr<qxtest::FakeTransport::Shared> shared_;
     engine::HttpClient client_;
+};
+
+// The file logger at a level in a folder of its own; lines() stops it and reads what it wrote.
+class FileLog {
+public:
+    explicit FileLog(QX::FileLogger::Level level)
+    {
+        folder_ = (std::filesystem::temp_directory_path() / "qx-weblog-XXXXXX").string();
+        if (!mkdtemp(folder_.data())) throw std::runtime_error("mkdtemp failed");
+        QX::FileLogger& logger = QX::FileLogger::instance();
+        logger.setMainLoggerPath(folder_ + "/QXLog");
+        logger.setLevel(level);
+        if (!logger.start()) throw std::runtime_error("no file logger");
+    }
+    ~FileLog()
+    {
+        QX::FileLogger::destroyInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    std::vector<std::string> lines()
+    {
+        QX::FileLogger::instance().stop();
+        std::ifstream in(folder_ + "/QXLog/" + QX::FileLogger::kFileName);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    std::size_t count(std::initializer_list<std::string_view> parts)
+    {
+        std::size_t n = 0;
+        for (const std::string& line : lines())
+            n += std::all_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; });
+        return n;
+    }
+
+private:
+    std::string folder_;
 };
 
 struct Seen {
@@ -196,7 +239,8 @@ TEST_F(TWWebReqTest, SecretsNeverReachTheLogButReachTheCaller)
                           R"("openid":"OID-1","scope":"snsapi_userinfo","unionid":"UID-2"})"});
     std::string access;
     std::string text;
-    engine::ScopedLogCapture log;
+    FileLog log(QX::FileLogger::Level::Debug);
+    engine::ScopedLogCapture console;
     web()->sendRequestDocumentUrl(
         url, [&](rapidjson::Document* d) { access = TWWebReq::getDataValueStr(*d, "access_token"); },
         [&](std::string t) { text = std::move(t); }, "");
@@ -205,14 +249,53 @@ TEST_F(TWWebReqTest, SecretsNeverReachTheLogButReachTheCaller)
 
     EXPECT_EQ(access, "AT-77");
     EXPECT_NE(text.find("RT-88"), std::string::npos);
-    EXPECT_EQ(log.count({"sendRequestDocumentUrl =", "appid=wx5f", "secret=***", "code=***", "grant_type="}), 1u);
-    EXPECT_EQ(log.count({"TWWebReq::getFileEx url=", "access_token=***&w=132"}), 1u);
+    EXPECT_EQ(console.count({"sendRequestDocumentUrl =", "appid=wx5f", "secret=***", "code=***", "grant_type="}), 1u);
+    EXPECT_EQ(console.count({"TWWebReq::getFileEx url=", "access_token=***&w=132"}), 1u);
     EXPECT_EQ(log.count({"TWWebReq::parseResData", R"("expires_in":7200)", R"("scope":"snsapi_userinfo")"}), 1u);
-    for (const std::string& line : log.lines()) {
+    std::vector<std::string> lines = log.lines();
+    const std::vector<std::string> consoleLines = console.lines();
+    lines.insert(lines.end(), consoleLines.begin(), consoleLines.end());
+    for (const std::string& line : lines) {
         for (const char* secret : {"SEKRIT", "CODE-41", "AT-77", "RT-88", "OID-1", "UID-2"}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
+}
+
+// A reply's line is a debug line: above that level nothing is written, on the console neither.
+TEST_F(TWWebReqTest, ReplyLineOnlyAtTheDebugLevel)
+{
+    for (auto level : {QX::FileLogger::Level::Info, QX::FileLogger::Level::Debug}) {
+        const bool written = level == QX::FileLogger::Level::Debug;
+        shared_->answer("http://web.test/quiet?token=T-1", {true, 200, R"({"token":"T-2","n":5})"});
+        FileLog log(level);
+        engine::ScopedLogCapture console;
+        std::string text;
+        web()->sendRequestStr("http://web.test/quiet?token=T-1", [&](std::string t) { text = std::move(t); }, "");
+        deliver(1);
+        EXPECT_EQ(text, R"({"token":"T-2","n":5})");
+        EXPECT_EQ(log.count({"TWWebReq::parseResData", R"("token":"***","n":5)"}), written ? 1u : 0u);
+        EXPECT_EQ(console.count({"parseResData"}), 0u);
+    }
+}
+
+// Only the head of a long reply is masked for its line; a secret the cut falls in is masked to the end.
+TEST_F(TWWebReqTest, ASecretCutByTheLoggedHeadIsMasked)
+{
+    std::string body = "{\"pad\":\"" + std::string(TWWebReq::kLoggedBodyBytes - 40, 'p') + "\",\"token\":\"";
+    body += std::string(200, 'S') + "\"}";
+    shared_->answer("http://web.test/cut", {true, 200, body});
+    FileLog log(QX::FileLogger::Level::Debug);
+    std::string text;
+    web()->sendRequestStr("http://web.test/cut", [&](std::string t) { text = std::move(t); }, "");
+    deliver(1);
+    EXPECT_EQ(text, body);
+    const auto lines = log.lines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("parseResData") != std::string::npos; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_NE(line->find("\"token\":\"***\""), std::string::npos) << *line;
+    EXPECT_EQ(line->find("SSS"), std::string::npos) << *line;
+    EXPECT_NE(line->find(" ..."), std::string::npos);
 }
 
 TEST_F(TWWebReqTest, ALongReplyIsLoggedCutOnAWholeCharacter)
@@ -221,7 +304,7 @@ TEST_F(TWWebReqTest, ALongReplyIsLoggedCutOnAWholeCharacter)
     body += "\xE4\xB8\xAD\xE4\xB8\xAD";
     shared_->answer("http://web.test/long", {true, 200, body});
     std::string text;
-    engine::ScopedLogCapture log;
+    FileLog log(QX::FileLogger::Level::Debug);
     web()->sendRequestStr("http://web.test/long", [&](std::string t) { text = std::move(t); }, "");
     deliver(1);
     EXPECT_EQ(text, body);

@@ -133,7 +133,11 @@ TEST(PDKGameLogic, HintListInTheOrderOffered)
         {"K K K 8 8 6", "7 7 7 3 3", 6, {"KKK68"}, false},
         {"K K K 6", "7 7 7 3 3", 6, {"KKK6"}, false},              // the whole hand
         {"K K K 6 5", "7 7 7 3 3", 6, {"KKK56", "KKK56"}, false},  // five cards and the whole hand
-        {"K K K Q Q Q 8 7 6 5", "9 9 9 8 8 8 5 5 4 4", 6, {"QQQ56", "KKK56"}, false},
+        // linked threes only by as many linked threes above their highest
+        {"K K K Q Q Q 8 7 6 5", "9 9 9 8 8 8 5 5 4 4", 6, {"KKKQQQ5678"}, false},
+        {"K K K Q Q Q 9 9 9 7 6 5 5", "T T T 9 9 9 5 5 4 4", 6, {"KKKQQQ6755"}, false},
+        {"K K K Q Q Q 8 7 6", "J J J T T T 5 5 4 4", 6, {"KKKQQQ678"}, false},  // the whole hand
+        {"K K K Q Q Q 8 7 6", "Q Q Q J J J 5 5 4 4", 6, {}, false},
         {"8 8 8 8 6 6 6 6 5", "7 7 7 7", 8, {"8888"}, true},
         {"8 8 8 8 6 6 6 6 5", "9 9 9 9 3 3 3", 7, {"8888", "6666"}, true},
         {"A K 4", "2", 1, {}, false},

@@ -147,6 +147,23 @@ inline std::uint8_t AllOutCard(const std::uint8_t* hand, std::size_t hc, const s
             }
             if (r.cbCount == tc) list.push_back(r);
         }
+    } else if (type == 6 && ta.cbThreeCount >= 2) {
+        // linked threes: as many linked threes, lowest chain first, each three above their highest
+        const int tt = ta.cbThreeCount;
+        const std::size_t want = 5u * tt;
+        for (int i = a.cbThreeCount - tt; i >= 0; --i) {
+            if (a.cbThreeValues[i + tt - 1] <= ta.cbThreeValues[0] || !AddLine(a.cbThreeValues + i, tt)) continue;
+            tagOutCardResult r{};
+            for (int k = 0; k < tt; ++k)
+                for (int j = 0; j < 3; ++j) r.cbCards[r.cbCount++] = a.cbThreeCards[3 * (i + k) + j];
+            for (int j = a.cbSingleCount - 1; j >= 0 && r.cbCount < want; --j) r.cbCards[r.cbCount++] = a.cbSingleCards[j];
+            for (int p = a.cbPairCount - 1; p >= 0 && r.cbCount < want; --p)
+                for (int j = 0; j < 2 && r.cbCount < want; ++j) r.cbCards[r.cbCount++] = a.cbPairCards[2 * p + j];
+            std::vector<std::uint8_t> sel(r.cbCards, r.cbCards + r.cbCount);
+            if ((r.cbCount == want || r.cbCount == hc) && ThreeLine(Analyse(Load(sel.data(), sel.size()).c), sel.size(), hc) == 6 &&
+                PDKGameLogic::Instance()->ThreeBigOther(turn, tc, sel.data(), sel.size()))
+                list.push_back(r);
+        }
     } else if (type == 6) {
         const std::uint8_t tlow = ta.cbThreeCount ? ta.cbThreeValues[ta.cbThreeCount - 1] : tv;
         for (int i = a.cbThreeCount - 1; i >= 0; --i) {
@@ -247,7 +264,7 @@ inline bool CanBeat(const std::uint8_t* hand, std::size_t hc, const std::uint8_t
         const std::uint8_t bar = tt ? ta.cbThreeValues[0] : tv;
         const int chain = (type == 5 || tt <= 1) ? 1 : tt;
         for (int i = 0; i + chain <= a.cbThreeCount && !found; ++i)
-            found = a.cbThreeValues[i] > bar && AddLine(a.cbThreeValues + i, chain) && !(type == 5 && hc < 4);
+            found = a.cbThreeValues[i + chain - 1] > bar && AddLine(a.cbThreeValues + i, chain) && !(type == 5 && hc < 4);
     }
     return found || a.cbFourCount > 0;
 }

@@ -1,5 +1,5 @@
 // Sections: values and sorting; analysis; type test (the counted mask); type masks; search state;
-// single and pair; lines; fours and the rocket; listings.
+// the staged search; single and pair; lines; wings; fours and the rocket; listings.
 #include "games/poker/logic/TestGameLogic.h"
 
 #include <algorithm>
@@ -561,6 +561,61 @@ void TestGameLogic::AddToList(const tagOutCardResult& result, CardsLists& lists)
     lists.push_back(one);
 }
 
+// Each stage offers `take` cards of the first group of `group` cards (in the grouped analysis, lowest
+// first) that beats, completed by `wild` wild cards shown as the group's value; a stage of group 0 is
+// the wild cards alone, of their own value. Entering a later stage the value to beat becomes
+// `laterBeat`. Without `compare` any group answers.
+struct TestGameLogic::SearchStage {
+    BYTE group;
+    BYTE take;
+    BYTE wild;
+    bool lastWild = false;  // the last wild cards held rather than the first
+    bool jokers = false;    // after the singles, the jokers one by one
+};
+
+bool TestGameLogic::StagedSearch(const SearchStage* stages, int count, int first, int beat, int laterBeat,
+                                 bool compare, BYTE type, const tagAnalyseResult& analyse, tagOutCardResult& result)
+{
+    Clear(result);
+    if (first < 0 || first >= count) return false;
+    const int held = Bounded(analyse.cbLaiZiCount, 20);
+    Out out{result};
+    for (int s = first; s < count; ++s) {
+        if (s > first) beat = laterBeat;
+        const SearchStage& st = stages[s];
+        if (held < st.wild) continue;
+        bool found = false;
+        if (st.group == 0) {
+            found = NumLaiZiByValue(compare ? beat : -1, st.wild, analyse, result);
+        } else {
+            const BYTE* base = st.group == 1 ? analyse.cbSingleCards : st.group == 2 ? analyse.cbPairCards
+                               : st.group == 3 ? analyse.cbThreeCards : analyse.cbFourCards;
+            const int groups = st.group == 1 ? Bounded(analyse.cbSingleCount, 200)
+                               : st.group == 2 ? Bounded(analyse.cbPairCount, 100)
+                               : st.group == 3 ? Bounded(analyse.cbThreeCount, 66) : Bounded(analyse.cbFourCount, 5);
+            const BYTE* group = nullptr;
+            for (int i = 0; i < groups && !group; ++i)
+                if (!compare || LogicValue(base[st.group * i]) > beat) group = base + st.group * i;
+            for (int i = 0; st.jokers && i < Bounded(analyse.cbJokerCount, 20) && !group; ++i)
+                if (!compare || LogicValue(analyse.cbJokerCards[i]) > beat) group = analyse.cbJokerCards + i;
+            if (group) {
+                const BYTE shown = ShownCardOfValue(LogicValue(group[0]));
+                for (int i = 0; i < st.take; ++i) out.push(group[i], group[i]);
+                const int from = st.lastWild ? held - st.wild : 0;
+                for (int i = 0; i < st.wild; ++i) out.push(analyse.cbLaiZiCards[from + i], shown);
+                found = true;
+            }
+        }
+        if (found) {
+            result.cbType = type;
+            result.cbStage = static_cast<BYTE>(s);
+            return true;
+        }
+    }
+    Clear(result);
+    return false;
+}
+
 // --- single and pair ------------------------------------------------------------------------------
 
 bool TestGameLogic::NumLaiZiByValue(int beat, BYTE k, const tagAnalyseResult& analyse, tagOutCardResult& result)
@@ -578,81 +633,22 @@ bool TestGameLogic::Find_NumLaiZi_cards(BYTE turnCard, BYTE k, const tagAnalyseR
     return NumLaiZiByValue(LogicValue(turnCard), k, analyse, result);
 }
 
+// Never breaks a four; each new stage starts from the table's play.
 bool TestGameLogic::Find_Single_Card(BYTE turnCard, const tagAnalyseResult& analyse, tagOutCardResult& result,
                                      int stage)
 {
-    Clear(result);
-    if (stage < 0 || stage > 3) return false;
-    int beat = LogicValue(turnCard);
-    Out out{result};
-    for (int s = stage; s <= 3; ++s) {
-        if (s > stage) beat = LogicValue(m_cbNeedSearchCards[0]);  // each new stage starts from the table's play
-        bool found = false;
-        if (s == 0) {
-            for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && !found; ++i)
-                if (LogicValue(analyse.cbSingleCards[i]) > beat) found = out.push(analyse.cbSingleCards[i], analyse.cbSingleCards[i]);
-            for (int i = 0; i < Bounded(analyse.cbJokerCount, 20) && !found; ++i)
-                if (LogicValue(analyse.cbJokerCards[i]) > beat) found = out.push(analyse.cbJokerCards[i], analyse.cbJokerCards[i]);
-        } else if (s == 1) {
-            for (int i = 0; i < Bounded(analyse.cbPairCount, 100) && !found; ++i)
-                if (LogicValue(analyse.cbPairCards[2 * i]) > beat)
-                    found = out.push(analyse.cbPairCards[2 * i], analyse.cbPairCards[2 * i]);
-        } else if (s == 2) {
-            for (int i = 0; i < Bounded(analyse.cbThreeCount, 66) && !found; ++i)
-                if (LogicValue(analyse.cbThreeCards[3 * i]) > beat)
-                    found = out.push(analyse.cbThreeCards[3 * i], analyse.cbThreeCards[3 * i]);
-        } else {
-            found = NumLaiZiByValue(beat, 1, analyse, result);
-        }
-        if (found) {
-            result.cbType = CT_SINGLE;
-            result.cbStage = static_cast<BYTE>(s);
-            return true;
-        }
-    }
-    Clear(result);
-    return false;
+    static const SearchStage kStages[] = {{1, 1, 0, false, true}, {2, 1, 0}, {3, 1, 0}, {0, 0, 1}};
+    return StagedSearch(kStages, 4, stage, LogicValue(turnCard), LogicValue(m_cbNeedSearchCards[0]), true, CT_SINGLE,
+                        analyse, result);
 }
 
+// Never a joker in a pair.
 bool TestGameLogic::Find_Double_Card(BYTE turnCard, const tagAnalyseResult& analyse, tagOutCardResult& result,
                                      int stage)
 {
-    Clear(result);
-    if (stage < 0 || stage > 3) return false;
-    int beat = LogicValue(turnCard);
-    int held = Bounded(analyse.cbLaiZiCount, 20);
-    Out out{result};
-    for (int s = stage; s <= 3; ++s) {
-        if (s > stage) beat = LogicValue(m_cbNeedSearchCards[0]);
-        bool found = false;
-        if (s == 0) {
-            for (int i = 0; i < Bounded(analyse.cbPairCount, 100) && !found; ++i) {
-                const BYTE* p = analyse.cbPairCards + 2 * i;
-                if (LogicValue(p[0]) > beat) found = out.push(p[0], p[0]) && out.push(p[1], p[1]);
-            }
-        } else if (s == 1) {
-            for (int i = 0; i < Bounded(analyse.cbThreeCount, 66) && !found; ++i) {
-                const BYTE* p = analyse.cbThreeCards + 3 * i;
-                if (LogicValue(p[0]) > beat) found = out.push(p[0], p[0]) && out.push(p[1], p[1]);
-            }
-        } else if (s == 2) {
-            if (held >= 1)
-                for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && !found; ++i) {
-                    BYTE c = analyse.cbSingleCards[i];
-                    if (LogicValue(c) > beat)
-                        found = out.push(c, c) && out.push(analyse.cbLaiZiCards[0], ShownCardOfValue(LogicValue(c)));
-                }
-        } else if (held >= 2) {
-            found = NumLaiZiByValue(beat, 2, analyse, result);
-        }
-        if (found) {
-            result.cbType = CT_DOUBLE;
-            result.cbStage = static_cast<BYTE>(s);
-            return true;
-        }
-    }
-    Clear(result);
-    return false;
+    static const SearchStage kStages[] = {{2, 2, 0}, {3, 2, 0}, {1, 1, 1}, {0, 0, 2}};
+    return StagedSearch(kStages, 4, stage, LogicValue(turnCard), LogicValue(m_cbNeedSearchCards[0]), true, CT_DOUBLE,
+                        analyse, result);
 }
 
 // --- lines ----------------------------------------------------------------------------------------
@@ -1031,44 +1027,75 @@ bool TestGameLogic::FindThreeLinecard(const BYTE* hand, BYTE handCount, const BY
         return false;
     }
 
-    // Wings never share a value with the chain's threes.
-    auto free = [&](BYTE c) { return (line.values & (1u << LogicValue(c))) == 0; };
-    const int want = turnCount;
-    if (turnType == CT_THREE_TAKE_ONE) {
-        for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && line.cards < want; ++i)
-            if (free(analyse.cbSingleCards[i])) line.put(analyse.cbSingleCards[i], analyse.cbSingleCards[i]);
-        for (int i = 0; i < 2 * Bounded(analyse.cbPairCount, 100) && line.cards < want; ++i)
-            if (free(analyse.cbPairCards[i])) line.put(analyse.cbPairCards[i], analyse.cbPairCards[i]);
-        for (int i = 0; i < 3 * Bounded(analyse.cbThreeCount, 66) && line.cards < want; ++i)
-            if (free(analyse.cbThreeCards[i])) line.put(analyse.cbThreeCards[i], analyse.cbThreeCards[i]);
-        if (line.cards < want && analyse.cbJokerCount > 0) line.put(analyse.cbJokerCards[0], analyse.cbJokerCards[0]);
-    } else if (turnType == CT_THREE_TAKE_TWO) {
-        for (int i = 0; i < Bounded(analyse.cbPairCount, 100) && line.cards + 2 <= want; ++i) {
-            const BYTE* p = analyse.cbPairCards + 2 * i;
-            if (free(p[0])) {
-                line.put(p[0], p[0]);
-                line.put(p[1], p[1]);
-            }
-        }
-        for (int i = 0; i < Bounded(analyse.cbThreeCount, 66) && line.cards + 2 <= want; ++i) {
-            const BYTE* p = analyse.cbThreeCards + 3 * i;
-            if (free(p[0])) {
-                line.put(p[0], p[0]);
-                line.put(p[1], p[1]);
-            }
-        }
-        for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && line.cards + 2 <= want && line.used < held; ++i) {
-            BYTE c = analyse.cbSingleCards[i];
-            if (free(c)) {
-                line.put(c, c);
-                line.put(analyse.cbLaiZiCards[line.used++], ShownCardOfValue(LogicValue(c)));
-            }
-        }
-        while (line.cards + 2 <= want && held - line.used >= 2) wilds(2, LaiZiValue());
-    }
-    if (line.cards != want) return false;
     Emit(line, turnType, result);
+    if (turnType == CT_THREE_TAKE_ONE || turnType == CT_THREE_TAKE_TWO) AddWings(analyse, line.values, turnCount, result);
+    if (result.cbCount != turnCount) {
+        Clear(result);
+        return false;
+    }
     return true;
+}
+
+// Wings up to `want` cards, never of a value in `taken` (bit per logic value). Singly (types 7 and 9):
+// singles, cards of pairs, cards of threes, then (9) wild cards not yet played, then a joker (7: the
+// first held, 9: only a lone one). By pairs (8 and 10): whole pairs, two cards of threes, a single
+// with a wild card not yet played, then (8) two such wild cards as a pair of their own.
+void TestGameLogic::AddWings(const tagAnalyseResult& analyse, std::uint32_t taken, int want,
+                             tagOutCardResult& result) const
+{
+    const BYTE type = result.cbType;
+    auto free = [&](BYTE c) { return (taken & (1u << LogicValue(c))) == 0; };
+    const int held = Bounded(analyse.cbLaiZiCount, 20);
+    int nextWild = 0;
+    auto spareWild = [&]() -> int {  // index of the next wild card not in the result, or -1
+        for (; nextWild < held; ++nextWild) {
+            const BYTE w = analyse.cbLaiZiCards[nextWild];
+            if (std::find(result.cbCards, result.cbCards + result.cbCount, w) == result.cbCards + result.cbCount)
+                return nextWild++;
+        }
+        return -1;
+    };
+    Out out{result};
+    if (type == CT_THREE_TAKE_ONE || type == CT_FOUR_TAKE_ONE) {
+        auto singly = [&](const BYTE* cards, int n) {
+            for (int i = 0; i < n && result.cbCount < want; ++i)
+                if (free(cards[i])) out.push(cards[i], cards[i]);
+        };
+        singly(analyse.cbSingleCards, Bounded(analyse.cbSingleCount, 200));
+        singly(analyse.cbPairCards, 2 * Bounded(analyse.cbPairCount, 100));
+        singly(analyse.cbThreeCards, 3 * Bounded(analyse.cbThreeCount, 66));
+        if (type == CT_FOUR_TAKE_ONE)
+            for (int w; result.cbCount < want && (w = spareWild()) >= 0;)
+                out.push(analyse.cbLaiZiCards[w], ShownCardOfValue(LaiZiValue()));
+        const bool joker = type == CT_FOUR_TAKE_ONE ? analyse.cbJokerCount == 1 : analyse.cbJokerCount > 0;
+        if (result.cbCount < want && joker) out.push(analyse.cbJokerCards[0], analyse.cbJokerCards[0]);
+        return;
+    }
+    auto pairs = [&](const BYTE* groups, int n, int size) {
+        for (int i = 0; i < n && result.cbCount + 2 <= want; ++i) {
+            const BYTE* p = groups + size * i;
+            if (!free(p[0])) continue;
+            out.push(p[0], p[0]);
+            out.push(p[1], p[1]);
+        }
+    };
+    pairs(analyse.cbPairCards, Bounded(analyse.cbPairCount, 100), 2);
+    pairs(analyse.cbThreeCards, Bounded(analyse.cbThreeCount, 66), 3);
+    for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && result.cbCount + 2 <= want; ++i) {
+        const BYTE c = analyse.cbSingleCards[i];
+        if (!free(c)) continue;
+        const int w = spareWild();
+        if (w < 0) break;
+        out.push(c, c);
+        out.push(analyse.cbLaiZiCards[w], ShownCardOfValue(LogicValue(c)));
+    }
+    while (type == CT_THREE_TAKE_TWO && result.cbCount + 2 <= want) {
+        const int a = spareWild();
+        const int b = a < 0 ? -1 : spareWild();
+        if (b < 0) break;
+        out.push(analyse.cbLaiZiCards[a], ShownCardOfValue(LaiZiValue()));
+        out.push(analyse.cbLaiZiCards[b], ShownCardOfValue(LaiZiValue()));
+    }
 }
 
 // --- fours and the rocket -------------------------------------------------------------------------
@@ -1076,42 +1103,13 @@ bool TestGameLogic::FindThreeLinecard(const BYTE* hand, BYTE handCount, const BY
 bool TestGameLogic::FourRuanByValue(int beat, const tagAnalyseResult& analyse, BYTE turnType,
                                     tagOutCardResult& result, int stage)
 {
+    // A single takes the last three wild cards, the others the first ones.
+    static const SearchStage kStages[] = {{3, 3, 1}, {2, 2, 2}, {1, 1, 3, true}};
     Clear(result);
     if (turnType >= CT_BOMB_CARD) return false;
     const bool compare = turnType == CT_BOMB_SOFT;
-    const int first = compare ? stage : 0;
-    if (first < 0 || first > 2) return false;
-    const int held = Bounded(analyse.cbLaiZiCount, 20);
-    Out out{result};
-    for (int s = first; s <= 2; ++s) {
-        if (s > first && m_cbNeedSearchType >= CT_FOUR_TAKE_ONE) beat = NeedSearchFourValue();
-        const BYTE* group = nullptr;
-        int size = 0;
-        if (s == 0 && held >= 1) {
-            for (int i = 0; i < Bounded(analyse.cbThreeCount, 66) && !group; ++i)
-                if (!compare || LogicValue(analyse.cbThreeCards[3 * i]) > beat) group = analyse.cbThreeCards + 3 * i;
-            size = 3;
-        } else if (s == 1 && held >= 2) {
-            for (int i = 0; i < Bounded(analyse.cbPairCount, 100) && !group; ++i)
-                if (!compare || LogicValue(analyse.cbPairCards[2 * i]) > beat) group = analyse.cbPairCards + 2 * i;
-            size = 2;
-        } else if (s == 2 && held >= 3) {
-            for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && !group; ++i)
-                if (!compare || LogicValue(analyse.cbSingleCards[i]) > beat) group = analyse.cbSingleCards + i;
-            size = 1;
-        }
-        if (!group) continue;
-        BYTE shown = ShownCardOfValue(LogicValue(group[0]));
-        for (int i = 0; i < size; ++i) out.push(group[i], group[i]);
-        // a single takes the last three wild cards, the others the first ones
-        int from = size == 1 ? held - 3 : 0;
-        for (int i = 0; i < 4 - size; ++i) out.push(analyse.cbLaiZiCards[from + i], shown);
-        result.cbType = CT_BOMB_SOFT;
-        result.cbStage = static_cast<BYTE>(s);
-        return true;
-    }
-    Clear(result);
-    return false;
+    const int later = m_cbNeedSearchType >= CT_FOUR_TAKE_ONE ? NeedSearchFourValue() : beat;
+    return StagedSearch(kStages, 3, compare ? stage : 0, beat, later, compare, CT_BOMB_SOFT, analyse, result);
 }
 
 bool TestGameLogic::Find_Four_Ruan_Card(BYTE turnCard, const tagAnalyseResult& analyse, BYTE turnType,
@@ -1123,18 +1121,10 @@ bool TestGameLogic::Find_Four_Ruan_Card(BYTE turnCard, const tagAnalyseResult& a
 bool TestGameLogic::FourYingByValue(int beat, const tagAnalyseResult& analyse, BYTE turnType,
                                     tagOutCardResult& result)
 {
+    static const SearchStage kStages[] = {{4, 4, 0}};
     Clear(result);
     if (turnType >= CT_BOMB_LAIZI) return false;
-    const bool compare = turnType == CT_BOMB_CARD;
-    Out out{result};
-    for (int i = 0; i < Bounded(analyse.cbFourCount, 5); ++i) {
-        const BYTE* f = analyse.cbFourCards + 4 * i;
-        if (compare && LogicValue(f[0]) <= beat) continue;
-        for (int k = 0; k < 4; ++k) out.push(f[k], f[k]);
-        result.cbType = CT_BOMB_CARD;
-        return true;
-    }
-    return false;
+    return StagedSearch(kStages, 1, 0, beat, beat, turnType == CT_BOMB_CARD, CT_BOMB_CARD, analyse, result);
 }
 
 bool TestGameLogic::Find_Four_Ying_Card(BYTE turnCard, const tagAnalyseResult& analyse, BYTE turnType,
@@ -1143,51 +1133,29 @@ bool TestGameLogic::Find_Four_Ying_Card(BYTE turnCard, const tagAnalyseResult& a
     return FourYingByValue(LogicValue(turnCard), analyse, turnType, result);
 }
 
+// Natural fours too are reported as soft: this search serves the rule without hard bombs.
 bool TestGameLogic::Find_Four_Card(BYTE turnCard, const tagAnalyseResult& analyse, BYTE turnType,
                                    tagOutCardResult& result, int stage)
 {
+    static const SearchStage kStages[] = {{4, 4, 0}, {3, 3, 1}, {2, 2, 2}, {1, 1, 3}};
     Clear(result);
     if (turnType >= CT_BOMB_LAIZI) return false;
     const bool compare = turnType == CT_BOMB_SOFT || turnType == CT_BOMB_CARD;
-    const int first = compare ? stage : 0;
-    if (first < 0 || first > 3) return false;
-    int beat = LogicValue(turnCard);
-    const int held = Bounded(analyse.cbLaiZiCount, 20);
-    Out out{result};
-    for (int s = first; s <= 3; ++s) {
-        if (s > first) beat = m_cbNeedSearchType > CT_FOUR_TAKE_TWO ? LogicValue(m_cbNeedSearchCards[0]) : 0;
-        const BYTE* group = nullptr;
-        int size = 4 - s;
-        if (s > 0 && held < s) continue;
-        const BYTE* base = s == 0 ? analyse.cbFourCards : s == 1 ? analyse.cbThreeCards
-                           : s == 2 ? analyse.cbPairCards : analyse.cbSingleCards;
-        int groups = s == 0 ? Bounded(analyse.cbFourCount, 5) : s == 1 ? Bounded(analyse.cbThreeCount, 66)
-                     : s == 2 ? Bounded(analyse.cbPairCount, 100) : Bounded(analyse.cbSingleCount, 200);
-        for (int i = 0; i < groups && !group; ++i)
-            if (!compare || LogicValue(base[size * i]) > beat) group = base + size * i;
-        if (!group) continue;
-        BYTE shown = ShownCardOfValue(LogicValue(group[0]));
-        for (int i = 0; i < size; ++i) out.push(group[i], group[i]);
-        for (int i = 0; i < s; ++i) out.push(analyse.cbLaiZiCards[i], shown);
-        result.cbType = CT_BOMB_SOFT;  // natural fours too: this search serves the rule without hard bombs
-        result.cbStage = static_cast<BYTE>(s);
-        return true;
-    }
-    Clear(result);
-    return false;
+    const int later = m_cbNeedSearchType > CT_FOUR_TAKE_TWO ? LogicValue(m_cbNeedSearchCards[0]) : 0;
+    // A soft bomb never answers a natural one (the play button and the server refuse it), also when a
+    // repeated press feeds back a natural four reported as soft.
+    const int stages = turnType == CT_BOMB_CARD || m_cbNeedSearchType == CT_BOMB_CARD ? 1 : 4;
+    return StagedSearch(kStages, stages, compare ? stage : 0, LogicValue(turnCard), later, compare, CT_BOMB_SOFT,
+                        analyse, result);
 }
 
 bool TestGameLogic::FourLaiziByValue(int beat, const tagAnalyseResult& analyse, BYTE turnType,
                                      tagOutCardResult& result)
 {
+    static const SearchStage kStages[] = {{0, 0, 4}};
     Clear(result);
     if (turnType >= CT_MISSILE_CARD) return false;
-    if (turnType == CT_BOMB_LAIZI && LaiZiValue() <= beat) return false;
-    if (Bounded(analyse.cbLaiZiCount, 20) < 4) return false;
-    Out out{result};
-    for (int i = 0; i < 4; ++i) out.push(analyse.cbLaiZiCards[i], ShownCardOfValue(LaiZiValue()));
-    result.cbType = CT_BOMB_LAIZI;
-    return true;
+    return StagedSearch(kStages, 1, 0, beat, beat, turnType == CT_BOMB_LAIZI, CT_BOMB_LAIZI, analyse, result);
 }
 
 bool TestGameLogic::Find_Four_Laizi_Card(BYTE turnCard, const tagAnalyseResult& analyse, BYTE turnType,
@@ -1254,62 +1222,12 @@ bool TestGameLogic::Find_Four_TAKE_Card(const BYTE* turn, BYTE turnCount, const 
         return false;
     }
 
-    const int fourValue = LogicValue(result.cbShownCards[0]);
-    auto free = [&](BYTE c) { return LogicValue(c) != fourValue; };
-    auto inResult = [&](BYTE c) {
-        for (int i = 0; i < result.cbCount; ++i)
-            if (result.cbCards[i] == c) return true;
-        return false;
-    };
-    const int held = Bounded(analyse.cbLaiZiCount, 20);
-    Out out{result};
-    if (turnType == CT_FOUR_TAKE_ONE) {
-        const int want = 6;
-        for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && result.cbCount < want; ++i)
-            if (free(analyse.cbSingleCards[i])) out.push(analyse.cbSingleCards[i], analyse.cbSingleCards[i]);
-        for (int i = 0; i < 2 * Bounded(analyse.cbPairCount, 100) && result.cbCount < want; ++i)
-            if (free(analyse.cbPairCards[i])) out.push(analyse.cbPairCards[i], analyse.cbPairCards[i]);
-        for (int i = 0; i < 3 * Bounded(analyse.cbThreeCount, 66) && result.cbCount < want; ++i)
-            if (free(analyse.cbThreeCards[i])) out.push(analyse.cbThreeCards[i], analyse.cbThreeCards[i]);
-        for (int i = 0; i < held && result.cbCount < want; ++i)
-            if (!inResult(analyse.cbLaiZiCards[i]))
-                out.push(analyse.cbLaiZiCards[i], ShownCardOfValue(LaiZiValue()));
-        if (result.cbCount < want && analyse.cbJokerCount == 1) out.push(analyse.cbJokerCards[0], analyse.cbJokerCards[0]);
-        if (result.cbCount != want) {
-            Clear(result);
-            return false;
-        }
-    } else {
-        const int want = 8;
-        for (int i = 0; i < Bounded(analyse.cbPairCount, 100) && result.cbCount + 2 <= want; ++i) {
-            const BYTE* p = analyse.cbPairCards + 2 * i;
-            if (free(p[0])) {
-                out.push(p[0], p[0]);
-                out.push(p[1], p[1]);
-            }
-        }
-        for (int i = 0; i < Bounded(analyse.cbThreeCount, 66) && result.cbCount + 2 <= want; ++i) {
-            const BYTE* p = analyse.cbThreeCards + 3 * i;
-            if (free(p[0])) {
-                out.push(p[0], p[0]);
-                out.push(p[1], p[1]);
-            }
-        }
-        int nextWild = 0;
-        for (int i = 0; i < Bounded(analyse.cbSingleCount, 200) && result.cbCount + 2 <= want; ++i) {
-            BYTE c = analyse.cbSingleCards[i];
-            if (!free(c)) continue;
-            while (nextWild < held && inResult(analyse.cbLaiZiCards[nextWild])) ++nextWild;
-            if (nextWild >= held) break;
-            out.push(c, c);
-            out.push(analyse.cbLaiZiCards[nextWild++], ShownCardOfValue(LogicValue(c)));
-        }
-        if (result.cbCount != want) {
-            Clear(result);
-            return false;
-        }
-    }
     result.cbType = turnType;
+    AddWings(analyse, 1u << LogicValue(result.cbShownCards[0]), turnType == CT_FOUR_TAKE_ONE ? 6 : 8, result);
+    if (result.cbCount != (turnType == CT_FOUR_TAKE_ONE ? 6 : 8)) {
+        Clear(result);
+        return false;
+    }
     return true;
 }
 

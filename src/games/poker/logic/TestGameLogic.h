@@ -157,6 +157,12 @@ protected:
     BYTE NeedSearchFourValue() const;
     static void AddToList(const tagOutCardResult& result, CardsLists& lists);
 
+    void AddWings(const tagAnalyseResult& analyse, std::uint32_t taken, int want, tagOutCardResult& result) const;
+
+    struct SearchStage;
+    bool StagedSearch(const SearchStage* stages, int count, int first, int beat, int laterBeat, bool compare,
+                      BYTE type, const tagAnalyseResult& analyse, tagOutCardResult& result);
+
     bool FindSingleLinecard(const BYTE* hand, BYTE handCount, const BYTE* turn, BYTE turnCount,
                             const tagAnalyseResult& analyse, tagOutCardResult& result);
     bool FindDoubleLinecard(const BYTE* hand, BYTE handCount, const BYTE* turn, BYTE turnCount,

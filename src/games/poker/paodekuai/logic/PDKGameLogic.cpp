@@ -291,7 +291,7 @@ std::uint8_t PDKGameLogic::SearchOutCard(const std::uint8_t* hand, std::size_t h
         const std::uint8_t bar = tt > 0 ? theirs[0] : tv;
         const std::uint8_t chain = (turnType == CT_THREE_TAKE_ONE || tt <= 1) ? 1 : tt;
         for (std::uint8_t i = 0; i + chain <= hm && !found; ++i) {
-            if (mine[i] <= bar || !Consecutive(mine + i, chain)) continue;
+            if (mine[i + chain - 1] <= bar || !Consecutive(mine + i, chain)) continue;  // every three tops theirs
             if (turnType == CT_THREE_TAKE_ONE && h.n < 4) continue;
             for (std::uint8_t k = 0; k < chain; ++k) PutValue(result, h, mine[i + k], 3);
             found = true;
@@ -366,11 +366,31 @@ std::uint8_t PDKGameLogic::SearchAllOutCard(const std::uint8_t* hand, std::size_
         }
         break;
     case CT_THREE_LINE_TAKE: {
-        // Single threes only, also against linked threes: the servers' hint does the same.
         std::uint8_t theirs[16];
         const std::uint8_t tt = t.groups(3, theirs);
         const std::uint8_t bar = tt > 0 ? theirs[tt - 1] : tv;
         const std::uint8_t pair = lowest(2, 3);
+        if (tt >= 2) {
+            // Linked threes are answered by as many linked threes, each above their highest: the play
+            // button refuses anything else. Wings: the lowest singles, then cards of the lowest pairs.
+            std::uint8_t mine[16];
+            const std::uint8_t hm = h.groups(3, mine);
+            const std::size_t want = 5u * tt;
+            for (int i = int(hm) - tt; i >= 0; --i) {
+                if (mine[i + tt - 1] <= theirs[0] || !Consecutive(mine + i, tt)) continue;
+                tagOutCardResult r = entry();
+                for (int k = 0; k < tt; ++k) PutValue(r, h, mine[i + k], 3);
+                for (std::uint8_t w = 3; w <= 15 && r.cbCount < want; ++w)
+                    if (h.cnt[w] == 1) PutValue(r, h, w, 1);
+                for (std::uint8_t w = 3; w <= 15 && r.cbCount < want; ++w)
+                    if (h.cnt[w] == 2) PutValue(r, h, w, std::uint8_t(std::min<std::size_t>(2, want - r.cbCount)));
+                if ((r.cbCount == want || r.cbCount == h.n) &&
+                    GetCardType(r.cbCards, r.cbCount, h.n) == CT_THREE_LINE_TAKE &&
+                    ThreeBigOther(turn, turnCount, r.cbCards, r.cbCount))
+                    list.push_back(r);
+            }
+            break;
+        }
         for (std::uint8_t v = static_cast<std::uint8_t>(bar + 1); v <= 15; ++v) {
             if (h.cnt[v] != 3) continue;
             tagOutCardResult r = entry();
