@@ -1,7 +1,7 @@
 # The README's commands. Each first installs what the build needs (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build test run bench fuzz clean
+.PHONY: setup build test run screens bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,11 @@ test: build
 # The client's main job, headless unless a display is present; screenshots go to out/run/.
 run: build
 	bash scripts/run.sh
+
+# A screenshot of every hall screen and panel, and of every registered table, in out/screens/; the
+# client signs in as a guest on stand-in servers of its own (free ports, nothing kept).
+screens: build
+	build/dev/bin/qx-screens --resources resources --data servers/data --out out/screens
 
 bench: setup
 	cmake --preset release >/dev/null

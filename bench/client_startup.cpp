@@ -69,6 +69,49 @@ void BM_ClientStartupToSignIn(benchmark::State& state)
 }
 BENCHMARK(BM_ClientStartupToSignIn)->Unit(benchmark::kMillisecond);
 
+// One steady frame of the sign-in screen, drawn with the build's pictures and with every picture
+// missing (the labelled placeholder boxes). Target: the drawn frame within 1.5 times the
+// placeholder frame.
+void signInFrame(benchmark::State& state, bool pictures)
+{
+    const char* env = std::getenv("QX_RESOURCES");
+    const char* gen = std::getenv("QX_GENERATED_RESOURCES");
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    {
+        engine::RuntimeConfig cfg;
+        cfg.resourceRoot = env && *env ? env : "resources";
+        // The placeholder run looks in an empty folder, so only the committed resources are found.
+        cfg.generatedRoot = !pictures ? tmpl + "/none" : gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
+        cfg.writablePath = tmpl + "/";
+        cfg.manualClock = true;
+        auto rt = std::make_unique<engine::Runtime>(cfg);
+        AppDelegate app;
+        if (!rt->launch(app) || !QXScenceManager::Instance()) {
+            state.SkipWithError("launch failed");
+        } else {
+            // The first frames load the pictures; the steady frame is what is measured.
+            for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+            for (auto _ : state) {
+                rt->draw();
+                benchmark::ClobberMemory();
+            }
+        }
+        rt.reset();
+        resetProcessState();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+
+void BM_SignInFramePlaceholders(benchmark::State& state) { signInFrame(state, false); }
+void BM_SignInFramePictures(benchmark::State& state) { signInFrame(state, true); }
+BENCHMARK(BM_SignInFramePlaceholders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignInFramePictures)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,9 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 set(QX_ROOT ${PROJECT_SOURCE_DIR})
+# What the build makes for the client to read (the sound set, generated pictures), laid out like
+# resources/: the file layer looks here after the resource root.
+set(QX_GENERATED_RESOURCES ${PROJECT_BINARY_DIR}/generated/resources)
 set(QX_INCLUDE_DIRS ${QX_ROOT} ${QX_ROOT}/platform ${QX_ROOT}/src)
 
 set(QX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
@@ -85,7 +88,7 @@ function(qx_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX_ROOT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QX_RESOURCES=${QX_ROOT}/resources;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+    "QX_RESOURCES=${QX_ROOT}/resources;QX_GENERATED_RESOURCES=${QX_GENERATED_RESOURCES};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # qx_bench(NAME SOURCES f... [DEPS ...]): one Google Benchmark program.

@@ -16,6 +16,8 @@
 #include "Main/QXScenceManager.h"
 #include "app/desktop/lib/DemoDelegate.h"
 #include "app/desktop/lib/HostOptions.h"
+#include "audio/SdlMixerAudio.h"
+#include "audio/SdlVoiceCapture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/image/Canvas.h"
@@ -34,7 +36,7 @@ class Window {
 public:
     bool open(int w, int h)
     {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             engine::log("desktop: no window (%s); use --headless", SDL_GetError());
             return false;
         }
@@ -54,7 +56,7 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void present(const engine::Canvas& canvas)
     {
@@ -173,10 +175,24 @@ int main(int argc, char** argv)
 
     engine::RuntimeConfig cfg;
     cfg.resourceRoot = opt.resources;
+    cfg.generatedRoot = opt.generated.empty() ? desktop::defaultGeneratedRoot() : opt.generated;
     cfg.writablePath = opt.writable;
     cfg.loginHost = opt.loginHost;
+    cfg.loginPort = static_cast<uint16_t>(opt.loginPort);
     cfg.webUrl = opt.webUrl;
     cfg.manualClock = !opt.script.empty();
+    if (!opt.headless) {
+        // The window makes sound; headless runs keep the recording backend. No audio device (or
+        // SDL_AUDIODRIVER=dummy) leaves the window silent rather than failing.
+        cfg.audioBackend = []() -> std::unique_ptr<engine::AudioBackend> {
+            std::string error;
+            auto mixer = engine::SdlMixerAudioBackend::open(error);
+            if (!mixer) engine::log("desktop: no sound (%s); the window stays silent", error.c_str());
+            return mixer;
+        };
+        if (engine::SdlVoiceCapture::deviceExists())
+            device::setVoiceCaptureFactory([] { return std::make_unique<engine::SdlVoiceCapture>(); });
+    }
     // The deployment key comes from the environment, so it is neither built in nor on the command line.
     if (const char* key = std::getenv("QX_RESOURCE_KEY")) cfg.resourceKey = key;
 
@@ -228,5 +244,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    device::setVoiceCaptureFactory({});
+    SDL_Quit();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "device/DesktopDeviceBridge.h"
 
+#include <openssl/rand.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -89,9 +91,22 @@ bool DesktopDeviceBridge::LoginWX(const std::string&, const std::string&)
         answer([text](NativeSink& s) { s.WxLoginGetFailToken(text); });
         return true;
     }
-    // A fresh code each time: the sign-in service takes every code once.
-    const std::string text = config_.wxAppId + ":" + config_.wxAppSecret + ":" + config_.wxUser + "." +
-                             std::to_string(++codeCounter_) + ":authorization_code";
+    // A fresh random code each time: the sign-in service takes every code once, and another
+    // client process (or a later one) must not hand it one it has seen.
+    uint8_t nonce[8];
+    if (RAND_bytes(nonce, sizeof nonce) != 1) {
+        const std::string text = config_.authorisationFailText;
+        answer([text](NativeSink& s) { s.WxLoginGetFailToken(text); });
+        return true;
+    }
+    std::string code = config_.wxUser + ".";
+    for (uint8_t b : nonce) {
+        static const char* const kHex = "0123456789abcdef";
+        code += kHex[b >> 4];
+        code += kHex[b & 15];
+    }
+    ++codeCounter_;
+    const std::string text = config_.wxAppId + ":" + config_.wxAppSecret + ":" + code + ":authorization_code";
     answer([text](NativeSink& s) { s.WxLoginGetAccessToken(text); });
     return true;
 }

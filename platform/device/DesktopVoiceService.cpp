@@ -29,11 +29,13 @@ std::string clipName(const std::string& url)
 }  // namespace
 
 DesktopVoiceService::DesktopVoiceService(std::string uploadUrl, std::unique_ptr<VoiceTransport> transport,
-                                         Player player)
-    : uploadUrl_(std::move(uploadUrl)), transport_(std::move(transport)), player_(std::move(player))
+                                         Player player, std::unique_ptr<VoiceCapture> capture)
+    : uploadUrl_(std::move(uploadUrl)), transport_(std::move(transport)), player_(std::move(player)),
+      capture_(capture ? std::move(capture) : makeVoiceCapture())
 {
     if (!transport_) transport_ = makeCurlVoiceTransport();
     if (!player_) {
+        ownPlayer_ = true;
         player_ = [](const std::string& path) {
             return engine::AudioEngine::instance().playEffect(path) != engine::AudioEngine::kInvalidEffect;
         };
@@ -66,7 +68,17 @@ void DesktopVoiceService::release()
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (capturing_) capture_->stop();
+    capturing_ = false;
     recording_ = false;
+    endPlayback();
+}
+
+void DesktopVoiceService::endPlayback()
+{
+    // A clip is decoded whole by the audio backend; it is let go once heard.
+    if (ownPlayer_ && !playingPath_.empty()) engine::AudioEngine::instance().unloadEffect(playingPath_);
+    playingPath_.clear();
     playing_ = false;
 }
 
@@ -139,6 +151,7 @@ bool DesktopVoiceService::startRecord(const std::string& path)
     recording_ = true;
     recordPath_ = path;
     recordStart_ = monotonicSeconds();
+    capturing_ = capture_ && capture_->start(kCaptureRate);
     return true;
 }
 
@@ -152,13 +165,23 @@ void DesktopVoiceService::finishRecording()
     recording_ = false;
     const double elapsed = std::max(0.0, monotonicSeconds() - recordStart_);
     const auto ms = uint32_t(std::min<double>(elapsed * 1000.0 + 0.5, limitSeconds_ * 1000.0));
-    post([this, path = recordPath_, ms] {
-        if (!writeSilentAmr(path, ms)) {
+    std::vector<int16_t> heard;
+    const bool captured = capturing_;
+    if (capturing_) {
+        heard = capture_->stop();
+        capturing_ = false;
+        heard.resize(std::min(heard.size(), size_t(ms) * kCaptureRate / 1000));
+    }
+    post([this, path = recordPath_, ms, captured, heard = std::move(heard)] {
+        const bool written = captured ? writeWav(path, heard, kCaptureRate) : writeSilentAmr(path, ms);
+        if (!written) {
             engine::log("voice: cannot write the recording %s", path.c_str());
             push([this, path] { if (listener_) listener_->onStopRecordListern(0, path); });
             return;
         }
-        push([this, path, ms] { if (listener_) listener_->onStopRecordListern(ms, path); });
+        // A captured clip is as long as what the microphone gave.
+        const uint32_t length = captured ? uint32_t(heard.size() * 1000 / kCaptureRate) : ms;
+        push([this, path, length] { if (listener_) listener_->onStopRecordListern(length, path); });
     });
 }
 
@@ -207,14 +230,15 @@ void DesktopVoiceService::playLocal(const std::string& path) { beginPlayback(pat
 
 void DesktopVoiceService::beginPlayback(const std::string& path)
 {
+    endPlayback();
     const auto ms = clipDurationMs(path);
     if (!ms || !player_(path)) {
         engine::log("voice: cannot play %s", path.c_str());
-        playing_ = false;
         push([this] { if (listener_) listener_->onFinishPlayListern(); });
         return;
     }
     playing_ = true;
+    playingPath_ = path;
     playEnd_ = monotonicSeconds() + double(*ms) / 1000.0;
 }
 
@@ -223,7 +247,7 @@ bool DesktopVoiceService::dispatchOne()
     const double now = monotonicSeconds();
     if (recording_ && now - recordStart_ >= limitSeconds_) finishRecording();
     if (playing_ && now >= playEnd_) {
-        playing_ = false;
+        endPlayback();
         push([this] { if (listener_) listener_->onFinishPlayListern(); });
     }
     Event event;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The desktop voice library. There is no microphone: a recording is a silent AMR file as long as
-// the time between start and stop on the engine's clock, cut at the recording limit (a recording
-// that reaches the limit stops by itself). Uploads go to the web service as the multipart field
+// The desktop voice library. With a microphone (a VoiceCapture) a recording is a WAV file of what it
+// heard; without one it is a silent AMR file as long as the time between start and stop, cut at the
+// recording limit either way (a recording that reaches the limit stops by itself). Uploads go to the web service as the multipart field
 // "img" and answer with its {"errcode":0,"url":...}; downloads land in the data folder. Playback
 // goes through the engine's audio and ends when the clip's length has passed on the engine's clock.
 //
@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "device/VoiceCapture.h"
 #include "device/VoiceService.h"
 
 namespace device {
@@ -42,8 +43,11 @@ public:
     // Plays a file; returns false when it cannot. Default: the engine's audio effects.
     using Player = std::function<bool(const std::string& path)>;
 
+    static constexpr int kCaptureRate = 8000;
+
+    // Without a capture the host's factory is asked for one (makeVoiceCapture); none means silence.
     DesktopVoiceService(std::string uploadUrl, std::unique_ptr<VoiceTransport> transport = nullptr,
-                        Player player = {});
+                        Player player = {}, std::unique_ptr<VoiceCapture> capture = nullptr);
     ~DesktopVoiceService() override;
 
     bool start(const std::string& appId, const std::string& dataFolder, VoiceListener* listener) override;
@@ -72,19 +76,24 @@ private:
     void run();
     void finishRecording();
     void beginPlayback(const std::string& path);
+    void endPlayback();
 
     std::string uploadUrl_;
     std::unique_ptr<VoiceTransport> transport_;
     Player player_;
+    bool ownPlayer_ = false;
+    std::unique_ptr<VoiceCapture> capture_;
     VoiceListener* listener_ = nullptr;
     std::string dataFolder_;
     int limitSeconds_ = 60;
 
     // Engine thread only.
     bool recording_ = false;
+    bool capturing_ = false;
     std::string recordPath_;
     double recordStart_ = 0;
     bool playing_ = false;
+    std::string playingPath_;
     double playEnd_ = 0;
     unsigned downloads_ = 0;
 

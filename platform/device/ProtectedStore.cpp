@@ -82,25 +82,10 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out, bool& missing
     return ok;
 }
 
-// Writes beside the target with mode 0600, syncs, renames over it.
-bool writeAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
+bool writeAtomic(const std::string& path, const std::vector<uint8_t>& bytes, bool replace = true)
 {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    return engine::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                   0600, replace);
 }
 
 void makeParent(const std::string& path)
@@ -190,41 +175,52 @@ std::optional<std::map<std::string, std::string>> FileProtectedStore::open(const
     return result;
 }
 
-bool FileProtectedStore::loadKey()
+bool FileProtectedStore::makeKey()
+{
+    makeParent(keyPath_);
+    std::vector<uint8_t> key(kKeyBytes);
+    if (RAND_bytes(key.data(), int(key.size())) != 1) {
+        engine::log("protected storage: no random bytes for a new key");
+        status_ = Status::IoError;
+        return false;
+    }
+    // The key reaches its name whole or not at all; of two processes starting together the first
+    // one's key stays and the other reads it.
+    if (writeAtomic(keyPath_, key, false)) {
+        key_ = std::move(key);
+        return true;
+    }
+    const int err = errno;
+    OPENSSL_cleanse(key.data(), key.size());
+    if (err == EEXIST) return loadKey(false);
+    engine::log("protected storage: %s: cannot create the key file", keyPath_.c_str());
+    status_ = Status::IoError;
+    return false;
+}
+
+bool FileProtectedStore::loadKey(bool mayMake)
 {
     struct stat st {};
     if (::stat(keyPath_.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
+        if (errno != ENOENT || !mayMake) {
             engine::log("protected storage: %s: %s", keyPath_.c_str(), std::strerror(errno));
             status_ = Status::IoError;
             return false;
         }
-        makeParent(keyPath_);
-        std::vector<uint8_t> key(kKeyBytes);
-        if (RAND_bytes(key.data(), int(key.size())) != 1) {
-            engine::log("protected storage: no random bytes for a new key");
-            status_ = Status::IoError;
-            return false;
-        }
-        // O_EXCL: two processes starting together never overwrite each other's key.
-        const int fd = ::open(keyPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 &&
-                  ::write(fd, key.data(), key.size()) == ssize_t(key.size()) && ::fsync(fd) == 0;
-        if (fd >= 0) ok = (::close(fd) == 0) && ok;
-        if (!ok) {
-            OPENSSL_cleanse(key.data(), key.size());
-            engine::log("protected storage: %s: cannot create the key file", keyPath_.c_str());
-            status_ = Status::IoError;
-            return false;
-        }
-        key_ = std::move(key);
-        return true;
+        return makeKey();
     }
     if (!S_ISREG(st.st_mode) || (st.st_mode & 077) != 0 || st.st_uid != ::getuid()) {
         engine::log("protected storage: %s: the key file must be the user's own with mode 0600; refused",
                     keyPath_.c_str());
         status_ = Status::KeyFileUnsafe;
         return false;
+    }
+    struct stat data {};
+    if (st.st_size == 0 && mayMake && ::stat(dataPath_.c_str(), &data) != 0 && errno == ENOENT) {
+        // Left by a start that died before its key was written: nothing was ever sealed with it.
+        engine::log("protected storage: %s: empty and nothing sealed yet; made again", keyPath_.c_str());
+        ::unlink(keyPath_.c_str());
+        return makeKey();
     }
     std::vector<uint8_t> key;
     bool missing = false;
@@ -242,7 +238,9 @@ bool FileProtectedStore::ensureLoaded()
 {
     if (loaded_) return status_ == Status::Ok || status_ == Status::Tampered;
     loaded_ = true;
-    if (!loadKey()) return false;
+    engine::removeStaleTemporaries(keyPath_);
+    engine::removeStaleTemporaries(dataPath_);
+    if (!loadKey(true)) return false;
     std::vector<uint8_t> file;
     bool missing = false;
     if (!readWhole(dataPath_, file, missing)) {

@@ -28,8 +28,10 @@ public:
 //   end - 16   16 bytes  tag
 //   plain text: entries of  u32 key length, key, u32 value length, value  (little-endian)
 //
-// The key is 32 random bytes in its own file, made on first use with mode 0600. A key file that
-// others may read, or of the wrong size, is refused: nothing is read or written. A table that fails
+// The key is 32 random bytes in its own file, made on first use with mode 0600 through a synced
+// temporary, so it appears whole or not at all. A key file that others may read, or of the wrong
+// size, is refused: nothing is read or written; only an empty one beside no table (an older start
+// that died making it) is made again. A table that fails
 // authentication (changed bytes, another key) is moved aside to "<file>.bad" and the store starts
 // empty, so nothing is silently overwritten and whoever looks finds it.
 class FileProtectedStore : public ProtectedStore {
@@ -61,7 +63,8 @@ public:
 
 private:
     bool ensureLoaded();
-    bool loadKey();
+    bool loadKey(bool mayMake);
+    bool makeKey();
     bool save();
 
     std::string dataPath_;

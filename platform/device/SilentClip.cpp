@@ -47,10 +47,10 @@ bool writeSilentAmr(const std::string& path, int64_t durationMs)
     return writeAll(path, bytes);
 }
 
-bool writeSilentWav(const std::string& path, int64_t durationMs)
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate)
 {
-    if (durationMs < 0) durationMs = 0;
-    const uint32_t dataBytes = uint32_t(durationMs * kWavRate / 1000) * 2;
+    if (sampleRate <= 0) return false;
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::vector<uint8_t> b;
     b.reserve(kWavHeader + dataBytes);
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
@@ -59,14 +59,20 @@ bool writeSilentWav(const std::string& path, int64_t durationMs)
     put32(b, 16);
     put16(b, 1);  // PCM
     put16(b, 1);  // mono
-    put32(b, kWavRate);
-    put32(b, kWavRate * 2);
+    put32(b, uint32_t(sampleRate));
+    put32(b, uint32_t(sampleRate) * 2);
     put16(b, 2);
     put16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(b, dataBytes);
-    b.resize(b.size() + dataBytes, 0);
+    for (int16_t v : samples) put16(b, uint16_t(v));
     return writeAll(path, b);
+}
+
+bool writeSilentWav(const std::string& path, int64_t durationMs)
+{
+    if (durationMs < 0) durationMs = 0;
+    return writeWav(path, std::vector<int16_t>(size_t(durationMs * kWavRate / 1000)), kWavRate);
 }
 
 std::optional<int64_t> clipDurationMs(const std::string& path)

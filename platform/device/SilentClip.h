@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace device {
 
@@ -14,6 +15,8 @@ inline constexpr int kAmrFrameMs = 20;
 
 bool writeSilentAmr(const std::string& path, int64_t durationMs);
 bool writeSilentWav(const std::string& path, int64_t durationMs);
+// A recorded clip: 16-bit mono PCM at the given rate.
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate);
 // The playing time of a file written above (AMR by its frames, WAV by its data size); empty for a
 // file that is neither or cannot be read.
 std::optional<int64_t> clipDurationMs(const std::string& path);

@@ -3,10 +3,12 @@
 #include "servers/core/Store.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,12 @@
 namespace standin {
 
 namespace {
+
+// The library listens with a backlog of 5; the gate in front may hand it a crowd at once.
+class Backend : public httplib::Server {
+public:
+    void widenBacklog() { ::listen(svr_sock_, 1024); }
+};
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
@@ -65,8 +73,17 @@ WebService::~WebService() { stop(); }
 uint16_t WebService::start()
 {
     if (server_) return port_;
-    server_ = std::make_unique<httplib::Server>();
+    auto backend = std::make_unique<Backend>();
+    Backend& b = *backend;
+    server_ = std::move(backend);
     auto& s = *server_;
+    // Slow or idle links give their worker back soon, and there are enough workers for a crowd.
+    s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    s.set_read_timeout(kReadSeconds);
+    s.set_write_timeout(kReadSeconds);
+    s.set_keep_alive_timeout(kKeepAliveSeconds);
+    // The multipart frame around a clip is small; the body is refused before it is read.
+    s.set_payload_max_length(kMaxUploadBytes + 16 * 1024);
     auto bind = [this](void (WebService::*fn)(const httplib::Request&, httplib::Response&)) {
         return [this, fn](const httplib::Request& req, httplib::Response& res) { (this->*fn)(req, res); };
     };
@@ -82,14 +99,18 @@ uint16_t WebService::start()
     s.Get(".*", bind(&WebService::reply));
     s.Post(".*", bind(&WebService::reply));
 
-    int port = config_.port ? (s.bind_to_port(config_.host, config_.port) ? config_.port : -1)
-                            : s.bind_to_any_port(config_.host);
-    if (port <= 0) {
+    // The service itself listens privately; the gate takes the public address.
+    const int inner = s.bind_to_any_port("127.0.0.1");
+    if (inner > 0) b.widenBacklog();
+    gate_ = inner > 0 ? std::make_unique<ConnectionGate>(config_.host, config_.port, uint16_t(inner)) : nullptr;
+    const uint16_t port = gate_ ? gate_->start() : 0;
+    if (port == 0) {
         std::fprintf(stderr, "standin web: cannot listen on %s:%u\n", config_.host.c_str(), config_.port);
+        gate_.reset();
         server_.reset();
         return 0;
     }
-    port_ = uint16_t(port);
+    port_ = port;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     return port_;
 }
@@ -97,8 +118,10 @@ uint16_t WebService::start()
 void WebService::stop()
 {
     if (!server_) return;
+    if (gate_) gate_->stop();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    gate_.reset();
     server_.reset();
 }
 
@@ -113,7 +136,14 @@ void WebService::reply(const httplib::Request& req, httplib::Response& res)
     // "/advert/version_list.aspx" answers from "advert/version_list.json".
     if (auto dot = path.rfind(".aspx"); dot != std::string::npos && dot + 5 == path.size()) path.resize(dot);
     bool ok = false;
-    std::string body = readFile(std::filesystem::path(config_.dataDir) / (path.substr(1) + ".json"), ok);
+    std::string body;
+    // Inside the reply folder only, links included.
+    std::error_code ec;
+    auto root = std::filesystem::weakly_canonical(config_.dataDir, ec);
+    if (!root.has_filename()) root = root.parent_path();
+    const auto file = std::filesystem::weakly_canonical(std::filesystem::path(config_.dataDir) / (path.substr(1) + ".json"), ec);
+    auto [end, inside] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (!ec && end == root.end() && inside != file.end()) body = readFile(file, ok);
     if (!ok) {
         std::fprintf(stderr, "standin web: no reply for %s\n", req.path.c_str());
         res.status = 404;
@@ -131,6 +161,11 @@ void WebService::upload(const httplib::Request& req, httplib::Response& res)
         return;
     }
     auto file = req.get_file_value("img");
+    if (file.content.size() > kMaxUploadBytes) {
+        res.status = 413;
+        res.set_content(errorJson(413, "clip too large"), kJson);
+        return;
+    }
     // The stored name is ours; the sender's file name is never used as a path.
     std::string ext = "amr";
     auto dot = file.filename.rfind('.');
@@ -180,8 +215,9 @@ void WebService::download(const httplib::Request& req, httplib::Response& res)
 std::string WebService::tokenReply(const std::string& openid, const std::string& refresh)
 {
     std::string access = randomHex(24);
-    accessTokens_[access] = {openid, monotonicNow() + config_.tokenSeconds};
-    refreshTokens_[refresh] = openid;
+    const double now = monotonicNow();
+    accessTokens_[access] = {openid, now + config_.tokenSeconds};
+    refreshTokens_[refresh] = {openid, now + config_.refreshSeconds};
     rapidjson::StringBuffer b;
     rapidjson::Writer<rapidjson::StringBuffer> w(b);
     w.StartObject();
@@ -207,8 +243,10 @@ void WebService::wxExchange(const httplib::Request& req, httplib::Response& res)
     if (code.empty() || req.get_param_value("appid").empty() || req.get_param_value("grant_type") != "authorization_code")
         return res.set_content(errorJson(40029, "invalid code"), kJson);
     std::lock_guard<std::mutex> lock(mutex_);
+    const double now = monotonicNow();
+    prune(now);
     if (usedCodes_.count(code)) return res.set_content(errorJson(40163, "code been used"), kJson);
-    usedCodes_[code] = true;
+    usedCodes_[code] = now + config_.codeSeconds;
     // "alice.1" and "alice.2" are two single-use codes of one WeChat user "alice".
     std::string who = code.substr(0, code.find('.'));
     std::string openid = "o";
@@ -223,15 +261,31 @@ void WebService::wxExchange(const httplib::Request& req, httplib::Response& res)
 void WebService::wxRefresh(const httplib::Request& req, httplib::Response& res)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    prune(monotonicNow());
     auto it = refreshTokens_.find(req.get_param_value("refresh_token"));
     if (it == refreshTokens_.end() || req.get_param_value("grant_type") != "refresh_token")
         return res.set_content(errorJson(40030, "invalid refresh_token"), kJson);
-    res.set_content(tokenReply(it->second, it->first), kJson);
+    res.set_content(tokenReply(it->second.openid, it->first), kJson);
+}
+
+void WebService::prune(double now)
+{
+    std::erase_if(usedCodes_, [now](const auto& e) { return e.second <= now; });
+    std::erase_if(accessTokens_, [now](const auto& e) { return e.second.expires <= now; });
+    std::erase_if(refreshTokens_, [now](const auto& e) { return e.second.expires <= now; });
+}
+
+WebService::WeChatCounts WebService::weChatCounts()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    prune(monotonicNow());
+    return {usedCodes_.size(), accessTokens_.size(), refreshTokens_.size()};
 }
 
 void WebService::wxCheck(const httplib::Request& req, httplib::Response& res)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    prune(monotonicNow());
     auto it = accessTokens_.find(req.get_param_value("access_token"));
     bool ok = it != accessTokens_.end() && it->second.openid == req.get_param_value("openid") &&
               monotonicNow() < it->second.expires;
@@ -252,7 +306,13 @@ void WebService::wxUserInfo(const httplib::Request& req, httplib::Response& res)
     // Profiles by openid may be given in wechat_users.json; others get a plain one.
     rapidjson::Document users;
     bool ok = false;
-    std::string text = readFile(std::filesystem::path(config_.dataDir) / "wechat_users.json", ok);
+    std::filesystem::path table = config_.usersFile;
+    if (table.empty()) {
+        auto replies = std::filesystem::path(config_.dataDir).lexically_normal();
+        if (!replies.has_filename()) replies = replies.parent_path();
+        table = replies.parent_path() / "wechat_users.json";
+    }
+    std::string text = readFile(table, ok);
     if (ok) users.Parse(text.c_str());
     const rapidjson::Value* user = nullptr;
     if (ok && users.IsObject() && users.HasMember(openid.c_str()) && users[openid.c_str()].IsObject())

@@ -2,8 +2,16 @@
 
 #include "Main/QXLoadingView.h"
 #include "Main/QXNetTipView.h"
+#include "Main/QXPromptBox.h"
 #include "Main/QXScenceManager.h"
+#include "Main/shells/QXApplyAgent.h"
+#include "Main/shells/QXClubScence.h"
+#include "Main/shells/QXCustomerService.h"
 #include "Main/shells/QXGameRecord.h"
+#include "Main/shells/QXNoticeUpdate.h"
+#include "Main/shells/QXShareGetCard.h"
+#include "Main/shells/QXTopUpScence.h"
+#include "Main/shells/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
@@ -81,3 +89,36 @@ void ClientScreens::setCheckStateFalse() { QXPrivateScenceQX::Instance()->setChe
 void ClientScreens::FangkaDeficiency() { QXHomeScence::Instance()->FangkaDeficiency(); }
 
 void ClientScreens::setPlayerState(int state) { QXSetScence::Instance()->getPlayerState(state); }
+
+// --- the hall's way out ----------------------------------------------------------------------
+
+void ClientScreens::InLogonScence()
+{
+    if (auto* m = manager()) m->InLogonScence();
+}
+
+void ClientScreens::open(Panel panel)
+{
+    // The panels that are still shells have no opening of their own yet: they are shown as they stand.
+    switch (panel) {
+    case Panel::UserInfo: QXUserInfo::Instance()->EnterScence(); return;
+    case Panel::TopUpDiamonds: QXTopUpScence::Instance()->button_showTop(1); return;
+    case Panel::TopUpGold: QXTopUpScence::Instance()->button_showTop(2); return;
+    case Panel::Club: QXClubScence::Instance()->sendQingYouLayer(); return;
+    case Panel::Agent: QXApplyAgent::Instance()->EnterScence(); return;
+    case Panel::Notice: QXNoticeUpdate::Instance()->EnterScence(); return;
+    case Panel::CustomerService: QXCustomerService::Instance()->EnterScence(); return;
+    case Panel::GameRecord: QXGameRecord::Instance()->EnterScence(); return;
+    case Panel::ShareCard: QXShareGetCard::Instance()->EnterScence(); return;
+    case Panel::WeiXinShare: QXShareGetCard::Instance()->EnterScence(); return;
+    }
+}
+
+void ClientScreens::showClubLayer() { QXClubScence::Instance()->showClubLayer(); }
+
+// The player-info panel is a shell without its location line yet.
+void ClientScreens::ShowGPS() {}
+
+void ClientScreens::ShowPromptchuangjian() { QXPromptBox::Instance()->ShowPromptchuangjian(); }
+
+void ClientScreens::ShowPromptjiaru() { QXPromptBox::Instance()->ShowPromptjiaru(); }

@@ -1,12 +1,23 @@
 #pragma once
 
-// What the game manager and the private-room flow ask of the screens, answered by the screen
-// manager and the hall screens. Installed by the screen manager for its lifetime.
+// What the game manager, the private-room flow and the hall screens ask of the screens, answered by
+// the screen manager, the hall screens and the panels that are still shells. Installed by the
+// screen manager for its lifetime.
 
 #include "framework/game/GameScreens.h"
+#include "framework/screen/HallNavigator.h"
 
-class ClientScreens : public QX::GameScreens {
+class ClientScreens : public QX::GameScreens, public QX::HallNavigator {
 public:
+    // HallNavigator
+    void InLogonScence() override;
+    void open(Panel panel) override;
+    void showClubLayer() override;
+    void ShowGPS() override;
+    void ShowPromptchuangjian() override;
+    void ShowPromptjiaru() override;
+
+    // GameScreens
     void HideAll() override;
     void showLoadingView(const std::string& key, float seconds, std::function<void()> timeout) override;
     void hideLoadingView() override;

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 
 using engine::SceneLookups;
 
@@ -45,4 +46,12 @@ void QXLogScence::hideAll()
 {
     setOpenButtonVisible(true);
     setVisible(false);
+}
+
+void QXLogScence::AddLog(const std::string& text)
+{
+    if (!list_) return;
+    while (list_->getItemCount() >= kMaxLines) list_->removeItem(0);
+    auto line = engine::ui::Text::create(text, "", kLineFontSize);
+    list_->pushBackCustomItem(line.get());
 }

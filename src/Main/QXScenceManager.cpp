@@ -23,6 +23,7 @@
 #include "Main/shells/QXUserInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "framework/device/JniFun.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/log/QXLog.h"
 #include "framework/screen/NoticeMsg.h"
@@ -33,11 +34,6 @@ using QX::NoticeMsg;
 using QX::PopScence;
 
 namespace {
-std::function<bool()>& networkSource()
-{
-    static std::function<bool()> fn;
-    return fn;
-}
 std::function<void(int)>& exitHandler()
 {
     static std::function<void(int)> fn;
@@ -51,7 +47,6 @@ void addScreen(QXScenceManager& m, int z)
 }
 }  // namespace
 
-void QXScenceManager::setNetworkStateSource(std::function<bool()> source) { networkSource() = std::move(source); }
 void QXScenceManager::setExitHandler(std::function<void(int)> handler) { exitHandler() = std::move(handler); }
 
 QXScenceManager::QXScenceManager(engine::Node* parent)
@@ -64,6 +59,7 @@ QXScenceManager::QXScenceManager(engine::Node* parent)
     QX::nodesingleton::setAdopter([this](engine::Node* n, int z) { addNodeScenceManager(n, z); });
     screens_ = std::make_unique<ClientScreens>();
     QX::GameScreens::install(screens_.get());
+    QX::HallNavigator::install(screens_.get());
     init();
     ClientWiring::install();
 }
@@ -72,6 +68,7 @@ QXScenceManager::~QXScenceManager()
 {
     ClientWiring::uninstall();
     QX::nodesingleton::setAdopter({});
+    QX::HallNavigator::install(nullptr);
     QX::GameScreens::install(nullptr);
     if (root_) {
         root_->removeFromParent();
@@ -177,7 +174,7 @@ void QXScenceManager::hideLoadingView()
 
 bool QXScenceManager::isNetWorkVisible(bool showTip)
 {
-    bool up = networkSource() ? networkSource()() : true;
+    const bool up = QX::JniFun::getNetWorkState();
     if (!up && showTip) NoticeMsg::Instance()->showTipView(utility::getScriptString("netWorkLinkout"), 3);
     return up;
 }

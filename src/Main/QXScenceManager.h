@@ -47,12 +47,14 @@ public:
     engine::Node* getRootNode() const { return root_.get(); }
     void addNodeScenceManager(engine::Node* node, int z);
 
-    // The network state as the device reports it; down with showTip: the centred "netWorkLinkout" tip.
+    // The network state as the phone reports it (a failed ask counts as down); down with showTip:
+    // the centred "netWorkLinkout" tip.
     bool isNetWorkVisible(bool showTip);
     void BackKey();
     void Button_CB_ExitGame(engine::Ref* sender = nullptr, void* userInfo = nullptr);
     engine::RefPtr<engine::ui::Button> createShowLog();
 
+    // Nothing to do on the way out: the foreground hook checks the network when the player is back.
     void applicationDidEnterBackground() {}
     void frameHook() {}
     void applicationWillEnterForeground();
@@ -60,8 +62,7 @@ public:
     QXLoadingView* loadingView() const { return loading_; }
     QXSetScence* setScence() const { return set_; }
 
-    // Device seams: the network state (until the Android bridge exists: up) and the process exit.
-    static void setNetworkStateSource(std::function<bool()> source);
+    // Device seam: the process exit.
     static void setExitHandler(std::function<void(int status)> handler);
 
 private:

@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-#include "Main/QXPromptBox.h"
-#include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
@@ -19,6 +17,8 @@
 #include "framework/log/QXLog.h"
 #include "framework/picture/ImagicDownManager.h"
 #include "framework/registry/GameRegistry.h"
+#include "framework/game/GameScreens.h"
+#include "framework/screen/HallNavigator.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/web/JsonHelper.h"
 #include "framework/web/TWWebReq.h"
@@ -26,9 +26,11 @@
 #include "framework/wechat/MissionWeiXin.h"
 #include "hall/HallFeatures.h"
 #include "hall/HallLinks.h"
-#include "hall/HallScreens.h"
+#include "hall/HallSound.h"
+#include "hall/QXJoinRoom.h"
+#include "hall/QXPrivateScenceQX.h"
+#include "hall/QXUpdateVersions.h"
 #include "hall/QXSetScence.h"
-#include "kit/sound/SoundFun.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/PictureName.h"
@@ -43,7 +45,8 @@ using engine::ui::Widget;
 
 namespace {
 
-constexpr const char* kHallMusic = "GameQXMJ/sound/bgmusic1.mp3";
+// A table built only to share a listed room sits under the home screen (z -2).
+constexpr int kZShareTable = -3;
 constexpr float kStripOpenX = 830;
 constexpr float kStripClosedX = -450;
 constexpr float kStripY = 340;
@@ -61,14 +64,12 @@ void onClick(engine::Node* n, std::function<void()> fn)
     }
 }
 
-// A panel that has its own opening operation uses it; a shell is only shown.
-#define QX_OPEN(T, method)                                                       \
-    [] {                                                                         \
-        [](auto* panel) {                                                        \
-            if constexpr (requires { panel->method(); }) panel->method();        \
-            else panel->EnterScence();                                           \
-        }(T::Instance());                                                        \
-    }
+using Panel = QX::HallNavigator::Panel;
+
+std::function<void()> opener(Panel p)
+{
+    return [p] { QX::HallNavigator::get().open(p); };
+}
 
 QX::QXPrivateScenceBase* flow() { return QX::QXPrivateScenceBase::get(); }
 
@@ -126,32 +127,31 @@ QXHomeScence::~QXHomeScence()
     if (mission_) mission_->setMissionSink(nullptr);
 }
 
-// Panels that are still shells open by being shown; each gets its own entry once it is built.
 void QXHomeScence::bindButtons()
 {
     auto at = [this](const char* name) { return SceneLookups::descendant(bg_, name); };
-    onClick(at("Image_headbg"), QX_OPEN(QXUserInfo, button_showInfo));
-    onClick(at("Image_moneyB"), [] { QXTopUpScence::Instance()->button_showTop(1); });
-    onClick(at("Image_moneyA"), [] { QXTopUpScence::Instance()->button_showTop(2); });
-    onClick(at("Button_shop"), [] { QXTopUpScence::Instance()->button_showTop(1); });
+    onClick(at("Image_headbg"), opener(Panel::UserInfo));
+    onClick(at("Image_moneyB"), opener(Panel::TopUpDiamonds));
+    onClick(at("Image_moneyA"), opener(Panel::TopUpGold));
+    onClick(at("Button_shop"), opener(Panel::TopUpDiamonds));
     onClick(at("Button_set"), [] {
         QXSetScence::Instance()->getPlayerState(QXSetScence::Hall);
         QXSetScence::Instance()->Button_SheZhi();
     });
-    onClick(at("Button_createRoom"), QX_OPEN(QXPrivateScenceQX, Button_Show_Create_Private));
-    onClick(at("Button_JoinRoom"), QX_OPEN(QXJoinRoom, button_showJoin));
-    onClick(at("Button_JuLeBu"), [] { QXClubScence::Instance()->sendQingYouLayer(); });
-    onClick(at("Button_daili"), QX_OPEN(QXApplyAgent, button_showAgent));
+    onClick(at("Button_createRoom"), [] { QXPrivateScenceQX::Instance()->Button_Show_Create_Private(); });
+    onClick(at("Button_JoinRoom"), [] { QXJoinRoom::Instance()->button_showJoin(); });
+    onClick(at("Button_JuLeBu"), opener(Panel::Club));
+    onClick(at("Button_daili"), opener(Panel::Agent));
     onClick(at("Button_roomlist"), [this] {
         ShowRoomList();
         RefreshRoomList();
     });
     engine::Node* bottom = at("Image_bottom");
-    onClick(SceneLookups::descendant(bottom, "Button_0"), QX_OPEN(QXNoticeUpdate, button_showNotice));
-    onClick(SceneLookups::descendant(bottom, "Button_1"), QX_OPEN(QXCustomerService, Button_ShowFanKui));
-    onClick(SceneLookups::descendant(bottom, "Button_2"), QX_OPEN(QXGameRecord, Button_zhanji));
-    onClick(SceneLookups::descendant(bottom, "Button_3"), QX_OPEN(QXShareGetCard, button_showShareCard));
-    onClick(SceneLookups::descendant(bottom, "Button_4"), QX_OPEN(QXShareGetCard, button_showWeiXinShare));
+    onClick(SceneLookups::descendant(bottom, "Button_0"), opener(Panel::Notice));
+    onClick(SceneLookups::descendant(bottom, "Button_1"), opener(Panel::CustomerService));
+    onClick(SceneLookups::descendant(bottom, "Button_2"), opener(Panel::GameRecord));
+    onClick(SceneLookups::descendant(bottom, "Button_3"), opener(Panel::ShareCard));
+    onClick(SceneLookups::descendant(bottom, "Button_4"), opener(Panel::WeiXinShare));
     onClick(SceneLookups::descendant(roomStrip_, "Button_roomlistright"), [this] { CloseRoomList(); });
     onClick(SceneLookups::descendant(roomStrip_, "Panel_layout"), [this] { CloseRoomList(); });
     onClick(SceneLookups::descendant(roomStrip_, "Button_Refresh"), [this] { RefreshRoomList(); });
@@ -164,14 +164,14 @@ void QXHomeScence::EnterScence()
     GetHomeScenceHttpMessage();
     upPlayerInfo();
     setBtnState();
-    SoundFun::Instance()->playMusic(kHallMusic);
+    hall::playHallMusic();
     QXSetScence* set = QXSetScence::Instance();
     set->getPlayerState(QXSetScence::Hall);
     if (auto* b = set->getButtonExit()) b->addClickEventListener([this](engine::Ref*) { Button_Exit(); });
     set->InitSlider();
-    QX_OPEN(QXUpdateVersions, LoadingUrl)();
+    QXUpdateVersions::Instance()->LoadingUrl();
     MissionGaode::Instance()->setGaodeMissionSink(this);
-    QXClubScence::Instance()->showClubLayer();
+    QX::HallNavigator::get().showClubLayer();
     mission_->QueryDRGame(static_cast<int>(UserInfo::Instance()->getUserID()));
 }
 
@@ -183,7 +183,7 @@ void QXHomeScence::Button_Exit()
     set->setVisible(false);
     set->setBgScale(1.0f);
     MissionWeiXin::Instance()->restWeiXin();
-    if (auto* m = QXScenceManager::Instance()) m->InLogonScence();
+    QX::HallNavigator::get().InLogonScence();
 }
 
 void QXHomeScence::upPlayerInfo()
@@ -200,9 +200,7 @@ void QXHomeScence::upPlayerInfo()
         return;
     }
     showHead(head_, url, id);
-    [](auto* info) {
-        if constexpr (requires { info->ShowGPS(); }) info->ShowGPS();
-    }(QXUserInfo::Instance());
+    QX::HallNavigator::get().ShowGPS();
 }
 
 void QXHomeScence::showHead(engine::Node* sprite, const std::string& url, uint32_t userId)
@@ -247,7 +245,7 @@ void QXHomeScence::CloseRoomList()
     roomStrip_->runAction(engine::MoveTo::create(0.4f, {kStripClosedX, kStripY}));
 }
 
-void QXHomeScence::FangkaDeficiency() { QXPromptBox::Instance()->ShowPromptjiaru(); }
+void QXHomeScence::FangkaDeficiency() { QX::HallNavigator::get().ShowPromptjiaru(); }
 
 void QXHomeScence::GetHomeScenceHttpMessage()
 {
@@ -408,7 +406,7 @@ void QXHomeScence::PrivateWeixinRoominfo(CMD_GF_Private_Room_Info* info)
     engine::Node* table = registry.obtain(kind, &made);
     if (!table) return;
     if (made) {
-        if (auto* m = QXScenceManager::Instance()) m->addNodeScenceManager(table, -3);
+        if (engine::Node* root = QX::GameScreens::get().rootNode()) root->addChild(table, kZShareTable);
     }
     entry->share(table, *info, seated, shareKind);
 }

@@ -46,6 +46,7 @@ public:
     void ShowRoomList();
     void CloseRoomList();
     void FangkaDeficiency();
+    // The home buttons keep one look whether or not a room is held; the hook stays for its callers.
     void setBtnState() {}
     void GetHomeScenceHttpMessage();
     void UpdatePaomadeng(const std::string& text);

@@ -1,6 +1,5 @@
 #include "hall/QXLogonScence.h"
 
-#include "Main/QXScenceManager.h"
 #include "device/ProtectedStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
@@ -14,12 +13,13 @@
 #include "framework/account/UserInfo.h"
 #include "framework/device/JniFun.h"
 #include "framework/device/YvVoiceManager.h"
+#include "framework/game/GameScreens.h"
 #include "framework/log/QXLog.h"
 #include "framework/missions/LoginServerSetting.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
-#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "hall/GuestIdentity.h"
+#include "hall/HallSound.h"
 #include "hall/LogonRecords.h"
 #include "hall/QXUpdateVersions.h"
 #include "kit/sound/SoundFun.h"
@@ -46,17 +46,14 @@ int64_t now()
     return e ? static_cast<int64_t>(e->clock().wallSeconds()) : 0;
 }
 
-QXScenceManager* manager() { return QXScenceManager::Instance(); }
+QX::GameScreens& screens() { return QX::GameScreens::get(); }
 
 void showLoading(const std::string& key, float seconds, std::function<void()> timeOut = {})
 {
-    if (auto* m = manager()) m->showLoadingView(key, seconds, std::move(timeOut));
+    screens().showLoadingView(key, seconds, std::move(timeOut));
 }
 
-void hideLoading()
-{
-    if (auto* m = manager()) m->hideLoadingView();
-}
+void hideLoading() { screens().hideLoadingView(); }
 
 void topMessage(const std::string& key) { QX::NoticeMsg::Instance()->ShowTopMsgByScript(key); }
 
@@ -71,9 +68,10 @@ void QXLogonScence::setClock(std::function<int64_t()> clock) { clockFn() = std::
 
 QXLogonScence::QXLogonScence()
     : QX::ScenePanel(kSceneFile, false),
-      login_(std::make_unique<CGPLoginMission>(missions::LoginServerHost(), missions::LoginServerPort())),
+      login_(std::make_unique<CGPLoginMission>()),
       inGame_(std::make_unique<CGUserInGameServerInfo>(missions::LoginServerHost(), missions::LoginServerPort()))
 {
+    inGame_->followLoginSetting();
     setName("QXLogonScence");
     login_->setMissionSink(this);
     inGame_->setMissionSink(this);
@@ -95,13 +93,6 @@ QXLogonScence::~QXLogonScence()
     if (MissionWeiXin::hasInstance()) MissionWeiXin::Instance()->setMissionSink(nullptr);
     login_->setMissionSink(nullptr);
     inGame_->setMissionSink(nullptr);
-}
-
-void QXLogonScence::aim()
-{
-    // The start-up may set the login host after the screens are built.
-    login_->setAddress(missions::LoginServerHost(), missions::LoginServerPort());
-    inGame_->setAddress(missions::LoginServerHost(), missions::LoginServerPort());
 }
 
 void QXLogonScence::onEnter()
@@ -127,7 +118,7 @@ void QXLogonScence::EnterScence()
     QX::ScenePanel::EnterScence();
     MissionWeiXin::Instance()->setMissionSink(this);
     lastListTime_ = now();
-    QXMJSoundFun::playGameBgMusic();
+    hall::playHallMusic();
     SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f));
     QXUpdateVersions* check = QXUpdateVersions::Instance();
     check->LoadingUrl();
@@ -156,7 +147,7 @@ void QXLogonScence::Button_WeiXinLogon()
         return;
     }
     showLoading("logining", 10, [this] { logonFaileCallBack(); });
-    if (manager() && manager()->isNetWorkVisible(true)) {
+    if (screens().isNetWorkVisible(true)) {
         QX::QXLog::logInfo("调用微信");
         MissionWeiXin::Instance()->setMissionSink(this);
         MissionWeiXin::Instance()->logonWeiXin();
@@ -202,7 +193,7 @@ void QXLogonScence::Win32InGame(int index)
     profile_ = profile;
     password_ = digits;
     guest_ = false;
-    aim();
+    registerSent_ = false;
     login_->loginAccount(hall::makeLogonAccounts(password_, digits.empty() ? "" : hall::accountName(digits)));
 }
 
@@ -217,8 +208,8 @@ void QXLogonScence::logon(const WxUserInfo& profile, const std::string& password
     profile_ = profile;
     password_ = password;
     guest_ = guest;
+    registerSent_ = false;
     std::string account = hall::accountName(profile_.openid);
-    aim();
     login_->loginAccount(hall::makeLogonAccounts(password_, account));
     QX::YvVoiceManager::GetInstance()->CpLogin(account, account);
     resetLogonBtn();
@@ -226,8 +217,8 @@ void QXLogonScence::logon(const WxUserInfo& profile, const std::string& password
 
 void QXLogonScence::RegisterAccount()
 {
-    if (profile_.openid.empty()) return;
-    aim();
+    if (profile_.openid.empty() || registerSent_) return;
+    registerSent_ = true;
     login_->registerServer(hall::makeRegisterAccounts(password_, hall::accountName(profile_.openid),
                                                       profile_.nickname, profile_.unionid));
 }
@@ -240,6 +231,7 @@ void QXLogonScence::onGPLoginSuccess()
 {
     QX::QXLog::logInfo("QXLogonScence onGPLoginSuccess ");
     loginSuccess_ = true;
+    registerSent_ = false;
     auto& store = device::protectedStore();
     if (!store.set("Accounts", UserInfo::Instance()->getAccounts()) || !store.set("Password", password_))
         QX::QXLog::logError("QXLogonScence: sign-in not kept");
@@ -256,7 +248,7 @@ void QXLogonScence::onGPLoginComplete()
 {
     loginSuccess_ = true;
     hideLoading();
-    if (auto* m = manager()) m->InHomeScence();
+    screens().InHomeScence();
     getServerRoomList(true);
     MissionGaode::Instance()->startGetlocation();
 }
@@ -268,7 +260,6 @@ void QXLogonScence::getServerRoomList(bool force)
         if (t - lastListTime_ < kListThrottleSeconds) return;
         lastListTime_ = t;
     }
-    aim();
     login_->GetServerList();
     showLoading("getListGame", 5);
 }
@@ -283,7 +274,6 @@ void QXLogonScence::SendUserInGameID(bool check)
 {
     showLoading("getUserinfo", 5);
     checkInGame_ = check;
-    aim();
     inGame_->PerformInGameServerID(UserInfo::Instance()->getUserID());
 }
 

@@ -91,7 +91,6 @@ private:
     void logon(const WxUserInfo& profile, const std::string& password, bool guest);
     bool agreementTicked() const;
     void later(float seconds, std::function<void()> fn);
-    void aim();
     std::string guestPrefix() const;
 
     std::unique_ptr<CGPLoginMission> login_;
@@ -105,4 +104,6 @@ private:
     int64_t lastListTime_ = 0;
     bool checkInGame_ = false;
     bool guest_ = false;
+    // One registration per sign-in: a server refusing the new account too must not start a loop.
+    bool registerSent_ = false;
 };

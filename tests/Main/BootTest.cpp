@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "ClientFixture.h"
+#include "engine/services/Log.h"
 #include "Main/QXGame.h"
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
 #include "Main/QXPromptBox.h"
+#include "framework/missions/LoginServerSetting.h"
 #include "hall/QXLogonScence.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
@@ -66,6 +68,23 @@ TEST_F(Boot, OnlyTheSignInScreenShowsAndEveryOtherScreenExistsHidden)
     }();
 }
 
+void showAll(engine::Node* n)
+{
+    n->setVisible(true);
+    for (const auto& c : n->getChildren()) showAll(c.get());
+}
+
+// The build draws every picture the screens name: with every node of every screen shown, one
+// frame loads each picture and not one is missing (a missing one would draw as a labelled box).
+TEST_F(Boot, EveryPictureOfEveryScreenIsThere)
+{
+    engine::ScopedLogCapture logs;
+    showAll(manager->getRootNode());
+    runtime->frame(1.0 / 60);
+    for (const std::string& line : logs.lines())
+        EXPECT_EQ(line.find("missing picture"), std::string::npos) << line;
+}
+
 TEST_F(Boot, LaunchSetsUpTheEngineAndReadsTheTables)
 {
     auto& e = runtime->engine();
@@ -95,6 +114,38 @@ TEST_F(Boot, BackgroundAndForegroundStopAndRestartTheAnimation)
     EXPECT_TRUE(runtime->engine().isAnimating());
     EXPECT_FALSE(exitStatus.has_value());
 }
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+struct LoginHostCase {
+    const char* setting;
+    const char* host;
+    uint16_t port;
+};
+
+class LoginHost : public ClientFixture, public ::testing::WithParamInterface<LoginHostCase> {
+protected:
+    LoginHost() { loginHost = GetParam().setting; }
+};
+
+TEST_P(LoginHost, TheSettingNamesTheHostAndMaybeAPort)
+{
+    EXPECT_EQ(missions::LoginServerHost(), GetParam().host);
+    EXPECT_EQ(missions::LoginServerPort(), GetParam().port);
+    missions::SetLoginServer("127.0.0.1", 8200);  // process-wide: the default again for the next test
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoginHost,
+                         ::testing::Values(LoginHostCase{"10.0.0.7", "10.0.0.7", 8200},
+                                           LoginHostCase{"127.0.0.1:39211", "127.0.0.1", 39211},
+                                           LoginHostCase{"127.0.0.1:0", "127.0.0.1", 8200},
+                                           LoginHostCase{"127.0.0.1:70000", "127.0.0.1", 8200},
+                                           LoginHostCase{"127.0.0.1:8x", "127.0.0.1", 8200},
+                                           LoginHostCase{"::1", "::1", 8200}));
 
 }  // namespace
 }  // namespace qxtest

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "device/RecordingDeviceBridge.h"
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
@@ -42,11 +43,15 @@ protected:
         writable = tmpl + "/";
         engine::SceneLookups::resetMisses();
         QXScenceManager::setExitHandler([this](int status) { exitStatus = status; });
-        QXScenceManager::setNetworkStateSource([this] { return networkUp; });
+        phone.appVersion = "1.0.0";  // a phone always names its version
+        device::installBridge(&phone);
         engine::RuntimeConfig cfg;
         cfg.resourceRoot = resourceRoot();
         cfg.writablePath = writable;
         cfg.manualClock = true;
+        cfg.windowSize = windowSize;
+        cfg.loginHost = loginHost;
+        cfg.designSize = designSize;
         runtime = std::make_unique<engine::Runtime>(cfg);
         ASSERT_TRUE(runtime->launch(delegate));
         runtime->engine().step(1.0 / 60);
@@ -65,7 +70,7 @@ protected:
         engine::SceneReader::destroyInstance();
         engine::SceneLookups::resetMisses();
         QXScenceManager::setExitHandler({});
-        QXScenceManager::setNetworkStateSource({});
+        device::installBridge(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(writable, ec);
     }
@@ -86,12 +91,16 @@ protected:
         input().injectKey(code, false);
     }
 
+    // The window in pixels and the engine's design size (zero: its default); set before SetUp.
+    engine::Size windowSize{1280, 720};
+    engine::Size designSize{0, 0};
+    std::string loginHost;  // empty: none written
     std::string writable;
     AppDelegate delegate;
     std::unique_ptr<engine::Runtime> runtime;
     QXScenceManager* manager = nullptr;
     std::optional<int> exitStatus;
-    bool networkUp = true;
+    device::RecordingDeviceBridge phone;  // networkUp: what the phone answers
 };
 
 }  // namespace qxtest

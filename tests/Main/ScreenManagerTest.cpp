@@ -9,13 +9,19 @@
 #include "Main/QXLogScence.h"
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
+#include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
+#include "Main/shells/QXCustomerService.h"
 #include "Main/shells/QXGameRecord.h"
+#include "Main/shells/QXNoticeUpdate.h"
+#include "Main/shells/QXShareGetCard.h"
+#include "Main/shells/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "Main/shells/QXTopUpScence.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -138,6 +144,48 @@ TEST_F(ScreenManager, GameBackScenceShowsTheHome)
     EXPECT_FALSE(QXLogonScence::Instance()->isVisible());
 }
 
+TEST_F(ScreenManager, HomeButtonsOpenTheirPanelsOutsideTheHall)
+{
+    struct Case {
+        const char* under;  // null: anywhere in the home screen
+        const char* button;
+        engine::Node* panel;
+    };
+    const Case cases[] = {
+        {nullptr, "Image_headbg", QXUserInfo::Instance()},
+        {nullptr, "Image_moneyB", QXTopUpScence::Instance()},
+        {nullptr, "Button_daili", QXApplyAgent::Instance()},
+        {"Image_bottom", "Button_0", QXNoticeUpdate::Instance()},
+        {"Image_bottom", "Button_1", QXCustomerService::Instance()},
+        {"Image_bottom", "Button_2", QXGameRecord::Instance()},
+        {"Image_bottom", "Button_3", QXShareGetCard::Instance()},
+        {"Image_bottom", "Button_4", QXShareGetCard::Instance()},
+        // Last: entering the home screen shows a club screen that was open again, over the buttons.
+        {nullptr, "Button_JuLeBu", QXClubScence::Instance()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        manager->InHomeScence();
+        ASSERT_FALSE(c.panel->isVisible());
+        engine::Node* home = QXHomeScence::Instance();
+        engine::Node* from = c.under ? SceneLookups::descendant(home, c.under) : home;
+        ASSERT_TRUE(input().clickNode(SceneLookups::descendant(from, c.button)));
+        EXPECT_TRUE(c.panel->isVisible());
+    }
+    EXPECT_EQ(SceneLookups::missCount(), 0u);
+}
+
+TEST_F(ScreenManager, SignInAndHomePlayTheHallMusic)
+{
+    auto& audio = engine::AudioEngine::instance();
+    audio.stopMusic();
+    manager->InLogonScence();
+    EXPECT_EQ(audio.currentMusic(), "GameQXMJ/sound/bgmusic1.mp3");
+    audio.stopMusic();
+    manager->InHomeScence();
+    EXPECT_EQ(audio.currentMusic(), "GameQXMJ/sound/bgmusic1.mp3");
+}
+
 TEST_F(ScreenManager, ClubScreenReturnsWithTheHomeOnlyWhenHideAllHidIt)
 {
     manager->InHomeScence();
@@ -178,11 +226,14 @@ TEST_F(ScreenManager, NetworkCheckShowsTheTipOnlyWhenAsked)
 {
     EXPECT_TRUE(manager->isNetWorkVisible(true));
     EXPECT_EQ(NoticeMsg::Instance()->tipView(), nullptr);
-    networkUp = false;
+    phone.networkUp = false;
     EXPECT_FALSE(manager->isNetWorkVisible(false));
     EXPECT_EQ(NoticeMsg::Instance()->tipView(), nullptr);
     EXPECT_FALSE(manager->isNetWorkVisible(true));
     EXPECT_NE(NoticeMsg::Instance()->tipView(), nullptr);
+    phone.networkUp = true;
+    phone.missing.insert("getNetWorkState");
+    EXPECT_FALSE(manager->isNetWorkVisible(false)) << "a phone that cannot answer is taken as offline";
 }
 
 // --- loading view -----------------------------------------------------------------------------
@@ -300,7 +351,7 @@ TEST_F(ScreenManager, NetworkTipShowsOnlyItsRetryButton)
     EXPECT_NE(tip->getParent(), nullptr);  // the tip does not remove itself
 }
 
-TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndClearsAnEmptyList)
+TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndListsTheLastLinesItIsHanded)
 {
     auto open = manager->createShowLog();
     manager->addNodeScenceManager(open.get(), 0);
@@ -308,11 +359,19 @@ TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndClearsAnEmptyList)
     ASSERT_TRUE(input().clickNode(open.get()));
     EXPECT_TRUE(QXLogScence::Instance()->isVisible());
     EXPECT_FALSE(open->isVisible());
-    auto* clear = SceneLookups::descendant(QXLogScence::Instance(), "Button_clear");
+    auto* log = QXLogScence::Instance();
+    auto lineText = [log](std::size_t i) { return static_cast<engine::ui::Text*>(log->list()->getItem(ptrdiff_t(i)))->getString(); };
+    log->AddLog("first");
+    log->AddLog("second");
+    ASSERT_EQ(log->list()->getItemCount(), 2u);
+    EXPECT_EQ(lineText(0), "first");
+    EXPECT_EQ(lineText(1), "second");
+    for (std::size_t i = 0; i < QXLogScence::kMaxLines; ++i) log->AddLog("line " + std::to_string(i));
+    ASSERT_EQ(log->list()->getItemCount(), QXLogScence::kMaxLines) << "only the last lines are kept";
+    EXPECT_EQ(lineText(0), "line 0");
+    auto* clear = SceneLookups::descendant(log, "Button_clear");
     ASSERT_TRUE(input().clickNode(clear));
-    EXPECT_TRUE(QXLogScence::Instance()->list()->getItems().empty());
-    QXLogScence::Instance()->AddLog("line");
-    EXPECT_TRUE(QXLogScence::Instance()->list()->getItems().empty());
+    EXPECT_TRUE(log->list()->getItems().empty());
     ASSERT_TRUE(input().clickNode(SceneLookups::descendant(QXLogScence::Instance(), "Button_close")));
     EXPECT_FALSE(QXLogScence::Instance()->isVisible());
     EXPECT_TRUE(open->isVisible());

@@ -26,14 +26,16 @@ TEST(HostOptionsTest, ParsesEveryOptionAndRefusesBadOnes)
 {
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parseHostOptions({"--headless", "--login-host", "10.0.0.2", "--web-url", "http://w", "--resources",
-                                  "res", "--writable", "wr", "--script", "s.qxs", "--out", "o", "--frames", "30"},
+    ASSERT_TRUE(parseHostOptions({"--headless", "--login-host", "10.0.0.2", "--login-port", "8201", "--web-url", "http://w", "--resources",
+                                  "res", "--generated", "gen", "--writable", "wr", "--script", "s.qxs", "--out", "o", "--frames", "30"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.loginHost, "10.0.0.2");
+    EXPECT_EQ(o.loginPort, 8201);
     EXPECT_EQ(o.webUrl, "http://w");
     EXPECT_EQ(o.resources, "res");
+    EXPECT_EQ(o.generated, "gen");
     EXPECT_EQ(o.writable, "wr");
     EXPECT_EQ(o.script, "s.qxs");
     EXPECT_EQ(o.out, "o");
@@ -51,6 +53,9 @@ TEST(HostOptionsTest, ParsesEveryOptionAndRefusesBadOnes)
         {{"--out", ""}, "--out needs a value"},
         {{"--frames", "-3"}, "--frames needs a whole number"},
         {{"--frames", "12x"}, "--frames needs a whole number"},
+        {{"--login-port", "0"}, "--login-port needs a port"},
+        {{"--login-port", "65536"}, "--login-port needs a port"},
+        {{"--login-port", "82x"}, "--login-port needs a port"},
     };
     for (const auto& [args, message] : bad) {
         HostOptions b;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <set>
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -177,14 +179,26 @@ TEST_F(BridgeTest, EveryAuthorisationIsAFreshCodeTheStandInExchangesOnce)
 
     bridge_.config().wxAppSecret = "s3";
     std::vector<std::string> codes;
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(bridge_.LoginWX("", ""));
+    auto authorise = [&](device::DesktopDeviceBridge& bridge) {
+        ASSERT_TRUE(bridge.LoginWX("", ""));
         const auto seen = step();
         ASSERT_EQ(seen.size(), 1u);
         const std::string text = seen[0].substr(6);
-        EXPECT_EQ(text, "wx-desktop:s3:desktop." + std::to_string(i + 1) + ":authorization_code");
-        codes.push_back(text.substr(text.find("desktop."), std::string("desktop.1").size()));
-    }
+        const std::string head = "wx-desktop:s3:desktop.", tail = ":authorization_code";
+        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+        ASSERT_GT(text.size(), head.size() + tail.size());
+        ASSERT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+        codes.push_back(text.substr(head.size() - 8, text.size() - tail.size() - head.size() + 8));
+    };
+    authorise(bridge_);
+    authorise(bridge_);
+    // A second client process starts its own bridge: its first code is no code seen before.
+    device::DesktopDeviceBridge second;
+    second.setPoster([this](std::function<void()> fn) { posted_.push_back(std::move(fn)); });
+    second.config().wxAppSecret = "s3";
+    authorise(second);
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()).size(), 3u);
     auto exchange = [&](const std::string& code) {
         auto res = web.Get("/sns/oauth2/access_token?appid=wx-desktop&secret=s3&code=" + code +
                            "&grant_type=authorization_code");

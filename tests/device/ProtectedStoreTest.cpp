@@ -159,3 +159,25 @@ TEST(ProtectedStoreSeal, EveryWriteUsesAFreshNonce)
 }
 
 }  // namespace
+
+TEST_F(ProtectedStoreTest, AnEmptyKeyFileIsMadeAgainOnlyWhileNothingIsSealed)
+{
+    // Beside no table: an older start died making it; guest sign-in must not fail for good.
+    fs::create_directories(key().parent_path());
+    writeBytes(key(), {}, 0600);
+    {
+        auto store = make();
+        EXPECT_TRUE(store.set("Password", "P"));
+        EXPECT_EQ(store.status(), FileProtectedStore::Status::Ok);
+    }
+    EXPECT_EQ(fs::file_size(key()), FileProtectedStore::kKeyBytes);
+    EXPECT_EQ(modeOf(key()), 0600u);
+    EXPECT_EQ(make().get("Password"), "P");
+
+    // Beside a table it would have opened: refused, the table left for whoever looks.
+    writeBytes(key(), {}, 0600);
+    auto store = make();
+    EXPECT_EQ(store.get("Password"), std::nullopt);
+    EXPECT_EQ(store.status(), FileProtectedStore::Status::KeyFileBad);
+    EXPECT_TRUE(fs::exists(data()));
+}

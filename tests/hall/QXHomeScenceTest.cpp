@@ -14,7 +14,18 @@
 #include "framework/records/CMD_Individual.h"
 #include "framework/registry/GameRegistry.h"
 #include "hall/HallFeatures.h"
-#include "hall/HallScreens.h"
+#include "Main/shells/QXApplyAgent.h"
+#include "Main/shells/QXClubScence.h"
+#include "Main/shells/QXCustomerService.h"
+#include "Main/shells/QXGameRecord.h"
+#include "Main/shells/QXNoticeUpdate.h"
+#include "Main/shells/QXShareGetCard.h"
+#include "Main/shells/QXTopUpScence.h"
+#include "Main/shells/QXUserInfo.h"
+#include "hall/QXJoinRoom.h"
+#include "hall/QXLogonScence.h"
+#include "hall/QXPrivateScenceQX.h"
+#include "hall/QXUpdateVersions.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXSetScence.h"
 #include "kit/server/CServerListData.h"
@@ -294,7 +305,6 @@ TEST_F(Home, ShareGoesThroughTheTableOfTheRoomsKind)
     static Kernel kernel;
     for (uint16_t kind : {uint16_t(366), uint16_t(28)}) {
         QX::GameEntry e;
-        e.name = "T" + std::to_string(kind);
         e.kinds = {kind};
         e.create = [] { return engine::Node::create(); };
         e.kernel = [](engine::Node*) -> IClientKernelSink* { return &kernel; };

@@ -1,13 +1,16 @@
 #include "app/desktop/lib/HostOptions.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 
 namespace desktop {
 
 const char* hostUsage()
 {
-    return "usage: qxclient [--headless] [--demo] [--login-host HOST] [--web-url URL] [--resources DIR]\n"
-           "                [--writable DIR] [--script FILE] [--out DIR] [--frames N]\n";
+    return "usage: qxclient [--headless] [--demo] [--login-host HOST[:PORT]] [--login-port N] [--web-url URL]\n"
+           "                [--resources DIR] [--generated DIR] [--writable DIR] [--script FILE] [--out DIR]\n"
+           "                [--frames N]\n";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error)
@@ -30,10 +33,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         if (a == "--login-host") target = &o.loginHost;
         else if (a == "--web-url") target = &o.webUrl;
         else if (a == "--resources") target = &o.resources;
+        else if (a == "--generated") target = &o.generated;
         else if (a == "--writable") target = &o.writable;
         else if (a == "--script") target = &o.script;
         else if (a == "--out") target = &o.out;
-        else if (a != "--frames") {
+        else if (a != "--frames" && a != "--login-port") {
             error = "unknown option " + a;
             return false;
         }
@@ -48,13 +52,38 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         }
         long n = -1;
         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+        const bool whole = ec == std::errc() && p == v.data() + v.size();
+        if (a == "--login-port") {
+            if (!whole || n < 1 || n > 65535) {
+                error = "--login-port needs a port from 1 to 65535, got " + v;
+                return false;
+            }
+            o.loginPort = static_cast<int>(n);
+            continue;
+        }
+        if (!whole || n < 0) {
             error = "--frames needs a whole number of frames, got " + v;
             return false;
         }
         o.frames = n;
     }
     return true;
+}
+
+std::string defaultGeneratedRoot()
+{
+    if (const char* g = std::getenv("QX_GENERATED_RESOURCES"); g && *g) return {};
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path().parent_path() / "generated" / "resources";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+#ifdef QX_DEFAULT_GENERATED_ROOT
+    return QX_DEFAULT_GENERATED_ROOT;
+#else
+    return {};
+#endif
 }
 
 }  // namespace desktop

@@ -50,6 +50,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
 {
     FileUtils& files = FileUtils::instance();
     if (!config_.resourceRoot.empty()) files.setResourceRoot(config_.resourceRoot);
+    if (!config_.generatedRoot.empty()) files.setGeneratedRoot(config_.generatedRoot);
     if (!config_.searchPaths.empty()) files.setSearchPaths(config_.searchPaths);
     if (!config_.writablePath.empty()) files.setWritablePath(config_.writablePath);
     // The client's delegate hands the key over again at launch (its own start-up order); it reads
@@ -58,6 +59,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
 
     SettingsStore& settings = SettingsStore::instance();
     if (!config_.loginHost.empty()) settings.setString(kLoginHostKey, config_.loginHost);
+    if (config_.loginPort != 0) settings.setInt(kLoginPortKey, config_.loginPort);
     if (!config_.webUrl.empty()) settings.setString(kWebUrlKey, config_.webUrl);
 
     auto provider = [](const std::string& path) {
@@ -72,7 +74,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
                                            : std::make_unique<FontManager>(provider, config_.fallbackFonts);
     ResourceContext::install(textures_.get(), frames_.get(), fonts_.get());
 
-    AudioEngine::instance();
+    std::unique_ptr<AudioBackend> audio = config_.audioBackend ? config_.audioBackend() : nullptr;
+    AudioEngine::install(std::move(audio));
     HttpClient::getInstance();
 
     setCoreLogSink([](const std::string& line) { log("%s", line.c_str()); });
@@ -143,6 +146,7 @@ void Runtime::draw()
 
 void Runtime::enterBackground()
 {
+    AudioEngine::instance().enterBackground();
     if (delegate_) {
         delegate_->applicationDidEnterBackground();
     } else {
@@ -152,6 +156,7 @@ void Runtime::enterBackground()
 
 void Runtime::enterForeground()
 {
+    AudioEngine::instance().enterForeground();
     if (delegate_) {
         delegate_->applicationWillEnterForeground();
     } else {

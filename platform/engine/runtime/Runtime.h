@@ -6,7 +6,7 @@
 // Set-up order: files (resource root, search paths, writable folder, resource key) · settings store
 // (the deployment values given on the command line are written into it) · texture cache reading
 // through the file layer, with picture lines going to the engine log · sprite frame cache · font
-// manager with its CJK fallback · audio (the silent, recording backend) · HTTP
+// manager with its CJK fallback · audio (the configured backend, else the silent, recording one) · HTTP
 // client, its reply pump registered as a frame hook · core log lines to the engine log · the Engine
 // (design size 1280x720 unless the settings say otherwise; window size) · a Renderer on a canvas of
 // the window size, made the main renderer for screen capture.
@@ -15,6 +15,7 @@
 // thread can reach an engine that is being destroyed. Only one Runtime may exist at a time (the
 // engine and the services are process-wide).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 namespace engine {
 
 class AppDelegate;
+class AudioBackend;
 class Canvas;
 class Engine;
 class FontManager;
@@ -34,10 +36,12 @@ class TextureCache;
 
 struct RuntimeConfig {
     std::string resourceRoot;              // empty: the file layer's default
+    std::string generatedRoot;             // the build's drawn pictures; empty: the file layer's default
     std::vector<std::string> searchPaths;  // relative ones hang from the resource root
     std::string writablePath;              // empty: the file layer's default
     std::string resourceKey;               // deployment value, never built in or logged; empty: none
     std::string loginHost;                 // written to the settings when not empty
+    uint16_t loginPort = 0;                // written to the settings when not 0
     std::string webUrl;                    // written to the settings when not empty
     Size windowSize{1280, 720};
     // Zero: the settings' DesignWidth/DesignHeight, else 1280x720.
@@ -46,12 +50,15 @@ struct RuntimeConfig {
     bool manualClock = false;
     // Empty: the font manager's default list (wqy-microhei, wqy-zenhei, Noto CJK).
     std::vector<std::string> fallbackFonts;
+    // The audio output; null (or a factory giving null): the silent, recording backend.
+    std::function<std::unique_ptr<AudioBackend>()> audioBackend;
 };
 
 class Runtime {
 public:
     // Setting keys the host fills from its options and the client reads.
     static constexpr const char* kLoginHostKey = "LoginServerHost";
+    static constexpr const char* kLoginPortKey = "LoginServerPort";
     static constexpr const char* kWebUrlKey = "WebServiceUrl";
     static constexpr const char* kDesignWidthKey = "DesignWidth";
     static constexpr const char* kDesignHeightKey = "DesignHeight";
@@ -70,8 +77,9 @@ public:
     void frame(double dt);
     void draw();
 
-    // For the host: the application went to the background / came back. Reaches the delegate, which
-    // stops and starts the animation; without a delegate the runtime does that itself.
+    // For the host: the application went to the background / came back. Silences and restores the
+    // audio, and reaches the delegate, which stops and starts the animation; without a delegate the
+    // runtime does that itself.
     void enterBackground();
     void enterForeground();
 

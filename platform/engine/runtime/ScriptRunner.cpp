@@ -238,6 +238,19 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
         out_ << "shot " << path << "\n";
         return true;
     }
+    if (cmd == "locate") {
+        Node* node = nullptr;
+        if (!needPath(node)) return false;
+        // The point a click takes, in window pixels from the top left, as a desktop tool clicks it.
+        const Size s = node->getContentSize();
+        const Vec2 world = node->convertToWorldSpace({s.width / 2, s.height / 2});
+        const Size design = runtime_.designSize();
+        const float w = float(runtime_.canvas().width()), h = float(runtime_.canvas().height());
+        out_ << "locate " << rest << " " << std::lround(world.x * w / design.width) << " "
+             << std::lround(h - world.y * h / design.height) << "\n";
+        out_.flush();
+        return true;
+    }
     if (cmd == "dump") {
         if (!rest.empty()) {
             error = "dump: takes no arguments";
@@ -263,10 +276,20 @@ Node* ScriptRunner::find(std::string_view path) const
     bool any = false;
     while (node && !path.empty()) {
         const size_t slash = path.find('/');
-        const std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        std::string_view step = path.substr(0, slash);
+        // A loaded scene file is a node named by its file ("platform/x.csb"): a direct child whose name
+        // takes several steps is taken first, the longest such name winning.
+        Node* next = nullptr;
+        for (size_t end = path.size(); end != std::string_view::npos && end > slash; end = path.rfind('/', end - 1)) {
+            if ((next = node->getChildByName(path.substr(0, end)))) {
+                step = path.substr(0, end);
+                break;
+            }
+            if (end == 0) break;
+        }
+        path = step.size() >= path.size() ? std::string_view{} : path.substr(step.size() + 1);
         if (step.empty()) continue;
-        Node* next = node->getChildByName(step);
+        if (!next) next = node->getChildByName(step);
         node = next ? next : node->findChildRecursive(step);
         any = true;
     }

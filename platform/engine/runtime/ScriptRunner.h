@@ -11,10 +11,13 @@
 //   expect-text <path> <text>  Text, Label, Button title, EditBox or TextAtlas text; the rest of the
 //                              line is the text, inner spaces included
 //   shot <file.png>            draws the current frame and writes it into the output folder
+//   locate <path>              prints "locate <path> <x> <y>": where a click on the node lands, in
+//                              window pixels from the top left (for tools that click a real window)
 //   dump                       the visible tree as indented text: type, name, position, size, text
 //   # ...                      a comment; blank lines are skipped
 //
-// Node paths: names separated by '/'. Each step takes a direct child by that name, else the first
+// Node paths: names separated by '/'. A direct child named by several steps at once (a loaded scene
+// file, "platform/x.csb") is taken first; otherwise each step takes a direct child by that name, else the first
 // match of a depth-first search below (so the first step finds a node anywhere in the scene, and
 // "list/item" finds an item inside the list's own container).
 //

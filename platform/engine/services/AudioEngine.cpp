@@ -37,6 +37,10 @@ const char* audioOpName(AudioOp op)
     case AudioOp::ResumeAllEffects: return "resumeAllEffects";
     case AudioOp::StopAllEffects: return "stopAllEffects";
     case AudioOp::SetEffectsVolume: return "setEffectsVolume";
+    case AudioOp::PreloadEffect: return "preloadEffect";
+    case AudioOp::UnloadEffect: return "unloadEffect";
+    case AudioOp::EnterBackground: return "enterBackground";
+    case AudioOp::EnterForeground: return "enterForeground";
     }
     return "?";
 }
@@ -56,6 +60,13 @@ AudioEngine& AudioEngine::instance()
 void AudioEngine::destroyInstance()
 {
     slot().reset();
+}
+
+AudioEngine& AudioEngine::install(std::unique_ptr<AudioBackend> backend)
+{
+    slot().reset();  // the old backend lets go of its device before the new one opens
+    slot() = std::make_unique<AudioEngine>(std::move(backend));
+    return *slot();
 }
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend)
@@ -157,6 +168,36 @@ void AudioEngine::setEffectsVolume(float volume)
     AudioCall c{AudioOp::SetEffectsVolume};
     c.value = effectsVolume_;
     emit(std::move(c));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void AudioEngine::preloadEffect(const std::string& file)
+{
+    AudioCall c{AudioOp::PreloadEffect, file, resolve(file)};
+    c.started = !c.path.empty();
+    emit(std::move(c));
+}
+
+void AudioEngine::unloadEffect(const std::string& file)
+{
+    emit({AudioOp::UnloadEffect, file, FileUtils::instance().fullPathForFilename(file)});
+}
+
+void AudioEngine::enterBackground()
+{
+    if (background_) return;
+    background_ = true;
+    emit({AudioOp::EnterBackground});
+}
+
+void AudioEngine::enterForeground()
+{
+    if (!background_) return;
+    background_ = false;
+    emit({AudioOp::EnterForeground});
 }
 
 }  // namespace engine

@@ -4,6 +4,11 @@
 // volumes, effect ids) and hands every call, with its outcome, to a backend. The silent backend
 // records them, so tests and headless runs can assert what the client asked to hear.
 //
+// A backend that makes sound (the window's mixer) decodes an effect when it is preloaded, so starting
+// it later costs no decoding; an effect that was not preloaded is decoded when first played.
+// Going to the background silences everything and coming back restores exactly what was playing: a
+// music or effects paused by the client stay paused.
+//
 // Rules: playing the music that is already current does not restart it (a paused one resumes);
 // volumes are clamped to 0..1; a sound file that cannot be found is logged once per name, still
 // recorded (with started = false), and playEffect() then returns kInvalidEffect.
@@ -28,6 +33,10 @@ enum class AudioOp {
     ResumeAllEffects,
     StopAllEffects,
     SetEffectsVolume,
+    PreloadEffect,
+    UnloadEffect,
+    EnterBackground,
+    EnterForeground,
 };
 
 const char* audioOpName(AudioOp op);
@@ -67,9 +76,11 @@ class AudioEngine {
 public:
     static constexpr int kInvalidEffect = -1;
 
-    // Shared engine on a silent backend.
+    // Shared engine on a silent backend unless install() gave it another.
     static AudioEngine& instance();
     static void destroyInstance();
+    // Replaces the shared engine with a fresh one on `backend` (null: the recording backend).
+    static AudioEngine& install(std::unique_ptr<AudioBackend> backend);
 
     explicit AudioEngine(std::unique_ptr<AudioBackend> backend = nullptr);
 
@@ -90,6 +101,14 @@ public:
     bool effectsPaused() const { return effectsPaused_; }
     void setEffectsVolume(float volume);
     float effectsVolume() const { return effectsVolume_; }
+    // Decodes the effect now (nothing for a missing file); unload frees it.
+    void preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
+
+    // The application left the screen / came back.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
 
     AudioBackend& backend() { return *backend_; }
     // The recording backend, or null when another backend is in use.
@@ -105,6 +124,7 @@ private:
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     bool effectsPaused_ = false;
+    bool background_ = false;
     int nextEffect_ = 1;
     std::set<std::string> reportedMissing_;
 };

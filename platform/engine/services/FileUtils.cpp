@@ -1,6 +1,8 @@
 #include "engine/services/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -70,12 +72,18 @@ FileUtils::FileUtils()
 {
     const char* r = std::getenv("QX_RESOURCES");
     root_ = withSlash(r && *r ? r : "resources");
+    if (const char* g = std::getenv("QX_GENERATED_RESOURCES"); g && *g) generated_ = withSlash(g);
     writable_ = defaultWritable();
 }
 
 void FileUtils::setResourceRoot(const std::string& root)
 {
     root_ = withSlash(root);
+}
+
+void FileUtils::setGeneratedRoot(const std::string& root)
+{
+    generated_ = withSlash(root);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -117,11 +125,26 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
 {
     if (name.empty()) return {};
     if (isAbsolute(name)) return regularFile(name) ? name : std::string();
-    for (const std::string& sp : searchPaths_) {
-        std::string candidate = (isAbsolute(sp) ? sp : root_ + sp) + name;
+    for (const std::string* base : {&root_, &generated_}) {
+        if (base->empty()) continue;
+        for (const std::string& sp : searchPaths_) {
+            // An absolute search path is the same under either root: looked at once.
+            if (isAbsolute(sp) && base != &root_) continue;
+            std::string candidate = (isAbsolute(sp) ? sp : *base + sp) + name;
+            if (regularFile(candidate)) return candidate;
+        }
+        std::string candidate = *base + name;
         if (regularFile(candidate)) return candidate;
     }
     std::string candidate = root_ + name;
+    if (regularFile(candidate)) return candidate;
+    if (generated_.empty()) return {};
+    for (const std::string& sp : searchPaths_) {
+        if (isAbsolute(sp)) continue;  // looked at above already
+        candidate = generated_ + sp + name;
+        if (regularFile(candidate)) return candidate;
+    }
+    candidate = generated_ + name;
     if (regularFile(candidate)) return candidate;
     return {};
 }
@@ -207,7 +230,18 @@ bool FileUtils::writeStringToFile(std::string_view text, const std::string& path
     return writeFileAtomic(writablePathFor(path), text);
 }
 
-bool writeFileAtomic(const std::string& target, std::string_view text)
+namespace {
+void (*g_writeStep)(const char*) = nullptr;
+void step(const char* name)
+{
+    if (g_writeStep) g_writeStep(name);
+}
+constexpr std::string_view kTmpMark = ".tmp";
+}  // namespace
+
+void setWriteStepHook(void (*hook)(const char* step)) { g_writeStep = hook; }
+
+bool writeFileAtomic(const std::string& target, std::string_view text, unsigned mode, bool replace)
 {
     std::error_code ec;
     const fs::path parent = fs::path(target).parent_path();
@@ -215,15 +249,16 @@ bool writeFileAtomic(const std::string& target, std::string_view text)
 
     // Unique per process and call, so two writers of one file never share a temporary.
     static std::atomic<unsigned> counter{0};
-    const std::string tmp = target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string tmp = target + std::string(kTmpMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         log("files: %s: cannot write: %s", target.c_str(), std::strerror(errno));
         return false;
     }
+    step("created");
     size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;  // whatever the umask
+    while (ok && done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -232,15 +267,45 @@ bool writeFileAtomic(const std::string& target, std::string_view text)
         }
         done += static_cast<size_t>(n);
     }
+    step("written");
     // Without the sync a power cut after the rename can leave an empty file in place of both versions.
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
+    step("synced");
+    if (ok) {
+        // link() refuses an existing name, so a file another process made first stays.
+        ok = replace ? std::rename(tmp.c_str(), target.c_str()) == 0 : ::link(tmp.c_str(), target.c_str()) == 0;
+        if (ok) step("placed");
+        if (ok && !replace) ::unlink(tmp.c_str());
+    }
     if (!ok) {
-        log("files: %s: cannot write: %s", target.c_str(), std::strerror(errno));
+        const int err = errno;
+        if (!(err == EEXIST && !replace)) log("files: %s: cannot write: %s", target.c_str(), std::strerror(err));
         ::unlink(tmp.c_str());
+        errno = err;
     }
     return ok;
+}
+
+void removeStaleTemporaries(const std::string& target)
+{
+    std::error_code ec;
+    const fs::path path(target);
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string prefix = path.filename().string() + std::string(kTmpMark);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        char* stop = nullptr;
+        const long pid = std::strtol(rest.c_str(), &stop, 10);
+        if (dot == std::string::npos || stop != rest.c_str() + dot || pid <= 0) continue;
+        // Alive (or not ours to ask about): its write may still be going on.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code gone;
+        fs::remove(it->path(), gone);
+    }
 }
 
 bool FileUtils::removeFile(const std::string& path)

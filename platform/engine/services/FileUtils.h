@@ -6,7 +6,9 @@
 // cases so each starts from the defaults.
 //
 // Name resolution for a relative name: each search path in order (a relative search path is taken
-// under the resource root), then the resource root itself. An absolute name is used as it stands.
+// under the resource root), then the resource root itself; then the same under the generated root,
+// where the build draws the pictures the project makes itself. A file in the resource root
+// therefore wins over a generated one of the same name. An absolute name is used as it stands.
 // Reads and writes happen on the calling thread. Set the paths and the key on the engine thread
 // before other threads read; the const readers may then run on any thread.
 
@@ -20,8 +22,16 @@
 
 namespace engine {
 
-// Writes `path` exactly as given (no writable-folder rule) through a temporary file and a rename.
-bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// Writes `path` exactly as given (no writable-folder rule) through a temporary file beside it
+// ("<path>.tmp<pid>.<n>", with `mode`), synced, then renamed over it. With replace false an existing
+// file is kept and the write fails (two processes making one file: the first wins).
+bool writeFileAtomic(const std::string& path, std::string_view bytes, unsigned mode = 0644, bool replace = true);
+// Removes the temporaries of `path` that a process no longer running left behind (a killed write).
+void removeStaleTemporaries(const std::string& path);
+
+// A test's stand-in for a kill: called at each step of every atomic write with the step's name
+// ("created", "written", "synced", "placed"). Empty by default.
+void setWriteStepHook(void (*hook)(const char* step));
 
 class FileUtils {
 public:
@@ -34,6 +44,11 @@ public:
     // "resources/". Stored with a trailing '/'.
     void setResourceRoot(const std::string& root);
     const std::string& resourceRoot() const { return root_; }
+
+    // Generated root: the build's drawn pictures. Default: $QX_GENERATED_RESOURCES, else none. Stored
+    // with a trailing '/'; an empty root turns the second look-up off.
+    void setGeneratedRoot(const std::string& root);
+    const std::string& generatedRoot() const { return generated_; }
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
@@ -74,6 +89,7 @@ public:
 
 private:
     std::string root_;
+    std::string generated_;
     std::vector<std::string> searchPaths_;
     std::string writable_;
     std::optional<xxtea::Key> key_;

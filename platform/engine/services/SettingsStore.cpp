@@ -78,6 +78,9 @@ SettingsStore::SettingsStore(std::string filePath) : path_(std::move(filePath))
 void SettingsStore::load()
 {
     namespace fs = std::filesystem;
+    // A run killed in the middle of a write leaves its temporary beside the file.
+    removeStaleTemporaries(path_);
+    removeStaleTemporaries(sideFilePath());
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
 
@@ -185,13 +188,13 @@ bool SettingsStore::flush()
     const std::string xml = xmlFor(values_);
     if (keepFile_) {
         const std::string side = sideFilePath();
-        if (writeFileAtomic(side, xml)) {
+        if (writeFileAtomic(side, xml, kFileMode)) {
             log("settings: %s was unreadable and is kept; saved this run's values to %s", path_.c_str(), side.c_str());
         }
         dirty_ = false;
         return false;
     }
-    if (!writeFileAtomic(path_, xml)) return false;
+    if (!writeFileAtomic(path_, xml, kFileMode)) return false;
     dirty_ = false;
     return true;
 }

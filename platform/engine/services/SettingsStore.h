@@ -23,6 +23,9 @@ namespace engine {
 
 class SettingsStore {
 public:
+    // The owner's only: the settings hold the player's own choices and ids.
+    static constexpr unsigned kFileMode = 0600;
+
     // The shared store lives in the writable folder as "settings.xml", loaded on first use.
     static SettingsStore& instance();
     // Flushes pending changes, then drops the shared store (end of run, or between tests).

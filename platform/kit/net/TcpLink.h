@@ -18,6 +18,7 @@ enum LinkError : int {
     kLinkBadPacket = 3,      // bad version, size or check byte: the peer is not speaking our protocol
     kLinkPeerClosed = 4,     // the peer closed the link
     kLinkHeartbeatLost = 5,  // raised by the client itself when the heartbeat stops
+    kLinkReplyTimeout = 6,   // raised by a request whose reply did not come in time
 };
 
 class TcpLinkSink {

@@ -18,16 +18,23 @@ constexpr uint16_t kSubListRequest = 1, kSubListServers = 110, kSubListFinish = 
 constexpr std::size_t kPasswordSize = 33;
 }  // namespace
 
+CGPLoginMission::CGPLoginMission() : CCallMission("CGPLoginMission") { addHandlers(); }
+
 CGPLoginMission::CGPLoginMission(std::string host, uint16_t port)
     : CCallMission("CGPLoginMission", std::move(host), port)
 {
+    addHandlers();
+}
+
+void CGPLoginMission::addHandlers()
+{
     using namespace std::placeholders;
-    addNetCall(std::bind(&CGPLoginMission::Net_LogonSuccess, this, _1, _2), kSubLogonSuccess);
-    addNetCall(std::bind(&CGPLoginMission::Net_LogonFailure, this, _1, _2), kSubLogonFailure);
-    addNetCall(std::bind(&CGPLoginMission::Net_LogonFinish, this, _1, _2), kSubLogonFinish);
-    addNetCall(std::bind(&CGPLoginMission::Net_UpdateNotify, this, _1, _2), kSubUpdateNotify);
-    addNetCall(std::bind(&CGPLoginMission::Net_ServerList, this, _1, _2), kSubListServers);
-    addNetCall(std::bind(&CGPLoginMission::Net_ServerListFinish, this, _1, _2), kSubListFinish);
+    addNetCall(std::bind(&CGPLoginMission::Net_LogonSuccess, this, _1, _2), kSubLogonSuccess, kMainLogon);
+    addNetCall(std::bind(&CGPLoginMission::Net_LogonFailure, this, _1, _2), kSubLogonFailure, kMainLogon);
+    addNetCall(std::bind(&CGPLoginMission::Net_LogonFinish, this, _1, _2), kSubLogonFinish, kMainLogon);
+    addNetCall(std::bind(&CGPLoginMission::Net_UpdateNotify, this, _1, _2), kSubUpdateNotify, kMainLogon);
+    addNetCall(std::bind(&CGPLoginMission::Net_ServerList, this, _1, _2), kSubListServers, kMainServerList);
+    addNetCall(std::bind(&CGPLoginMission::Net_ServerListFinish, this, _1, _2), kSubListFinish, kMainServerList);
 }
 
 template <typename R>
@@ -37,6 +44,7 @@ void CGPLoginMission::queueLogon(int mode, uint16_t sub, const R& record, std::s
     std::array<uint8_t, sizeof(R)> bytes;
     std::memcpy(bytes.data(), &record, sizeof(R));
     addLinkCallFun([this, sub, bytes, passwordAt] {
+        logonSucceeded_ = false;
         auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
         std::memcpy(user->szPassword, bytes.data() + passwordAt, kPasswordSize);
         user->szPassword[kPasswordSize - 1] = 0;
@@ -103,6 +111,7 @@ void CGPLoginMission::Net_LogonSuccess(void* data, int size)
     kit::copyText(user->szDynamicPass, kit::fieldText(s.szDynamicPass));
     kit::copyText(user->szHeadHttp, kit::fieldText(s.szHeadHttp));
     std::memset(&s, 0, sizeof s);
+    logonSucceeded_ = true;
     CGlobalUserInfo::Instance()->LoginSucess();
     if (sink_) sink_->onGPLoginSuccess();
 }
@@ -124,6 +133,11 @@ void CGPLoginMission::Net_LogonFailure(void* data, int size)
 
 void CGPLoginMission::Net_LogonFinish(void*, int)
 {
+    if (!logonSucceeded_) {
+        dropReply("logon finish before a logon success");
+        return;
+    }
+    logonSucceeded_ = false;
     auto* sink = sink_;
     stop();
     if (sink) sink->onGPLoginComplete();

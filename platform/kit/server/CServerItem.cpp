@@ -1,6 +1,7 @@
 #include "kit/server/CServerItem.h"
 
 #include "engine/services/Log.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/records/CMD_Private.h"
 #include "kit/server/CGlobalUserInfo.h"
@@ -78,9 +79,51 @@ CServerItem::~CServerItem()
 
 CServerItem* CServerItem::get() { return gCurrent; }
 
+CServerItem::ServiceStatus CServerItem::next(ServiceStatus from, ServiceEvent event, bool* applies)
+{
+    ServiceStatus to = from;
+    bool ok = true;
+    switch (event) {
+    case ServiceEvent::Connect:
+        ok = from == SERVICE_STATUS_UNKNOW || from == SERVICE_STATUS_NETWORK_DOWN;
+        to = SERVICE_STATUS_LINKING;
+        break;
+    case ServiceEvent::LinkUp:
+        ok = from == SERVICE_STATUS_LINKING;
+        to = SERVICE_STATUS_LOGON;
+        break;
+    case ServiceEvent::LogonFinished:
+        ok = from == SERVICE_STATUS_LOGON;
+        to = SERVICE_STATUS_SERVICEING;
+        break;
+    case ServiceEvent::Intermit: to = SERVICE_STATUS_UNKNOW; break;
+    case ServiceEvent::SocketError:
+    case ServiceEvent::LinkLost:
+    case ServiceEvent::GiveUp: to = SERVICE_STATUS_NETWORK_DOWN; break;
+    }
+    if (applies) *applies = ok;
+    return ok ? to : from;
+}
+
+bool CServerItem::move(ServiceEvent event)
+{
+    bool applies = false;
+    const ServiceStatus to = next(status_, event, &applies);
+    if (!applies) {
+        engine::log("CServerItem: event %d does not apply in status %d", static_cast<int>(event), status_);
+        return false;
+    }
+    status_ = to;
+    return true;
+}
+
+void CServerItem::MarkNetworkDown() { move(ServiceEvent::GiveUp); }
+
 bool CServerItem::ConnectServer(const CGameServerItem* server)
 {
-    if (status_ != SERVICE_STATUS_UNKNOW && status_ != SERVICE_STATUS_NETWORK_DOWN) {
+    bool mayConnect = false;
+    next(status_, ServiceEvent::Connect, &mayConnect);
+    if (!mayConnect) {
         engine::log("CServerItem::ConnectServer refused in status %d", status_);
         return false;
     }
@@ -101,7 +144,7 @@ bool CServerItem::ConnectServer(const CGameServerItem* server)
     attribute_.wServerID = server->wServerID;
     attribute_.wServerType = server->wServerType;
     tables_.clear();
-    status_ = SERVICE_STATUS_LINKING;
+    move(ServiceEvent::Connect);
     return true;
 }
 
@@ -109,14 +152,14 @@ void CServerItem::IntermitConnect()
 {
     link_->close();
     resetUsers();
-    status_ = SERVICE_STATUS_UNKNOW;
+    move(ServiceEvent::Intermit);
 }
 
 void CServerItem::OnSocketError(int code)
 {
     link_->close();
     resetUsers();
-    status_ = SERVICE_STATUS_NETWORK_DOWN;
+    move(ServiceEvent::SocketError);
     if (itemSink_) itemSink_->onEventTCPSocketError(code);
 }
 
@@ -133,7 +176,7 @@ void CServerItem::pollNet(double now)
 
 void CServerItem::onLinkConnected()
 {
-    status_ = SERVICE_STATUS_LOGON;
+    if (!move(ServiceEvent::LinkUp)) return;
     if (itemSink_) itemSink_->onEventTCPSocketLink();
     const auto* user = CGlobalUserInfo::Instance()->GetGlobalUserData();
     CMD_GR_LogonUserID logon{};
@@ -150,7 +193,7 @@ void CServerItem::onLinkError(int code, const std::string& why)
 {
     engine::log("CServerItem: link lost (%d: %s) in status %d", code, why.c_str(), status_);
     resetUsers();
-    status_ = SERVICE_STATUS_NETWORK_DOWN;
+    move(ServiceEvent::LinkLost);
     if (!itemSink_) return;
     if (code == kit::kLinkPeerClosed) {
         bool announced = closeAnnounced_;
@@ -271,7 +314,7 @@ void CServerItem::route(const kit::PacketView& p)
     case MDM_SYSTEM: onSystemMessage(p.sub, data, size); return;
     default: break;
     }
-    engine::log("CServerItem: %d/%d (%zu bytes) ignored", p.main, p.sub, size);
+    kit::DroppedRecords::note(p.main, p.sub, size, p.main == MDM_GAME && !kernelSink_ ? "game record without a game" : "unknown or too long");
 }
 
 void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -290,7 +333,8 @@ void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     }
     case kSubLogonFinish:
-        status_ = SERVICE_STATUS_SERVICEING;
+        // Only the logon under way finishes; a second finish is no news.
+        if (!move(ServiceEvent::LogonFinished)) break;
         if (itemSink_) itemSink_->OnGRLogonFinish();
         return;
     case kSubUpdateNotify: {
@@ -301,7 +345,7 @@ void CServerItem::onLogon(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: logon record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_LOGON, sub, size, "unknown logon record or wrong size");
 }
 
 void CServerItem::onConfig(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -330,7 +374,7 @@ void CServerItem::onConfig(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     default: break;
     }
-    engine::log("CServerItem: configuration record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_CONFIG, sub, size, "unknown configuration record or wrong size");
 }
 
 void CServerItem::onUser(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -374,7 +418,7 @@ void CServerItem::onUser(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: user record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_USER, sub, size, "unknown user record, wrong size or absent user");
 }
 
 CServerItem::UserItem* CServerItem::findPresent(uint32_t userId) const
@@ -462,7 +506,7 @@ void CServerItem::onTableStatus(uint16_t sub, const uint8_t* data, std::size_t s
 {
     CMD_GR_TableStatus t;
     if (sub != kSubTableStatus || !kit::readExact(data, size, t) || t.wTableID >= tables_.size()) {
-        engine::log("CServerItem: table status %d of %zu bytes ignored", sub, size);
+        kit::DroppedRecords::note(MDM_STATUS, sub, size, "unknown table-status record, wrong size or no such table");
         return;
     }
     tables_[t.wTableID] = t;
@@ -531,7 +575,7 @@ void CServerItem::onPrivate(uint16_t sub, const uint8_t* data, std::size_t size)
     }
     default: break;
     }
-    engine::log("CServerItem: private-room record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_PRIVATE, sub, size, "unknown private-room record or wrong size");
 }
 
 void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -542,7 +586,7 @@ void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     }
     if (!kernelSink_) {
-        engine::log("CServerItem: frame record %d without a game, ignored", sub);
+        kit::DroppedRecords::note(MDM_FRAME, sub, size, "frame record without a game");
         return;
     }
     switch (sub) {
@@ -568,7 +612,7 @@ void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     default: break;
     }
-    engine::log("CServerItem: frame record %d of %zu bytes ignored", sub, size);
+    kit::DroppedRecords::note(MDM_FRAME, sub, size, "unknown frame record or wrong size");
 }
 
 void CServerItem::onSystemMessage(uint16_t sub, const uint8_t* data, std::size_t size)
@@ -576,7 +620,7 @@ void CServerItem::onSystemMessage(uint16_t sub, const uint8_t* data, std::size_t
     uint16_t type = 0;
     std::string text;
     if (sub != kSubSystemMessage || !kit::readSystemMessage(data, size, type, text)) {
-        engine::log("CServerItem: system message %d of %zu bytes ignored", sub, size);
+        kit::DroppedRecords::note(MDM_SYSTEM, sub, size, "unknown system record or wrong size");
         return;
     }
     if (stringSink_) {

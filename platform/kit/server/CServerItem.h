@@ -1,7 +1,18 @@
 #pragma once
 
-// The client's one game-server connection. Status: 0 idle, 1 linking, 2 linked and logging on,
-// 4 in service, 5 broken (every socket error). Connect only from 0 or 5.
+// The client's one game-server connection, a state machine over its service status:
+//
+//     status            event           next
+//     idle, broken      Connect         linking      (the connect was accepted)
+//     linking           LinkUp          logging on   (the logon record goes out)
+//     logging on        LogonFinished   in service
+//     any               Intermit        idle         (the client breaks the link, or the logon is refused)
+//     any               SocketError     broken       (an error fed in: heartbeat silence, time-out)
+//     any               LinkLost        broken       (the link reported an error or the peer closed)
+//     any               GiveUp          broken       (the game manager stopped reconnecting)
+//
+// An event that does not apply in a status moves nothing. move() is the one place the status changes;
+// the numbers (0, 1, 2, 4, 5) are what the game manager logs and compares.
 //
 // Every record from the server is size-checked before a field is read. Routing, in one place
 // (route()): heartbeat 0/1 answered and HeartTick; logon 1; configuration 2; users 3; table status 4;
@@ -39,7 +50,12 @@ public:
         SERVICE_STATUS_SERVICEING = 4,
         SERVICE_STATUS_NETWORK_DOWN = 5,
     };
+    enum class ServiceEvent { Connect, LinkUp, LogonFinished, Intermit, SocketError, LinkLost, GiveUp };
     static constexpr std::size_t kMaxUsers = 4096;
+
+    // The status the event leads to from `from`, or `from` itself when the event does not apply
+    // (applies tells which).
+    static ServiceStatus next(ServiceStatus from, ServiceEvent event, bool* applies = nullptr);
 
     CServerItem();
     ~CServerItem() override;
@@ -55,11 +71,13 @@ public:
     void setClientKernelSink(IClientKernelSink* s) { kernelSink_ = s; }
     IClientKernelSink* getClientKernelSink() const { return kernelSink_; }
 
-    // False at once when the status is not 0 or 5, there is no entry, or the host does not resolve.
+    // False at once when the status is not idle or broken, there is no entry, or the host does not
+    // resolve.
     bool ConnectServer(const CGameServerItem* server);
     void IntermitConnect();
     int GetServiceStatus() const { return status_; }
-    void setServiceStatus(int status) { status_ = status; }
+    // The game manager gave up on the link (its network tip is up): broken, so a retry may connect.
+    void MarkNetworkDown();
 
     bool PerformQuickSitDown();
     bool PerformStandUpAction();
@@ -82,6 +100,10 @@ public:
 
 private:
     class UserItem;
+    // Tests put a connection in a status through the same moves.
+    friend struct CServerItemMoves;
+
+    bool move(ServiceEvent event);
 
     void onLinkConnected() override;
     void onLinkPacket(const kit::PacketView& packet) override { route(packet); }
@@ -105,7 +127,7 @@ private:
     bool sendRecord(uint16_t main, uint16_t sub, const void* data, std::size_t size);
 
     std::unique_ptr<kit::TcpLink> link_;
-    int status_ = SERVICE_STATUS_UNKNOW;
+    ServiceStatus status_ = SERVICE_STATUS_UNKNOW;
     tagServerAttribute attribute_;
     uint32_t userRight_ = 0;
     bool closeAnnounced_ = false;

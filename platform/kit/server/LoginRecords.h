@@ -28,6 +28,8 @@
 // CMD_GP_InGameSeverID, 3/305, 8 bytes: 0 4 kind id, 4 4 game-server id (0: none)
 // CMD_GP_PublicNoticeReply, 3/501, 520 bytes: 0 4 result, 4 512 text, 516 4 value
 
+#include "kit/server/LoginServerAddress.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -122,6 +124,5 @@ static_assert(sizeof(CMD_GP_PublicNoticeReply) == 520);
 #pragma pack(pop)
 
 namespace kit {
-inline constexpr uint16_t kLoginPort = 8200;
 inline constexpr std::size_t kMaxServerEntries = 227;  // 227 × 72 fits one body
 }  // namespace kit

@@ -23,6 +23,22 @@ void SoundFun::playButtonEffect()
     if (buttonEffectOn_) playEffect(kButtonClick, false);
 }
 
+void SoundFun::setButtonEffectOn(bool on)
+{
+    if (on && !buttonEffectOn_) audio().preloadEffect(kButtonClick);
+    buttonEffectOn_ = on;
+}
+
+void SoundFun::preloadEffect(const std::string& file)
+{
+    if (!file.empty()) audio().preloadEffect(file);
+}
+
+void SoundFun::unloadEffect(const std::string& file)
+{
+    if (!file.empty()) audio().unloadEffect(file);
+}
+
 void SoundFun::pauseMusic() { audio().pauseMusic(); }
 void SoundFun::resumeMusic() { audio().resumeMusic(); }
 void SoundFun::stopMusic() { audio().stopMusic(); }

@@ -22,7 +22,8 @@ public:
     int playEffect(const std::string& file, bool loop = false);
     void playMusic(const std::string& file);
     void playButtonEffect();
-    void setButtonEffectOn(bool on) { buttonEffectOn_ = on; }
+    // Turning the click on also decodes it, so a click never decodes in a frame.
+    void setButtonEffectOn(bool on);
     bool isButtonEffectOn() const { return buttonEffectOn_; }
 
     void pauseMusic();
@@ -31,6 +32,9 @@ public:
     void pauseAllEffects();
     void resumeAllEffects();
     void stopEffect(int id);
+    // Decoded ahead, so starting the effect later is immediate; unload frees it.
+    void preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
 
     // 0..1; values outside are clamped by the engine.
     void setMusicVolume(float volume);

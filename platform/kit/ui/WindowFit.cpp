@@ -32,7 +32,9 @@ void fitToWindow(engine::Node* node)
         return;
     }
     const engine::Size design = designSizeFromScript();
-    const engine::Size win = eng->getWindowSize();
+    // The window measured in world units: where the engine stretches its own design size over the
+    // pixels, that stretch is already done and must not be applied a second time.
+    const engine::Size win = eng->getVisibleSize();
     node->setScale(win.width / design.width, win.height / design.height);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // Window fitting: a node laid out in design space is stretched to the window, width and height apart.
-// The design size is the script values "UseWidth" and "UseHeight"; when either is missing or not a
+// The window is taken in world units (the engine's visible size): when the engine's design size is
+// the window's pixels the node is stretched here; when the engine already stretches a design size
+// over the pixels, the node keeps the scale that size gives. The design size is the script values "UseWidth" and "UseHeight"; when either is missing or not a
 // positive number the engine's design size stands in (with one log line), so a broken table never
 // divides by zero.
 

@@ -48,8 +48,7 @@ engine::LocalDateTime localNow()
 }  // namespace
 
 UserInfo::UserInfo()
-    : query_(std::make_unique<CGPIndividualMission>(missions::LoginServerHost(), missions::LoginServerPort())),
-      change_(std::make_unique<CGPIndividualMission>(missions::LoginServerHost(), missions::LoginServerPort()))
+    : query_(std::make_unique<CGPIndividualMission>()), change_(std::make_unique<CGPIndividualMission>())
 {
     query_->setMissionSink(this);
     CGlobalUserInfo::Instance()->setSink(this);

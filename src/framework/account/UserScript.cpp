@@ -7,6 +7,7 @@
 UserScript::UserScript()
     : mission_(std::make_unique<CGPPublicNoticMission>(missions::LoginServerHost(), missions::LoginServerPort()))
 {
+    mission_->followLoginSetting();
     mission_->setMissionSink(this);
 }
 

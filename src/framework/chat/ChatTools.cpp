@@ -1,6 +1,7 @@
 #include "framework/chat/ChatTools.h"
 
 #include <charconv>
+#include <set>
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -69,11 +70,6 @@ bool ChatTools::init(GamePlayer* localPlayer, int phraseCount, const std::string
     scene_ = gameScene;
     keyPrefix_ = keyPrefix;
     phraseCount_ = phraseCount;
-    for (int i = 0; i < phraseCount_; ++i)
-        for (uint8_t gender : {uint8_t(0), uint8_t(1)}) {
-            const std::string file = phraseSound(gender, i);
-            if (!file.empty()) phraseSounds_.insert(file);
-        }
 
     root_ = engine::SceneReader::instance().load(kPanelFile);
     root_->setPosition(640, 400);
@@ -114,8 +110,6 @@ bool ChatTools::isOwnEmoji(const std::string& file) const
     }();
     return own.count(file) != 0;
 }
-
-bool ChatTools::isOwnPhraseSound(const std::string& file) const { return phraseSounds_.count(file) != 0; }
 
 std::string ChatTools::phraseSound(uint8_t gender, int index) const
 {
@@ -264,13 +258,10 @@ void ChatTools::setTalkAll(CMD_GR_C_TableTalk* talk, bool flag)
     const std::string text = records::FixedText(talk->strString, sizeof talk->strString);
     const std::string data = records::FixedText(talk->strData, sizeof talk->strData);
     const auto [first, second] = splitFirst(text, ':');
-    // Files named by the sender: only the panel's own are taken.
+    // A file named by the sender is loaded only when it is one of the panel's own (an emoji); a
+    // phrase's sound is not loaded here, so its text always shows.
     if (talk->cbType == CMD_GR_C_TableTalk::kEmoji && !isOwnEmoji(first)) {
         engine::log("ChatTools: emoji %s is not one of the panel's: dropped", first.c_str());
-        return;
-    }
-    if (talk->cbType == CMD_GR_C_TableTalk::kPhrase && !isOwnPhraseSound(first)) {
-        engine::log("ChatTools: phrase sound %s is not one of the panel's: dropped", first.c_str());
         return;
     }
     if (talk->cbType > CMD_GR_C_TableTalk::kEmoji) return;

@@ -9,7 +9,6 @@
 // to "EE47.png"); a talk naming anything else adds no row, so a peer cannot make this client load or
 // play a file of its choosing.
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,6 @@ public:
 
     static std::string emojiFile(int index);
     bool isOwnEmoji(const std::string& file) const;
-    bool isOwnPhraseSound(const std::string& file) const;
     // The sound file of phrase i (from 0) for a gender, from the table's sound family.
     std::string phraseSound(uint8_t gender, int index) const;
     std::string phraseText(int index) const;
@@ -87,7 +85,6 @@ private:
     engine::Node* highlights_[3] = {nullptr, nullptr, nullptr};
     engine::Node* redDot_ = nullptr;
     engine::RefPtr<engine::ui::EditBox> input_;
-    std::set<std::string> phraseSounds_;
     std::vector<std::string> voiceUrls_;
     CMD_GR_C_TableTalk lastTalk_{};
 };

@@ -39,7 +39,10 @@ void terminate(char* field, std::size_t size) { field[size - 1] = 0; }
 
 }  // namespace
 
-CGPClubInMission::CGPClubInMission() : CGPClubInMission(missions::LoginServerHost(), missions::LoginServerPort()) {}
+CGPClubInMission::CGPClubInMission() : CGPClubInMission(missions::LoginServerHost(), missions::LoginServerPort())
+{
+    followLoginSetting();
+}
 
 CGPClubInMission::CGPClubInMission(std::string host, uint16_t port)
     : CCallMission("CGPClubInMission", std::move(host), port)

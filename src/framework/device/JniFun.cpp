@@ -84,13 +84,13 @@ void JniFun::startGetlocation()
 
 float JniFun::GetTwoPointDistance(float a, float b, float c, float d)
 {
-    QXLog::logInfo("jni::stopLocation a=%f,b=%f,c=%f,d=%f", a, b, c, d);
+    QXLog::logInfo("jni::GetTwoPointDistance a=%f,b=%f,c=%f,d=%f", a, b, c, d);
     const auto distance = device::bridge().getTwoPointDistance(a, b, c, d);
     if (!distance) {
-        QXLog::logError("jni::stopLocation error");
+        QXLog::logError("jni::GetTwoPointDistance error");
         return 0;
     }
-    QXLog::logInfo("jni::stopLocation succeed distace=%lf", double(*distance));
+    QXLog::logInfo("jni::GetTwoPointDistance succeed distance=%lf", double(*distance));
     return *distance;
 }
 

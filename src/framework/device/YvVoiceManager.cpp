@@ -126,6 +126,7 @@ void YvVoiceManager::onStopRecordListern(uint32_t durationMs, const std::string&
     if (durationMs > kUploadAboveMs) UploadFile(path);
 }
 
+// No screen shows the recording level (the record button only changes picture), so it is let go.
 void YvVoiceManager::onRecordVoiceListern(int) {}
 
 void YvVoiceManager::onFinishPlayListern()

@@ -18,7 +18,6 @@ namespace QX {
 namespace {
 constexpr int kStatusLinking = CServerItem::SERVICE_STATUS_LINKING;
 constexpr int kStatusService = CServerItem::SERVICE_STATUS_SERVICEING;
-constexpr int kStatusDown = CServerItem::SERVICE_STATUS_NETWORK_DOWN;
 
 GameScreens& screens() { return GameScreens::get(); }
 
@@ -82,7 +81,7 @@ CServerItem* GameManagerBase::connectGameServerByServerID(int serverId)
 
 CServerItem* GameManagerBase::connectGameServer(CGameServerItem* server)
 {
-    screens().showLoadingView("iningRoom", kLoadingSeconds, [] { screens().tip(utility::getScriptString("link_room_failed"), 2); });
+    screens().showLoadingView("iningRoom", kLoadingSeconds, [this] { roomEntryFailed(); });
     int status = connection_->GetServiceStatus();
     if (status == kStatusService || status == kStatusLinking || status == CServerItem::SERVICE_STATUS_LOGON) {
         disconnectServer();
@@ -97,8 +96,20 @@ CServerItem* GameManagerBase::connectGameServer(CGameServerItem* server)
         screens().hideLoadingView();
         return nullptr;
     }
+    entering_ = true;
     RestTick();
     return connection_.get();
+}
+
+void GameManagerBase::roomEntryFailed()
+{
+    entering_ = false;
+    const int status = connection_->GetServiceStatus();
+    // A server that went quiet still holds the link: drop it, or the panel waits on it for ever.
+    if (status == kStatusLinking || status == CServerItem::SERVICE_STATUS_LOGON) connection_->IntermitConnect();
+    StopHeatTime();
+    screens().hideLoadingView();
+    screens().tip(utility::getScriptString("link_room_failed"), 2);
 }
 
 bool GameManagerBase::connectServer()
@@ -207,7 +218,7 @@ bool GameManagerBase::userIsInGame(int serverId)
 
 void GameManagerBase::addNetTipNode()
 {
-    connection_->setServiceStatus(kStatusDown);
+    connection_->MarkNetworkDown();
     screens().hideLoadingView();
     if (netTip_) return;
     netTip_ = screens().createNetTip(
@@ -278,6 +289,7 @@ bool GameManagerBase::CreateKernel()
         return false;
     }
     kernel_ = sink;
+    entering_ = false;
     connection_->setClientKernelSink(sink);
     connection_->OnGFGameReady();
     screens().startLocation();
@@ -289,14 +301,20 @@ void GameManagerBase::onEventTCPSocketError(int code)
     screens().hideLoadingView();
     engine::log("GameManagerBase onEventTCPSocketError  errorCode = %d", code);
     screens().logView("GameManagerBase onEventTCPSocketError  errorCode = " + std::to_string(code));
+    if (entering_) {
+        roomEntryFailed();
+        return;
+    }
     if (!IsInGame()) {
-        screens().logView("GameManagerBase onEventTCPSocketError 11111");
+        screens().logView("GameManagerBase onEventTCPSocketError outside a game: nothing to reconnect");
         return;
     }
     if (kernel_) kernel_->NetworkDisconnectClearUI();
-    if (!netTip_) ReConnectNetworkLink();
+    const bool reconnect = !netTip_;
+    if (reconnect) ReConnectNetworkLink();
     screens().resetTopMessages();
-    screens().logView("GameManagerBase onEventTCPSocketError 222");
+    screens().logView(reconnect ? "GameManagerBase onEventTCPSocketError in a game: reconnected"
+                                : "GameManagerBase onEventTCPSocketError in a game: the network tip waits for a retry");
 }
 
 void GameManagerBase::OnGFServerClose(const char*)
@@ -305,6 +323,10 @@ void GameManagerBase::OnGFServerClose(const char*)
     bool game = IsInGame();
     engine::log("ServerScene::OnGFServerClose game=%d", game);
     screens().logView("ServerScene::OnGFServerClose game=" + std::to_string(game));
+    if (entering_) {
+        roomEntryFailed();
+        return;
+    }
     if (game) {
         screens().logView("ServerScene::GameManagerOnEventTimeOut game=" + std::to_string(game));
         GameManagerOnEventTimeOut();

@@ -100,6 +100,8 @@ public:
     virtual IClientKernelSink* CreateGame(uint16_t kindId) = 0;
     virtual void loadGameBaseData(uint16_t kindId) = 0;
     virtual void OnGameEnd() {}
+    // Nothing on the way out: the link and its heartbeat check run on, and the foreground hook
+    // looks at both when the player is back.
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground();
 
@@ -107,6 +109,8 @@ public:
 
 protected:
     bool CB_GameLogonFinsh();
+    // The link of a room being entered broke or went quiet before its table came up.
+    void roomEntryFailed();
     void upDataTime(float dt);
     int64_t nowSeconds() const;
 
@@ -117,6 +121,7 @@ private:
 
     CGameServerItem* server_ = nullptr;
     std::unique_ptr<CServerItem> connection_;
+    bool entering_ = false;  // from connectGameServer until a table takes the connection
     engine::RefPtr<engine::Node> netTip_;
     IPrivateRoomLink* roomLink_ = nullptr;
     int64_t lastTick_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/services/Log.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/registry/GameKinds.h"
 #include "framework/registry/GameRegistry.h"
 #include "kit/server/GV.h"
 
@@ -47,7 +48,7 @@ IClientKernelSink* QXGameManager::CreateGame(uint16_t kindId)
 
 void QXGameManager::loadGameBaseData(uint16_t kindId)
 {
-    if (const GameEntry* e = GameRegistry::instance().find(kindId)) GV::init(kindId, e->players, e->version, e->name);
+    if (const GameKind* k = GameKinds::find(kindId)) GV::init(kindId, k->players, k->version, std::string(k->name));
 }
 
 void QXGameManager::HideAll()

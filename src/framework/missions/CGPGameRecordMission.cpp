@@ -12,9 +12,9 @@ namespace {
 constexpr uint16_t kSubList = 550, kSubTotal = 551, kSubChild = 552;
 }
 
-CGPGameRecordMission::CGPGameRecordMission()
-    : CGPGameRecordMission(missions::LoginServerHost(), missions::LoginServerPort())
+CGPGameRecordMission::CGPGameRecordMission() : CGPGameRecordMission(missions::LoginServerHost(), missions::LoginServerPort())
 {
+    followLoginSetting();
 }
 
 CGPGameRecordMission::CGPGameRecordMission(std::string host, uint16_t port)

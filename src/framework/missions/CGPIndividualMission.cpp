@@ -41,9 +41,9 @@ static_assert(sizeof(CMD_GP_ModifySpreader) == 69);
 
 }  // namespace
 
-CGPIndividualMission::CGPIndividualMission()
-    : CGPIndividualMission(missions::LoginServerHost(), missions::LoginServerPort())
+CGPIndividualMission::CGPIndividualMission() : CGPIndividualMission(missions::LoginServerHost(), missions::LoginServerPort())
 {
+    followLoginSetting();
 }
 
 CGPIndividualMission::CGPIndividualMission(std::string host, uint16_t port)

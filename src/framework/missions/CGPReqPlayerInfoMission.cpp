@@ -17,9 +17,9 @@ constexpr uint16_t kSubDRGame = 330, kSubDRGameReply = 603;
 constexpr uint16_t kSubFailure = 901;
 }  // namespace
 
-CGPReqPlayerInfoMission::CGPReqPlayerInfoMission()
-    : CGPReqPlayerInfoMission(missions::LoginServerHost(), missions::LoginServerPort())
+CGPReqPlayerInfoMission::CGPReqPlayerInfoMission() : CGPReqPlayerInfoMission(missions::LoginServerHost(), missions::LoginServerPort())
 {
+    followLoginSetting();
 }
 
 CGPReqPlayerInfoMission::CGPReqPlayerInfoMission(std::string host, uint16_t port)

@@ -27,9 +27,9 @@ static_assert(sizeof(CMD_GP_ExchangeExp) == 41);
 
 }  // namespace
 
-CGPShopInfoMission::CGPShopInfoMission()
-    : CGPShopInfoMission(missions::LoginServerHost(), missions::LoginServerPort())
+CGPShopInfoMission::CGPShopInfoMission() : CGPShopInfoMission(missions::LoginServerHost(), missions::LoginServerPort())
 {
+    followLoginSetting();
 }
 
 CGPShopInfoMission::CGPShopInfoMission(std::string host, uint16_t port)

@@ -1,7 +1,8 @@
 #pragma once
 
-// Where every login-server request of the program connects: one host, port 8200. The start-up sets
-// the host from its deployment settings; tests point it at a stand-in on a free port.
+// Where every login-server request of the program connects: one host, port 8200 unless set. The
+// start-up sets both from its deployment settings; tests point them at a stand-in on a free port.
+// The requests read the setting each time they connect.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/registry/GameKinds.h"
+
 namespace QX {
 
 GameRegistry& GameRegistry::instance()
@@ -10,9 +12,24 @@ GameRegistry& GameRegistry::instance()
     return registry;
 }
 
+namespace {
+bool agreesWithKindTable(const GameEntry& e)
+{
+    for (uint16_t k : e.kinds) {
+        const GameKind* row = GameKinds::find(k);
+        if (!row) continue;
+        if (e.players != 0 && e.players != row->players) return false;
+        if (e.version != 0 && e.version != row->version) return false;
+        if (!e.name.empty() && e.name != row->name) return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool GameRegistry::add(GameEntry entry)
 {
     if (!entry.create || !entry.kernel || entry.kinds.empty()) return false;
+    if (!agreesWithKindTable(entry)) return false;
     for (uint16_t k : entry.kinds)
         if (slotOf(k)) return false;
     auto slot = std::make_unique<Slot>();

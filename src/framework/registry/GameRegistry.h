@@ -26,10 +26,12 @@ namespace QX {
 enum class EnterMode { Plain, False, True };
 
 struct GameEntry {
-    std::string name;                 // the device record's name: "MJGame", "PDK", ...
+    // What the device record announces comes from the kind table (GameKinds); an entry that states
+    // it (non-empty, non-zero) must say the same for every kind it serves that the table lists.
+    std::string name;                 // "MJGame", "PDK", ...
     std::vector<uint16_t> kinds;      // every kind id the table serves
-    int players = 0;                  // announced player count (not always the seats in use)
-    uint32_t version = 0;             // announced game version
+    int players = 0;
+    uint32_t version = 0;
     int soundFamily = 0;              // the table's sound family (first argument of its scene base)
 
     // Builds the table with option word 16. Required.
@@ -61,8 +63,8 @@ class GameRegistry {
 public:
     static GameRegistry& instance();
 
-    // False (and nothing registered) when an entry lacks create or kernel, or one of its kinds is
-    // already served by another entry.
+    // False (and nothing registered) when an entry lacks create or kernel, one of its kinds is
+    // already served by another entry, or it disagrees with the kind table.
     bool add(GameEntry entry);
     // Forgets every entry and every table object (tests, end of the run).
     void clear();

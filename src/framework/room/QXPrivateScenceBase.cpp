@@ -168,7 +168,7 @@ void QXPrivateScenceBase::OnSocketSubPrivateInfo(CMD_GR_Private_Info* info)
         forgetInGameServer();
         screens().hideLoadingView();
         return;
-    default: {
+    case Type_ClubCreate: {
         auto bytes = records::EncodeClubCreate(pendingClub_);
         linkAction_ = Type_Join;
         pendingClub_ = CMD_GR_Club_CreateRoom{};

@@ -40,11 +40,10 @@ public:
     virtual void PrivateWeixinRoominfo(CMD_GF_Private_Room_Info* info) { (void)info; }
 };
 
-using Type_LinkAction = int;
-
 class QXPrivateScenceBase : public IServerPrivateSink, public IPrivateRoomLink {
 public:
-    enum : int {
+    // What the next private-room information (401) on the link is answered with.
+    enum Type_LinkAction : int {
         Type_None = 0,
         Type_Create = 1,
         Type_Join = 2,

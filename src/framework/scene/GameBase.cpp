@@ -12,6 +12,7 @@
 #include "framework/notice/GameNotice.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/server/GV.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr uint16_t kMainFrame = 100;
+constexpr uint16_t kMainGame = 200;
 
 GameBaseHooks gHooks;
 IGameVoice* gVoice = nullptr;
@@ -106,12 +108,16 @@ bool GameBase::OnEventGameMessage(int sub, void* data, int size)
     engine::log("GameMessage sub=%d", sub);
     // Only the entries present now: one registered while this message runs starts with the next.
     const std::size_t count = handlers_.size();
+    bool handled = false;
     for (std::size_t i = 0; i < count; ++i) {
         NET_CBInfo& entry = handlers_[i];
         if (entry.sub != sub) continue;
+        handled = true;
         engine::log("%s", entry.name.c_str());
         if (entry.callback) entry.callback(data, size);
     }
+    if (!handled)
+        kit::DroppedRecords::note(kMainGame, uint16_t(sub), size > 0 ? std::size_t(size) : 0, "no handler at the table");
     return true;
 }
 
@@ -514,7 +520,9 @@ bool GameBase::RevTalk(void* data, int size)
         if (GamePlayer* p = getPlayerByChairID(talk.cbChairID)) p->showTalkState(&talk);
         break;
     case CMD_GR_C_TableTalk::kPhrase: revPhrase(talk); break;
-    default: break;
+    default:
+        kit::DroppedRecords::note(kMainFrame, kSubTalk, size > 0 ? std::size_t(size) : 0, "unknown talk type");
+        break;
     }
     return true;
 }

@@ -30,6 +30,27 @@ void keepSecret(const char* key, const std::string& value)
     if (!device::protectedStore().set(key, value)) QXLog::logError("MissionWeiXin: %s not kept", key);
 }
 
+// The openid is the account's password and the unionid names the person: both live in the protected
+// store. A value an older run left in the plain settings moves over on first use.
+std::string wechatId(const char* key)
+{
+    auto& settings = engine::SettingsStore::instance();
+    if (settings.has(key)) {
+        const std::string old = settings.getString(key);
+        if (device::protectedStore().get(key).has_value() || device::protectedStore().set(key, old)) {
+            settings.remove(key);
+            settings.flush();
+        }
+    }
+    return secret(key);
+}
+
+void keepWechatIds(const std::string& openid, const std::string& unionid)
+{
+    keepSecret("openid", openid);
+    keepSecret("unionid", unionid);
+}
+
 int errcode(const rapidjson::Document& d)
 {
     return d.IsObject() ? TWWebReq::getDataValueInt(d, "errcode") : -1;
@@ -75,7 +96,7 @@ void MissionWeiXin::setWeiXinHost(const std::string& url)
 void MissionWeiXin::logonWeiXin()
 {
     const std::string token = secret("access_token");
-    const std::string openid = engine::SettingsStore::instance().getString("openid");
+    const std::string openid = wechatId("openid");
     if (!token.empty() && !openid.empty())
         requestCheck(token, openid);
     else
@@ -158,7 +179,7 @@ void MissionWeiXin::onCheckReply(rapidjson::Document* d)
         requestRefresh();
         return;
     }
-    requestUserInfo(secret("access_token"), engine::SettingsStore::instance().getString("openid"));
+    requestUserInfo(secret("access_token"), wechatId("openid"));
 }
 
 void MissionWeiXin::onRefreshReply(rapidjson::Document* d)
@@ -184,10 +205,7 @@ void MissionWeiXin::onExchangeReply(rapidjson::Document* d)
     const std::string unionid = text(*d, "unionid");
     keepSecret("access_token", token);
     keepSecret("refresh_token", refresh);
-    auto& settings = engine::SettingsStore::instance();
-    settings.setString("openid", openid);
-    settings.setString("unionid", unionid);
-    settings.flush();
+    keepWechatIds(openid, unionid);
     requestUserInfo(token, openid);
 }
 
@@ -216,10 +234,7 @@ void MissionWeiXin::onUserInfoReply(rapidjson::Document* d)
     QXLog::logDebug("kWxUserInfo.headimgurl==%s", info.headimgurl.c_str());
     QXLog::logDebug("kWxUserInfo.unionid==%s", present(info.unionid));
     info.sex = sex == 2 ? 0 : 1;
-    auto& settings = engine::SettingsStore::instance();
-    settings.setString("openid", info.openid);
-    settings.setString("unionid", info.unionid);
-    settings.flush();
+    keepWechatIds(info.openid, info.unionid);
     if (sink_) sink_->onWxLoginSuccess(info);
 }
 

@@ -21,6 +21,7 @@ TEST_F(RuntimeTest, BootsHeadlessDrawsAndTearsDownEveryService)
     RuntimeConfig c = config();
     c.windowSize = {640, 360};
     c.loginHost = "127.0.0.1";
+    c.loginPort = 8201;
     c.webUrl = "http://127.0.0.1:8080";
     boot(std::move(c));
     EXPECT_EQ(app.launches, 1);
@@ -32,6 +33,7 @@ TEST_F(RuntimeTest, BootsHeadlessDrawsAndTearsDownEveryService)
     EXPECT_TRUE(HttpClient::hasInstance());
     EXPECT_EQ(FileUtils::instance().getWritablePath(), (dir / "writable").string() + "/");
     EXPECT_EQ(SettingsStore::instance().getString(Runtime::kLoginHostKey), "127.0.0.1");
+    EXPECT_EQ(SettingsStore::instance().getInt(Runtime::kLoginPortKey), 8201);
 
     // The panel at design (100,100)-(300,200) lands at half scale on the canvas.
     const Image& img = runtime->canvas().image();

@@ -62,6 +62,7 @@ TEST_F(ScriptRunnerTest, TheFirstFailureStopsWithItsLineAndWhatWasFound)
         {"a node without text", "expect-text panel x\n", 1, {"shows no text"}},
         {"missing node", "click nowhere/at/all\n", 1, {"nowhere/at/all", "no such node"}},
         {"bad touch", "touch 1\n", 1, {"two numbers"}},
+        {"locate without a node", "locate nowhere\n", 1, {"nowhere", "no such node"}},
         {"bad wait", "wait -1\n", 1, {"wait"}},
         {"unknown key", "key home\n", 1, {"only \"back\""}},
         {"a shot outside the output folder", "shot ../x.png\n", 1, {"inside the output folder"}},
@@ -81,7 +82,7 @@ TEST_F(ScriptRunnerTest, TheFirstFailureStopsWithItsLineAndWhatWasFound)
 TEST_F(ScriptRunnerTest, ShotWritesTheCurrentFrameAndDumpListsTheVisibleTree)
 {
     boot(config());
-    const ScriptResult r = run("click panel\nshot shots/a.png\ndump\n");
+    const ScriptResult r = run("click panel\nshot shots/a.png\nlocate panel\ndump\n");
     ASSERT_TRUE(r.ok) << r.message;
     std::ifstream in(dir / "out" / "shots" / "a.png", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -91,12 +92,32 @@ TEST_F(ScriptRunnerTest, ShotWritesTheCurrentFrameAndDumpListsTheVisibleTree)
     EXPECT_EQ(shot.pixel(150, 720 - 1 - 150), Color4B(0, 128, 255, 255));
 
     const std::string dump = out.str();
+    // The panel's centre, design (200,150), from the window's top left.
+    EXPECT_NE(dump.find("locate panel 200 570\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\n  Layer \"root\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\n    Layout \"panel\" pos=(100,100) size=(200,100)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Text \"count\""), std::string::npos);
     EXPECT_NE(dump.find("text=\"1\""), std::string::npos);
     EXPECT_NE(dump.find("Button \"title\""), std::string::npos);
     EXPECT_EQ(dump.find("hidden"), std::string::npos) << "hidden nodes are not listed";
+}
+
+TEST_F(ScriptRunnerTest, LocateGivesWindowPixelsOfAStretchedDesign)
+{
+    RuntimeConfig c = config();
+    c.windowSize = {640, 360};
+    boot(std::move(c));
+    // A node named after its scene file, with slashes, is one step of a path.
+    auto file = Node::create();
+    file->setName("ui/a.csb");
+    auto spot = Node::create();
+    spot->setName("spot");
+    spot->setPosition(10, 20);
+    file->addChild(spot.get());
+    runtime->engine().getRunningScene()->addChild(file.get());
+    const ScriptResult r = run("locate panel\nlocate ui/a.csb/spot\n");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(out.str(), "locate panel 100 285\nlocate ui/a.csb/spot 5 350\n");
 }
 
 TEST_F(ScriptRunnerTest, ScriptFilesAreReadWithTheirNameInMessages)

@@ -15,6 +15,8 @@ protected:
     {
         FileUtils::destroyInstance();
         FileUtils::instance().setResourceRoot(dir.path());
+        // Only this folder's files exist here, not the build's sound set.
+        FileUtils::instance().setGeneratedRoot("");
         dir.write("GameQXMJ/sound/bgmusic1.mp3", "mp3");
         dir.write("GameQXMJ/sound/csmj.mp3", "mp3");
         dir.write("Audio_Button_Click.mp3", "mp3");
@@ -95,4 +97,23 @@ TEST_F(AudioTest, AMissingSoundIsLoggedOnceRecordedAndPlaysNothing)
     EXPECT_EQ(ops(),
               "playEffect(liaotian/Sound/mj/man/fix_msg_3.mp3)- playEffect(liaotian/Sound/mj/man/fix_msg_3.mp3)- "
               "playMusic(GamePaoHuZi/Sound/backmusic.mp3)- ");
+}
+
+TEST_F(AudioTest, PreloadNamesTheResolvedFileAndTheBackgroundIsToldOnceEachWay)
+{
+    audio.preloadEffect("Audio_Button_Click.mp3");
+    audio.preloadEffect("missing.mp3");
+    audio.enterBackground();
+    audio.enterBackground();
+    EXPECT_TRUE(audio.inBackground());
+    audio.enterForeground();
+    audio.enterForeground();
+    audio.unloadEffect("Audio_Button_Click.mp3");
+    EXPECT_FALSE(audio.inBackground());
+    ASSERT_EQ(rec->calls().size(), 5u);
+    EXPECT_TRUE(rec->calls()[0].started);
+    EXPECT_EQ(rec->calls()[0].path, dir.path() + "Audio_Button_Click.mp3");
+    EXPECT_FALSE(rec->calls()[1].started);
+    EXPECT_EQ(ops(), "preloadEffect(Audio_Button_Click.mp3) preloadEffect(missing.mp3) enterBackground enterForeground "
+                     "unloadEffect(Audio_Button_Click.mp3) ");
 }

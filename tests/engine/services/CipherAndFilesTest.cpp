@@ -95,6 +95,7 @@ protected:
     {
         FileUtils::destroyInstance();
         files().setResourceRoot(dir.path() + "res");
+        files().setGeneratedRoot(dir.path() + "gen");
         files().setWritablePath(dir.path() + "writable");
     }
     void TearDown() override { FileUtils::destroyInstance(); }
@@ -178,6 +179,36 @@ TEST_F(FilesTest, RelativeNamesFollowTheSearchPathsInOrderThenTheRoot)
     files().setSearchPaths({"sd"});
     files().addSearchPath("hd", true);
     EXPECT_EQ(files().getStringFromFile("a.png"), "hd-a");
+}
+
+TEST_F(FilesTest, GeneratedRootIsSearchedAfterTheResourceRootWithTheSameSearchPaths)
+{
+    dir.write("res/sd/a.png", "res-sd-a");
+    dir.write("gen/sd/a.png", "gen-sd-a");
+    dir.write("gen/a.png", "gen-a");
+    dir.write("res/b.png", "res-b");
+    dir.write("gen/sd/b.png", "gen-sd-b");
+    dir.write("gen/sd/c.png", "gen-sd-c");
+    dir.write("gen/d.png", "gen-d");
+    files().setSearchPaths({"sd"});
+    struct Case {
+        const char* name;
+        const char* expect;  // "" = not found
+    };
+    const Case cases[] = {
+        {"a.png", "res-sd-a"},  // the resource root wins over a drawn picture of the same name
+        {"b.png", "res-b"},
+        {"c.png", "gen-sd-c"},
+        {"d.png", "gen-d"},
+        {"e.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string full = files().fullPathForFilename(c.name);
+        EXPECT_EQ(full.empty() ? std::string() : dir.read(full.substr(dir.path().size())), c.expect);
+    }
+    files().setGeneratedRoot("");
+    EXPECT_EQ(files().fullPathForFilename("d.png"), "");
 }
 
 TEST_F(FilesTest, WritesLandInTheWritableFolderWholeAndLeaveNoTemporaries)

@@ -88,10 +88,13 @@ TEST_F(JniFunTest, APhoneWithoutTheMethodGivesTheFailureValue)
     }
 }
 
-TEST_F(JniFunTest, FailedVoidCallsAreLoggedAsErrors)
+TEST_F(JniFunTest, FailedCallsAreLoggedAsErrorsUnderTheirOwnNames)
 {
     engine::ScopedLogCapture log;
-    phone_.missing = {"LoginWX", "setClipboard", "startLocation", "WxPay"};
+    phone_.missing = {"LoginWX", "setClipboard", "startLocation", "WxPay", "getTwoPointDistance"};
+    JniFun::GetTwoPointDistance(1, 2, 3, 4);
+    EXPECT_EQ(log.count({"jni::GetTwoPointDistance error"}), 1u);
+    EXPECT_EQ(log.count({"stopLocation"}), 0u) << "the distance is no location stop";
     JniFun::longinWX("", "");
     JniFun::setClipboard("c");
     JniFun::startGetlocation();

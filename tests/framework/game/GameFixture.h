@@ -3,6 +3,7 @@
 // The game manager and the private-room flow on a manual clock, with recording screens and one
 // registered test table (kind 360) that sends ready when it is set up, as every table does.
 
+#include "kit/net/DroppedRecords.h"
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "kit/server/CGlobalUserInfo.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/server/CServerListData.h"
 #include "kit/server/GV.h"
 #include "tests/support/EnginePump.h"
@@ -93,6 +95,7 @@ protected:
         clock_ = testsupport::createEngineOnManualClock();
         CGlobalUserInfo::destroy();
         CServerListData::destroy();
+        kit::DroppedRecords::reset();
         scene_ = engine::Scene::create();
         engine::Engine::instance()->runWithScene(scene_);
         engine::Engine::instance()->step(0);
@@ -117,6 +120,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(kit::DroppedRecords::count(), 0u) << "records dropped unread";
         flow_.reset();
         gm_->removeFromParent();
         gm_.reset();

@@ -1,6 +1,9 @@
 #include "GameFixture.h"
 
+#include "framework/registry/GameKinds.h"
 #include "kit/records/datastream.h"
+#include "kit/server/GV.h"
+#include "tests/support/CServerItemMoves.h"
 
 namespace fwtest {
 namespace {
@@ -41,7 +44,7 @@ TEST_F(GameManagerTest, HeartbeatSilenceOverFifteenSecondsInServiceOrLinkingGive
     screens_.home = true;  // not in a game: the error is only reported
     for (const auto& c : cases) {
         screens_.logs.clear();
-        gm_->connection()->setServiceStatus(c.status);
+        CServerItemMoves::putIn(*gm_->connection(), c.status);
         gm_->StartHeatTime();
         seconds(c.silentSeconds);
         EXPECT_EQ(socketErrors(), c.errors) << "status " << c.status << " silent " << c.silentSeconds;
@@ -52,7 +55,7 @@ TEST_F(GameManagerTest, HeartbeatSilenceOverFifteenSecondsInServiceOrLinkingGive
 TEST_F(GameManagerTest, HeartbeatCheckRestartsFromTheHeartbeatAndFromItsOwnTimeOut)
 {
     screens_.home = true;
-    gm_->connection()->setServiceStatus(4);
+    CServerItemMoves::putIn(*gm_->connection(), 4);
     gm_->StartHeatTime();
     seconds(10);
     gm_->HeartTick();
@@ -60,7 +63,7 @@ TEST_F(GameManagerTest, HeartbeatCheckRestartsFromTheHeartbeatAndFromItsOwnTimeO
     EXPECT_EQ(socketErrors(), 0);
     seconds(1);
     EXPECT_EQ(socketErrors(), 1);
-    gm_->connection()->setServiceStatus(4);
+    CServerItemMoves::putIn(*gm_->connection(), 4);
     seconds(15);
     EXPECT_EQ(socketErrors(), 1);
     seconds(1);
@@ -114,11 +117,15 @@ TEST_F(GameManagerTest, ServerCloseOutsideAGameStopsTheCheckInAGameReconnects)
     gm_->OnGFServerClose("");
     EXPECT_FALSE(gm_->isScheduled(QX::GameManagerBase::kHeartKey));
     EXPECT_EQ(socketErrors(), 0);
+    gm_->GameManagerOnEventTimeOut();
+    EXPECT_EQ(screens_.logCount("outside a game: nothing to reconnect"), 1);
 
     screens_.home = false;
+    screens_.logs.clear();
     gm_->OnGFServerClose("");
     EXPECT_EQ(socketErrors(), 1);
     EXPECT_EQ(screens_.netTips, 1) << "no server chosen: the reconnect is refused at once";
+    EXPECT_EQ(screens_.logCount("in a game: reconnected"), 1);
 }
 
 TEST_F(GameManagerTest, CreateGameMakesTheRegisteredTableOnceAndReentersIt)
@@ -219,7 +226,7 @@ TEST_F(GameManagerTest, ForegroundChecksTheConnectionOnlyWhenTheNetworkIsDown)
         gm_->StopHeatTime();
         screens_.network = c.network;
         screens_.home = c.home;
-        gm_->connection()->setServiceStatus(c.status);
+        CServerItemMoves::putIn(*gm_->connection(), c.status);
         gm_->applicationWillEnterForeground();
         EXPECT_EQ(socketErrors(), c.errors);
         EXPECT_EQ(gm_->isScheduled(QX::GameManagerBase::kHeartKey), c.checkRuns);
@@ -245,6 +252,52 @@ TEST_F(GameManagerTest, RegistryRefusesIncompleteEntriesAndFindsPhraseSoundsBySo
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->phraseSound(1, "3"), "m3");
     EXPECT_EQ(QX::GameRegistry::instance().findBySoundFamily(1), nullptr) << "the test table gives none";
+}
+
+TEST_F(GameManagerTest, EveryPlayedKindAnnouncesItsRowAndAnEntryMustAgreeWithIt)
+{
+    struct Row {
+        uint16_t kind;
+        int players;
+        uint32_t version;
+        const char* name;
+    };
+    const Row rows[] = {
+        {360, 4, 0x06070103, "MJGame"}, {361, 4, 0x06070103, "MJGame"},   {362, 4, 0x06070103, "MJGame"},
+        {364, 4, 0x06070103, "MJGame"}, {365, 4, 0x06070103, "MJGame"},   {366, 4, 0x06070103, "MJGame"},
+        {367, 4, 0x06070103, "MJGame"}, {26, 6, 0x06060003, "NNGame"},    {28, 3, 0x06060003, "PDK"},
+        {211, 3, 0x06070103, "DDZ"},    {217, 4, 0x06070103, "510KGame"}, {226, 5, 0x06070103, "GDY"},
+        {251, 4, 0x06070103, "DaGong"}, {253, 3, 0x06070103, "3RDaGong"}, {415, 3, 0x06070103, "Paohuzi"},
+        {417, 3, 0x06070103, "dayezipai"},
+    };
+    ASSERT_EQ(QX::GameKinds::all().size(), std::size(rows));
+    auto& registry = QX::GameRegistry::instance();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        registry.clear();
+        GV::init(1, 1, 1, "x");
+        gm_->loadGameBaseData(r.kind);
+        EXPECT_EQ(GV::GetGameKindID(), r.kind) << "no table registered: the record still answers";
+        EXPECT_EQ(GV::GetPlayerCount(), r.players);
+        EXPECT_EQ(GV::GetVersion(), r.version);
+        EXPECT_EQ(GV::GetName(), r.name);
+
+        auto entry = [&r](int players, uint32_t version, std::string name) {
+            QX::GameEntry e;
+            e.kinds = {r.kind};
+            e.players = players;
+            e.version = version;
+            e.name = std::move(name);
+            e.create = [] { return engine::make<TestTable>(); };
+            e.kernel = [](engine::Node* n) -> IClientKernelSink* { return static_cast<TestTable*>(n); };
+            return e;
+        };
+        EXPECT_FALSE(registry.add(entry(r.players + 1, r.version, r.name)));
+        EXPECT_FALSE(registry.add(entry(r.players, r.version + 1, r.name)));
+        EXPECT_FALSE(registry.add(entry(r.players, r.version, "Other")));
+        EXPECT_FALSE(registry.knows(r.kind));
+        EXPECT_TRUE(registry.add(entry(r.players, r.version, r.name)));
+    }
 }
 
 }  // namespace

@@ -136,12 +136,14 @@ TEST_F(LinkedTest, LogonFinishSitsDownOrGoesStraightIntoTheGame)
     EXPECT_EQ(made_, 1);
 }
 
+using enum QX::QXPrivateScenceBase::Type_LinkAction;
+
 struct ActionCase {
-    int action;
+    QX::QXPrivateScenceBase::Type_LinkAction action;
     uint16_t kind;
     std::string sent;  // "" nothing
     std::vector<uint8_t> body;
-    int actionAfter;
+    QX::QXPrivateScenceBase::Type_LinkAction actionAfter;
     bool forgetsServer;
 };
 
@@ -156,28 +158,28 @@ TEST_F(LinkedTest, PrivateInfoSendsWhatTheLinkActionAsks)
     const std::vector<uint8_t> join{0x40, 0xE2, 0x01, 0, 0, 0, 0, 0};  // 123456
     const std::vector<uint8_t> clubJoin{0x87, 0xD6, 0x12, 0, 42, 0, 0, 0};  // 1234567, club 42
     const ActionCase cases[] = {
-        {0, 360, "", {}, 0, false},
-        {1, 360, "10/402", createBytes, 2, false},
-        {2, 360, "10/404", join, 2, false},
-        {3, 360, "10/404", clubJoin, 3, false},
-        {4, 26, "10/409", join, 4, true},
-        {4, 27, "10/409", join, 4, true},
-        {4, 25, "10/404", join, 2, false},
-        {5, 360, "10/414", std::vector<uint8_t>(createBytes.begin(), createBytes.begin() + 10), 5, false},
-        {6, 360, "10/409", join, 6, true},
-        {7, 360, "10/409", join, 7, true},
-        {8, 360, "10/416", {77, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0}, 2, false},
+        {Type_None, 360, "", {}, Type_None, false},
+        {Type_Create, 360, "10/402", createBytes, Type_Join, false},
+        {Type_Join, 360, "10/404", join, Type_Join, false},
+        {Type_ClubJoin, 360, "10/404", clubJoin, Type_ClubJoin, false},
+        {Type_Lookup, 26, "10/409", join, Type_Lookup, true},
+        {Type_Lookup, 27, "10/409", join, Type_Lookup, true},
+        {Type_Lookup, 25, "10/404", join, Type_Join, false},
+        {Type_CreateForOthers, 360, "10/414", std::vector<uint8_t>(createBytes.begin(), createBytes.begin() + 10), Type_CreateForOthers, false},
+        {Type_ListEnter, 360, "10/409", join, Type_ListEnter, true},
+        {Type_ListShare, 360, "10/409", join, Type_ListShare, true},
+        {Type_ClubCreate, 360, "10/416", {77, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0}, Type_Join, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("action " + std::to_string(c.action) + " kind " + std::to_string(c.kind));
         gm_->connection()->IntermitConnect();
         // The connect calls keep the pending records and link up.
         CServerItem* linked = nullptr;
-        if (c.action == 1)
+        if (c.action == Type_Create)
             linked = flow_->ConnectAndCreatePrivateByKindID(kTestKind, create);
-        else if (c.action == 5)
+        else if (c.action == Type_CreateForOthers)
             linked = flow_->ConnectAndCreateDaiRenGVByKindID(kTestKind, create);
-        else if (c.action == 8)
+        else if (c.action == Type_ClubCreate)
             linked = flow_->ConnectAndCreateClubByKindID(kTestKind, club);
         else
             linked = gm_->connectGameServerByServerID(9);
@@ -186,7 +188,8 @@ TEST_F(LinkedTest, PrivateInfoSendsWhatTheLinkActionAsks)
         settle();
         server_.runSync([&] { fake_->got.clear(); });
         CGlobalUserInfo::Instance()->GetGlobalUserData()->dwInGameServerID = 9;
-        if (c.action != 1 && c.action != 5 && c.action != 8) flow_->setInRoomType(c.action);
+        if (c.action != Type_Create && c.action != Type_CreateForOthers && c.action != Type_ClubCreate)
+            flow_->setInRoomType(c.action);
         flow_->setJoinRoomNum(123456);
         flow_->setClubID(42);
         flow_->setClubRoomID(1234567);
@@ -223,7 +226,7 @@ TEST_F(LinkedTest, CreateSendsOnceAndTheCreatorsReconnectJoinsTheRoomOfTheLastRo
     EXPECT_EQ(lastBody(10), (std::vector<uint8_t>{0xF1, 0xFB, 0x09, 0, 0, 0, 0, 0}));
 
     // A join by number afterwards uses the number typed, not the old room.
-    flow_->setInRoomType(2);
+    flow_->setInRoomType(Type_Join);
     flow_->setJoinRoomNum(1);
     flow_->OnSocketSubPrivateInfo(&info);
     settle();

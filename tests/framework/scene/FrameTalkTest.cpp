@@ -111,6 +111,9 @@ TEST_F(TalkTest, ShortOrUnterminatedTalkIsReadOverAZeroedRecord)
     table_->RevTalk(nullptr, 0);  // type 0 from zeros: an empty clip, dropped
     uint8_t unknown[] = {9, 1};
     table_->RevTalk(unknown, sizeof unknown);
+    EXPECT_EQ(kit::DroppedRecords::drops(), (std::vector<kit::DroppedRecords::Drop>{{100, 12, 2}}))
+        << "a talk of no known type is counted";
+    expectedDrops_ = 1;
     ASSERT_EQ(gLives.talk.size(), 2u);
     EXPECT_EQ(gLives.talk[0], "1:1:hi");
     EXPECT_EQ(gLives.talk[1], "2:3:" + std::string(255, 'z') + std::string(255, 'z'));

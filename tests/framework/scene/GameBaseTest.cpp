@@ -25,9 +25,13 @@ TEST_F(TableTest, DispatchRunsEveryHandlerOfTheSubInRegistrationOrder)
     uint8_t body[3] = {1, 2, 3};
     for (const Case& c : cases) {
         calls.clear();
+        const std::size_t before = kit::DroppedRecords::count();
         EXPECT_TRUE(t.OnEventGameMessage(c.sub, body, 3)) << c.sub;
         EXPECT_EQ(calls, c.expected) << c.sub;
+        EXPECT_EQ(kit::DroppedRecords::count() - before, c.expected.empty() ? 1u : 0u) << "a sub nobody takes is counted";
     }
+    EXPECT_EQ(kit::DroppedRecords::drops(), (std::vector<kit::DroppedRecords::Drop>{{200, 9, 3}}));
+    expectedDrops_ = 1;
 }
 
 TEST_F(TableTest, HandlerAddedDuringDispatchRunsFromTheNextMessage)

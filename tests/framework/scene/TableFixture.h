@@ -23,6 +23,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
 #include "framework/web/TWWebReq.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/sound/SoundFun.h"
 
 namespace tabletest {
@@ -191,9 +192,11 @@ protected:
         GameBase::setHooks(hooks);
         GameBase::resetVoiceStart();
         gLives = {};
+        kit::DroppedRecords::reset();
     }
     void TearDown() override
     {
+        EXPECT_EQ(kit::DroppedRecords::count(), expectedDrops_) << "messages dropped unread";
         table_.reset();
         GameBase::resetHooks();
         GameBase::setVoice(nullptr);
@@ -215,6 +218,8 @@ protected:
         return *table_;
     }
 
+    // Messages a test drops on purpose; any other drop fails it.
+    std::size_t expectedDrops_ = 0;
     engine::ManualClock* clock_ = nullptr;
     std::unique_ptr<engine::HttpClient> http_;
     FakeLink link_;

@@ -139,8 +139,11 @@ TEST_F(WeiXinTest, FirstSignInExchangesTheCodeOnceAndKeepsNoSecretInTheLog)
     EXPECT_EQ(store_.table["access_token"], kToken);
     EXPECT_EQ(store_.table["refresh_token"], kRefresh);
     EXPECT_EQ(store_.table["appSecret"], kSecret);
-    EXPECT_EQ(engine::SettingsStore::instance().getString("openid"), kOpenid);
-    EXPECT_EQ(engine::SettingsStore::instance().getString("access_token"), "");
+    // The openid is the account's password: with the unionid, only in the protected store.
+    EXPECT_EQ(store_.table["openid"], kOpenid);
+    EXPECT_EQ(store_.table["unionid"], kUnionid);
+    for (const char* key : {"openid", "unionid", "access_token"})
+        EXPECT_FALSE(engine::SettingsStore::instance().has(key)) << key;
     EXPECT_EQ(wx()->lastUserInfoText(), profile(R"("sex":2,)"));
     for (const std::string& line : log.lines())
         for (const std::string& s : {kToken, kRefresh, kOpenid, kUnionid, kSecret, kCode})
@@ -171,6 +174,7 @@ TEST_F(WeiXinTest, StoredTokensTakeTheCheckAndRefreshRoads)
         MissionWeiXin::destroy();
         wx()->setMissionSink(&sink_);
         store_.table = {{"access_token", kToken}, {"refresh_token", kRefresh}, {"appid", "wxapp"}};
+        // Left in the plain settings by an older run: moved into the protected store on first use.
         engine::SettingsStore::instance().setString("openid", c.openid);
         if (c.check) shared_->answer(kCheck, {true, 200, *c.check});
         if (c.refresh) shared_->answer(kRefreshUrl, {true, 200, *c.refresh});
@@ -178,6 +182,7 @@ TEST_F(WeiXinTest, StoredTokensTakeTheCheckAndRefreshRoads)
         wx()->logonWeiXin();
         runChain(c.urls.size());
         EXPECT_EQ(urls(), c.urls);
+        EXPECT_FALSE(engine::SettingsStore::instance().has("openid"));
         EXPECT_EQ(phone_.callsOf("LoginWX").size(), c.phoneAsked);
         EXPECT_EQ(sink_.success.size(), c.success);
     }

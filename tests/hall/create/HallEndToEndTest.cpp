@@ -176,7 +176,7 @@ TEST_F(HallEndToEnd, AHeldGameIsRejoinedAfterARestart)
 {
     HeldTable* table = nullptr;
     QX::GameEntry entry;
-    entry.name = "HeldTable";
+    entry.name = "MJGame";
     entry.kinds = {kHuangshi};
     entry.players = 4;
     entry.create = [&table] {

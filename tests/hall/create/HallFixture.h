@@ -11,6 +11,7 @@
 #include "hall/HallLinks.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
+#include "kit/net/DroppedRecords.h"
 #include "tests/framework/game/GameFixture.h"
 
 namespace halltest {
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         engine::SceneLookups::resetMisses();
+        kit::DroppedRecords::reset();
         auto clock = std::make_unique<engine::ManualClock>();
         engine::Engine::create(std::move(clock));
         CGlobalUserInfo::destroy();
@@ -43,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(kit::DroppedRecords::count(), 0u) << "records dropped unread";
         pad_->removeFromParent();
         pad_.reset();
         panel_->removeFromParent();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,14 @@
 #include "kit/ui/WidgetManager.h"
 #include "kit/util/ScriptData.h"
 #include "servers/standin/StandinServers.h"
+#include "tests/support/MisbehavingPeer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameManagerBase.h"
+#include "framework/screen/NoticeMsg.h"
+#include "hall/QXPrivateScenceQX.h"
+#include "kit/server/CCallMission.h"
+#include "kit/server/LoginServerAddress.h"
 
 namespace {
 
@@ -48,6 +57,7 @@ protected:
     void SetUp() override
     {
         standin::StandinConfig cfg;
+        cfg.host = host_;
         cfg.db = ":memory:";
         cfg.loginPort = 0;
         cfg.webPort = 0;
@@ -57,12 +67,13 @@ protected:
         cfg.games.push_back(mj);
         std::string error;
         ASSERT_TRUE(servers_.start(cfg, error)) << error;
-        missions::SetLoginServer("127.0.0.1", servers_.loginPort());
-        QX::WebSettings::setBaseUrl("http://127.0.0.1:" + std::to_string(servers_.webPort()));
+        // Nothing listens there: a request that does not read the host setting goes nowhere.
+        if (hostFromSettings_) missions::SetLoginServer("127.0.0.1", 1);
+        else missions::SetLoginServer(host_, servers_.loginPort());
+        QX::WebSettings::setBaseUrl("http://" + host_ + ":" + std::to_string(servers_.webPort()));
         std::string tmpl = (std::filesystem::temp_directory_path() / "qx-signin-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         writable_ = tmpl + "/";
-        QXScenceManager::setNetworkStateSource([] { return true; });
         QXScenceManager::setExitHandler([](int) {});
         QXLogonScence::setClock([this] { return clock_; });
         boot();
@@ -71,9 +82,10 @@ protected:
     {
         shutdown();
         QXLogonScence::setClock({});
-        QXScenceManager::setNetworkStateSource({});
         QXScenceManager::setExitHandler({});
         servers_.stop();
+        engine::SettingsStore::instance().remove(engine::Runtime::kLoginHostKey);
+        engine::SettingsStore::instance().remove(engine::Runtime::kLoginPortKey);
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
@@ -87,6 +99,10 @@ protected:
         cfg.resourceRoot = "resources";
         cfg.writablePath = writable_;
         cfg.manualClock = true;
+        if (hostFromSettings_) {
+            cfg.loginHost = host_;
+            cfg.loginPort = servers_.loginPort();
+        }
         runtime_ = std::make_unique<engine::Runtime>(cfg);
         delegate_ = std::make_unique<AppDelegate>();
         ASSERT_TRUE(runtime_->launch(*delegate_));
@@ -157,6 +173,10 @@ protected:
         return a;
     }
 
+    // Where the stand-ins listen; with hostFromSettings_ the client learns it only from its settings,
+    // as the desktop host's --login-host and --login-port give it.
+    std::string host_ = "127.0.0.1";
+    bool hostFromSettings_ = false;
     standin::StandinServers servers_;
     std::string writable_;
     std::unique_ptr<device::FileProtectedStore> protected_;
@@ -359,7 +379,7 @@ TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
     ASSERT_TRUE(pump([] { return !QXUpdateVersions::Instance()->version().empty(); })) << "the first check";
     engine::SettingsStore::instance().setString("AppVersion", c.appVersion);
     protected_->set("access_token", c.token);
-    engine::SettingsStore::instance().setString("openid", "oWx_auto");  // the chain then asks the web first
+    protected_->set("openid", "oWx_auto");  // the chain then asks the web first
     // Entering the screen again checks again.
     QXScenceManager::Instance()->InLogonScence();
     bool shown = false;
@@ -417,6 +437,164 @@ TEST_F(SignIn, TheUnfinishedGameAnswerIsStoredAndOnlyAFreeAnswerClearsItWhenChec
             << "held " << c.heldServer << " check " << c.check;
         EXPECT_EQ(UserInfo::Instance()->getPrivateInGameKindID(), c.heldServer ? kKind : 0);
     }
+}
+
+// The stand-ins on another loopback address, known to the client only through its settings, which
+// are applied after the screens and their requests are built.
+class SignInElsewhere : public SignIn {
+protected:
+    SignInElsewhere()
+    {
+        host_ = "127.0.0.2";
+        hostFromSettings_ = true;
+    }
+};
+
+TEST_F(SignInElsewhere, TheHomeScreensAndTheAccountsRequestsReachTheHostOfTheSettings)
+{
+    std::atomic<int> roomQueries{0};
+    servers_.loop().runSync([&] {
+        servers_.login().addHandler(3, 330, [&](standin::Link& link, const kit::PacketView&) {
+            ++roomQueries;
+            const uint8_t reply[5] = {0, 0, 0, 0, 1};
+            link.send(3, 603, reply, sizeof reply);
+        });
+    });
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    EXPECT_EQ(missions::LoginServerHost(), "127.0.0.2");
+    // The home screen asks on entering (330); the account sends the profile (303) after the logon.
+    ASSERT_TRUE(pump([&] { return roomQueries.load() > 0; })) << "the home screen's request went elsewhere";
+    auto guest = [&] { return account("WeiXin" + protected_->get(hall::GuestIdentityStore::kNameKey).value_or("?")); };
+    ASSERT_TRUE(pump([&] { return guest() && guest()->headUrl == "null"; })) << "the account's change went elsewhere";
+    UserInfo::Instance()->reqAccountInfo(0);
+    const std::string nick = guest()->nickname;
+    ASSERT_TRUE(pump([&] { return UserInfo::Instance()->getUserNicName() == nick; }));
+}
+
+// --- hostile servers ------------------------------------------------------------------------------
+
+using testsupport::MisbehavingPeer;
+using Manner = MisbehavingPeer::Manner;
+
+const Manner kAllManners[] = {Manner::Garbage,  Manner::HugeSize,    Manner::HalfHeader,
+                              Manner::CutRecord, Manner::RandomBurst, Manner::Silence,
+                              Manner::Trickle,  Manner::BareFinish,  Manner::CorruptingRelay};
+
+// The text the player sees: the top strip's while it shows, else the tip's, else nothing.
+std::string shownMessage()
+{
+    auto* notice = QX::NoticeMsg::Instance();
+    if (notice->strip() && notice->strip()->isVisible() && notice->stripText()) return notice->stripText()->getString();
+    if (engine::Node* tip = notice->tipView())
+        if (engine::Node* bg = engine::SceneLookups::child(tip, "bg_1"))
+            for (auto& c : bg->getChildren())
+                if (auto* label = dynamic_cast<engine::Label*>(c.get())) return label->getString();
+    return {};
+}
+
+void clearMessages() { QX::NoticeMsg::Instance()->stopAllMsgActionAndReset(); }
+
+TEST_F(SignIn, AMisbehavingLoginServerEndsInTheNetworkErrorWithinTheReplyTimeOut)
+{
+    constexpr double kReply = 2.0;
+    kit::setLoginReplySeconds(kReply);
+    const std::string netError = ScriptData::Instance()->getString("NetError");
+    for (Manner manner : kAllManners) {
+        SCOPED_TRACE(MisbehavingPeer::name(manner));
+        MisbehavingPeer peer(manner);
+        peer.relayTo(servers_.loginPort(), 1);  // the refusal passes; the registration's answer is spoilt
+        ASSERT_NE(peer.start(), 0);
+        missions::SetLoginServer("127.0.0.1", peer.port());
+        clearMessages();
+        const double began = runtime_->engine().clock().monotonicSeconds();
+        logon_->Button_GuestLogon();
+        ASSERT_TRUE(pump([&] { return shownMessage() == netError; })) << "shown: " << shownMessage();
+        const double took = runtime_->engine().clock().monotonicSeconds() - began;
+        // The relay's registration waits 1.5 s after the refusal it let through.
+        EXPECT_LE(took, kReply + (manner == Manner::CorruptingRelay ? 2.0 : 0.5));
+        EXPECT_FALSE(loadingShown());
+        EXPECT_TRUE(logon_->isVisible());
+        EXPECT_FALSE(QXHomeScence::hasInstance() && QXHomeScence::Instance()->isVisible());
+        wait(kReply + 0.5);
+        EXPECT_LE(peer.accepted(), 2 * CCallMission::kMaxLinkAttempts) << "no request reconnects in a loop";
+    }
+    // A good server afterwards, in the same process.
+    missions::SetLoginServer("127.0.0.1", servers_.loginPort());
+    QXScenceManager::Instance()->InLogonScence();
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
+}
+
+TEST_F(SignIn, AnyLoginRequestLeftWithoutAReplyEndsInTheNetworkErrorAndFreesTheScreen)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    constexpr double kReply = 2.0;
+    kit::setLoginReplySeconds(kReply);
+    MisbehavingPeer peer(Manner::Silence);
+    ASSERT_NE(peer.start(), 0);
+    missions::SetLoginServer("127.0.0.1", peer.port());
+    clearMessages();
+    const double began = runtime_->engine().clock().monotonicSeconds();
+    logon_->SendUserInGameID(false);  // the unfinished-game question, under its loading view
+    ASSERT_TRUE(loadingShown());
+    ASSERT_TRUE(pump([&] { return shownMessage() == ScriptData::Instance()->getString("NetError"); }));
+    EXPECT_LE(runtime_->engine().clock().monotonicSeconds() - began, kReply + 0.5);
+    EXPECT_FALSE(loadingShown());
+    missions::SetLoginServer("127.0.0.1", servers_.loginPort());
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
+}
+
+TEST_F(SignIn, AMisbehavingGameServerEndsInATipAndThePanelCreatesAgain)
+{
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->lUserInsure = 100;
+    const CGameServerItem good = *CServerListData::Instance()->SearchGameServerByKind(kKind, 8);
+    auto pointAt = [&](uint16_t port) {
+        CGameServerItem e = good;
+        e.wServerPort = port;
+        auto* list = CServerListData::Instance();
+        list->beginUpdate();
+        list->upsert(e);
+        list->finishUpdate();
+    };
+    auto* panel = QXPrivateScenceQX::Instance();
+    auto create = [&] {
+        panel->showCreateView();
+        engine::Node* button = engine::SceneLookups::descendant(panel->sceneRoot(), "Button_create");
+        ASSERT_NE(button, nullptr);
+        panel->touch(button);
+    };
+    auto* gm = QX::GameManagerBase::get();
+    ASSERT_NE(gm, nullptr);
+    const std::string failed = ScriptData::Instance()->getString("link_room_failed");
+    for (Manner manner : kAllManners) {
+        if (manner == Manner::BareFinish) continue;  // a login-server reply; the game server has its own
+        SCOPED_TRACE(MisbehavingPeer::name(manner));
+        MisbehavingPeer peer(manner);
+        peer.relayTo(servers_.gamePort(kKind), 1);
+        ASSERT_NE(peer.start(), 0);
+        pointAt(peer.port());
+        clearMessages();
+        const int before = panel->createsStarted();
+        create();
+        ASSERT_EQ(panel->createsStarted(), before + 1);
+        const double began = runtime_->engine().clock().monotonicSeconds();
+        ASSERT_TRUE(pump([&] { return shownMessage() == failed && !loadingShown(); })) << "shown: " << shownMessage();
+        EXPECT_LE(runtime_->engine().clock().monotonicSeconds() - began, QX::GameManagerBase::kLoadingSeconds + 1.5)
+            << "the loading view's time-out counts whole ticks";
+        const int status = gm->connection()->GetServiceStatus();
+        EXPECT_NE(status, CServerItem::SERVICE_STATUS_LINKING) << "the panel may create again";
+        EXPECT_NE(status, CServerItem::SERVICE_STATUS_LOGON) << "the panel may create again";
+        gm->connection()->IntermitConnect();
+    }
+    // The good server afterwards: the room is made.
+    pointAt(good.wServerPort);
+    create();
+    ASSERT_TRUE(pump([&] { return gm->connection()->GetServiceStatus() == CServerItem::SERVICE_STATUS_SERVICEING; }));
 }
 
 }  // namespace

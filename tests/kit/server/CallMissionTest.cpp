@@ -12,11 +12,13 @@
 
 namespace {
 
-// Answers every request with main 9 and the request's own sub, the body echoed; hangs up instead
-// when told to.
+// Answers every request on the request's own main and sub (or replyMain / replySub when set), the
+// body echoed; hangs up instead when told to.
 class EchoService : public standin::Service {
 public:
     bool hangUp = false;
+    int replyMain = -1;
+    int replySub = -1;
     int requests = 0;
     std::vector<uint16_t> subs;
     void onPacket(standin::Link& link, const kit::PacketView& p) override
@@ -27,7 +29,9 @@ public:
             link.closeNow();
             return;
         }
-        link.send(9, p.sub, p.body, p.size);
+        uint16_t main = replyMain < 0 ? p.main : static_cast<uint16_t>(replyMain);
+        uint16_t sub = replySub < 0 ? p.sub : static_cast<uint16_t>(replySub);
+        link.send(main, sub, p.body, p.size);
     }
 };
 
@@ -82,7 +86,8 @@ TEST_F(CallMissionTest, QueuedCallsGoOutInOrderOnOneLinkAndTheFirstHandlerOfASub
     m.ask(7);
     EXPECT_EQ(m.queuedCalls(), 3u);
     ASSERT_TRUE(pump([&] { return m.got.size() == 3; }));
-    EXPECT_EQ(m.got, (std::vector<std::string>{"first 7", "8:8", "first 7"})) << "main 9 replies, main never compared";
+    EXPECT_EQ(m.got, (std::vector<std::string>{"first 7", "8:8", "first 7"}));
+    EXPECT_EQ(m.droppedReplies(), 0);
     EXPECT_EQ(echo_->subs, (std::vector<uint16_t>{7, 8, 7}));
     settle();
     EXPECT_FALSE(m.isLinked()) << "the last stop closes the link";
@@ -109,6 +114,56 @@ TEST_F(CallMissionTest, AHangingUpPeerIsRetriedABoundedNumberOfTimesThenTheQueue
     m.ask(7);
     ASSERT_TRUE(pump([&] { return m.queuedCalls() == 0; }));
     EXPECT_EQ(m.failures, 1);
+}
+
+TEST_F(CallMissionTest, AReplyNotForTheCallInFlightIsDroppedAndTheCallEndsAtTheReplyTimeOut)
+{
+    kit::setLoginReplySeconds(2.0);
+    struct Case {
+        const char* what;
+        int main, sub;
+    };
+    const Case cases[] = {{"another main", 9, -1}, {"a sub nobody handles", -1, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        echo_->replyMain = c.main;
+        echo_->replySub = c.sub;
+        ProbeMission m(port_);
+        int handled = 0;
+        m.addNetCall([&](void*, int) { ++handled, m.stop(); }, 7);
+        m.ask(7);
+        const double asked = clock_->monotonicSeconds();
+        ASSERT_TRUE(pump([&] { return m.failures > 0; }));
+        EXPECT_EQ(m.lastFailure, kit::kLinkReplyTimeout);
+        EXPECT_EQ(handled, 0);
+        EXPECT_GE(m.droppedReplies(), 1);
+        EXPECT_NEAR(clock_->monotonicSeconds() - asked, 2.0, 0.2) << "ends at the time-out, not before";
+        EXPECT_EQ(echo_->requests, 1) << "a time-out does not send again";
+        EXPECT_EQ(m.queuedCalls(), 0u);
+        EXPECT_FALSE(m.isLinked());
+
+        // The same request works once the replies match.
+        echo_->replyMain = echo_->replySub = -1;
+        m.ask(7);
+        ASSERT_TRUE(pump([&] { return handled == 1; }));
+        echo_->requests = 0;
+    }
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
+}
+
+TEST_F(CallMissionTest, ARequestFollowingTheSettingConnectsWhereTheSettingPointsWhenItConnects)
+{
+    kit::setLoginServer("127.0.0.1", 1);
+    struct Followed : ProbeMission {
+        Followed() : ProbeMission(0) { followLoginSetting(); }
+    } m;
+    int handled = 0;
+    m.addNetCall([&](void*, int) { ++handled, m.stop(); }, 7);
+    kit::setLoginServer("127.0.0.1", port_);  // after the request was made
+    m.ask(7);
+    ASSERT_TRUE(pump([&] { return handled == 1; }));
+    EXPECT_EQ(m.port(), port_);
+    kit::setLoginServer("127.0.0.1", kit::kLoginPort);
 }
 
 TEST_F(CallMissionTest, AnUnresolvableHostFailsAfterTheBoundedAttempts)
@@ -367,4 +422,47 @@ TEST_F(KitNetTest, ShortLogonAndInGameRepliesCountTheirMissingBytesAsZero)
     ASSERT_TRUE(pump([&] { return sink.events.size() == 3; }));
     EXPECT_EQ(sink.inGame.dwKindID, 360u);
     EXPECT_EQ(sink.inGame.dwServerID, 0u);
+}
+
+TEST_F(KitNetTest, OnlyASuccessOfTheSameLogonLetsItsFinishSignIn)
+{
+    standin::Store store(":memory:");
+    auto login = std::make_shared<standin::LoginService>(store);
+    uint16_t port = server_.listen("login", "127.0.0.1", 0, login);
+    server_.start();
+    kit::setLoginReplySeconds(1.0);
+
+    using Answer = std::vector<std::pair<uint16_t, uint16_t>>;
+    struct Case {
+        const char* what;
+        bool list;  // the server list asked instead of a logon
+        Answer answer;
+        std::vector<std::string> events;
+    };
+    const std::vector<uint8_t> success(sizeof(CMD_GP_LogonSuccess), 0);
+    const Case cases[] = {
+        {"a bare finish", false, {{1, 102}}, {"error 6"}},
+        {"success and finish on another main", false, {{2, 100}, {2, 102}}, {"error 6"}},
+        {"a finish before the success", false, {{1, 102}, {1, 100}}, {"success", "error 6"}},
+        {"a logon finish to the list", true, {{2, 102}, {1, 102}}, {"error 6"}},
+        {"success then finish", false, {{1, 100}, {1, 102}}, {"success", "complete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.runSync([&] {
+            login->addHandler(c.list ? 2 : 1, c.list ? 1 : 2, [&](standin::Link& link, const kit::PacketView&) {
+                for (auto [main, sub] : c.answer)
+                    link.send(main, sub, sub == 100 ? success.data() : nullptr, sub == 100 ? success.size() : 0);
+            });
+        });
+        LoginSink sink;
+        CGPLoginMission mission("127.0.0.1", port);
+        mission.setMissionSink(&sink);
+        if (c.list) mission.GetServerList();
+        else mission.loginAccount(accountLogon("WeiXinkit", "p"));
+        ASSERT_TRUE(pump([&] { return sink.events.size() >= c.events.size() && sink.events.back() != "success"; }));
+        settle(20);
+        EXPECT_EQ(sink.events, c.events);
+    }
+    kit::setLoginReplySeconds(kit::kDefaultReplySeconds);
 }

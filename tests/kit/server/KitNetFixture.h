@@ -4,6 +4,7 @@
 // (which polls the kit's links) until a condition holds.
 
 #include "engine/core/Engine.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/server/CServerListData.h"
 #include "servers/core/PacketServer.h"
@@ -18,9 +19,11 @@ protected:
         clock_ = testsupport::createEngineOnManualClock();
         CGlobalUserInfo::destroy();
         CServerListData::destroy();
+        kit::DroppedRecords::reset();
     }
     void TearDown() override
     {
+        EXPECT_EQ(kit::DroppedRecords::count(), expectedDrops_) << "records dropped unread";
         server_.stop();
         engine::Engine::destroy();
         CGlobalUserInfo::destroy();
@@ -34,6 +37,8 @@ protected:
     }
     void settle(int steps = 50) { testsupport::settleFor(steps); }
 
+    // Records a test drops on purpose; any other drop fails it.
+    std::size_t expectedDrops_ = 0;
     engine::ManualClock* clock_ = nullptr;
     standin::PacketServer server_;
 };

@@ -1,5 +1,7 @@
 #include "KitNetFixture.h"
 
+#include "engine/services/Log.h"
+#include "kit/net/DroppedRecords.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/records/CMD_Private.h"
 
@@ -336,12 +338,42 @@ TEST_F(ServerItemTest, RoutesEachRecordOnlyAtItsSizeAndPrivateRecordsToThePrivat
         {3, 100, std::vector<uint8_t>(364), {}},
         {77, 1, {1, 2, 3}, {}},
     };
+    engine::ScopedLogCapture logs;
     for (const auto& c : cases) {
         log_.events.clear();
+        const std::size_t before = kit::DroppedRecords::count();
         kit::PacketView v{c.main, c.sub, c.body.data(), c.body.size()};
         item_.route(v);
         EXPECT_EQ(log_.events, c.expected) << c.main << "/" << c.sub << " of " << c.body.size() << " bytes";
+        // A record nobody took is counted, never dropped unseen.
+        EXPECT_EQ(kit::DroppedRecords::count() - before, c.expected.empty() ? 1u : 0u) << c.main << "/" << c.sub;
     }
+    const std::size_t drops = std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.expected.empty(); });
+    EXPECT_EQ(kit::DroppedRecords::drops().size(), drops);
+    EXPECT_EQ(logs.count({"dropped record 77/1 (3 bytes)"}), 1u);
+    kit::PacketView again{77, 1, cases.back().body.data(), 3};
+    item_.route(again);
+    EXPECT_EQ(logs.count({"dropped record 77/1 (3 bytes)"}), 1u) << "the first of each only is logged";
+    EXPECT_EQ(kit::DroppedRecords::count(), drops + 1) << "but every one is counted";
+    expectedDrops_ = drops + 1;
+}
+
+TEST_F(ServerItemTest, OnlyTheLogonUnderWayFinishesAndTheManagersGiveUpBreaksTheLink)
+{
+    ASSERT_TRUE(item_.ConnectServer(&entry_));
+    ASSERT_TRUE(pump([&] { return has("logon finish"); })) << ::testing::PrintToString(log_.events);
+    ASSERT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
+    log_.events.clear();
+    kit::PacketView again{1, 102, nullptr, 0};
+    item_.route(again);
+    EXPECT_FALSE(has("logon finish")) << "a second finish does not sit down again";
+    EXPECT_EQ(kit::DroppedRecords::count(), 1u);
+    expectedDrops_ = 1;
+    EXPECT_FALSE(item_.ConnectServer(&entry_)) << "in service: no second connect";
+    item_.MarkNetworkDown();
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_NETWORK_DOWN);
+    EXPECT_TRUE(item_.ConnectServer(&entry_)) << "broken: a retry may connect";
+    EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_LINKING);
 }
 
 TEST_F(ServerItemTest, AWrongSessionIsRefusedAndTheConnectionGoesIdle)
@@ -445,4 +477,37 @@ TEST_F(StandinGameTest, LogsOnSitsAmongStandInsBeatsPlaysAndBreaksTheLink)
     ASSERT_TRUE(item_.ConnectServer(&entry_)) << "a broken link may be made again";
     ASSERT_TRUE(pump([&] { return has("logon finish"); }));
     EXPECT_EQ(item_.GetServiceStatus(), CServerItem::SERVICE_STATUS_SERVICEING);
+}
+
+TEST(ServiceStatus, EveryEventMovesOnlyFromTheStatusesItAppliesIn)
+{
+    using S = CServerItem::ServiceStatus;
+    using E = CServerItem::ServiceEvent;
+    constexpr S idle = CServerItem::SERVICE_STATUS_UNKNOW, linking = CServerItem::SERVICE_STATUS_LINKING,
+                logon = CServerItem::SERVICE_STATUS_LOGON, service = CServerItem::SERVICE_STATUS_SERVICEING,
+                down = CServerItem::SERVICE_STATUS_NETWORK_DOWN;
+    const S from[] = {idle, linking, logon, service, down};
+    struct Row {
+        E event;
+        S to[5];  // from idle, linking, logging on, in service, broken; the same status: does not apply
+    };
+    const Row rows[] = {
+        {E::Connect, {linking, linking, logon, service, linking}},
+        {E::LinkUp, {idle, logon, logon, service, down}},
+        {E::LogonFinished, {idle, linking, service, service, down}},
+        {E::Intermit, {idle, idle, idle, idle, idle}},
+        {E::SocketError, {down, down, down, down, down}},
+        {E::LinkLost, {down, down, down, down, down}},
+        {E::GiveUp, {down, down, down, down, down}},
+    };
+    for (const Row& r : rows)
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(::testing::Message() << "event " << int(r.event) << " from " << from[i]);
+            bool applies = false;
+            EXPECT_EQ(CServerItem::next(from[i], r.event, &applies), r.to[i]);
+            const bool stays = r.to[i] == from[i];
+            const bool always = r.event == E::Intermit || r.event == E::SocketError || r.event == E::LinkLost ||
+                                r.event == E::GiveUp;
+            EXPECT_EQ(applies, always || !stays);
+        }
 }

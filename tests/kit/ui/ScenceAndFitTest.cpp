@@ -41,13 +41,14 @@ TEST(WindowFit, StretchesByWindowOverDesignPerAxis)
         {"1280", "720", {1280, 720}, 1, 1},
         {"1280", "720", {2560, 1080}, 2, 1.5f},
         {"1280", "720", {1920, 1440}, 1.5f, 2},
-        {"0", "720", {2560, 1440}, 2, 2},     // bad design size: the engine's 1280x720 stands in
-        {"wide", "", {640, 360}, 0.5f, 0.5f},
+        {"0", "720", {2560, 1440}, 1, 1},     // bad design size: the engine's own stands in
+        {"wide", "", {640, 360}, 1, 1},
     };
     for (const auto& c : cases) {
         ScriptData::Instance()->setValue("UseWidth", c.useWidth);
         ScriptData::Instance()->setValue("UseHeight", c.useHeight);
-        eng->setWindowSize(c.window);
+        eng->setDesignSize(c.window);
+        eng->setWindowSize({c.window.width * 2, c.window.height * 2});  // pixels do not count
         auto node = engine::make<engine::Node>();
         node->setScale(3);
         utility::fitToWindow(node.get());

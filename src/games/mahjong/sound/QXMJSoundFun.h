@@ -4,13 +4,11 @@
 
 #include <string>
 
+#include "games/mahjong/sound/QXMJSoundPaths.h"
+
 class QXMJSoundFun {
 public:
-    static constexpr const char* kSoundFolder = "GameQXMJ/sound/";
-    static constexpr const char* kHallMusic = "bgmusic1";
-    static constexpr const char* kExtension = ".mp3";
-
     // The hall's background music, looped by the sound player.
     static void playGameBgMusic();
-    static std::string gameBgMusicPath();
+    static std::string gameBgMusicPath() { return QXMJSoundPaths::hallMusicPath(); }
 };

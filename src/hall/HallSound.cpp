@@ -1,0 +1,9 @@
+#include "hall/HallSound.h"
+
+#include "kit/sound/SoundFun.h"
+
+namespace hall {
+
+void playHallMusic() { SoundFun::Instance()->playMusic(kHallMusic); }
+
+}  // namespace hall

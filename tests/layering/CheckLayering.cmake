@@ -1,0 +1,42 @@
+# cmake -DQX_ROOT=... -DHALL_DEPS=... -DFRAMEWORK_SCREEN_DEPS=... -P CheckLayering.cmake
+set(failures)
+
+# Each folder and the include prefixes its sources may not use.
+set(rules
+  "src/framework|Main/,hall/,games/"
+  "src/hall|Main/,games/")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  string(REPLACE "," ";" parts "${parts}")
+  list(GET parts 0 folder)
+  list(REMOVE_AT parts 0)
+  file(GLOB_RECURSE sources ${QX_ROOT}/${folder}/*.h ${QX_ROOT}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes ENCODING UTF-8 REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line IN LISTS includes)
+      foreach(prefix IN LISTS parts)
+        if(line MATCHES "#[ \t]*include[ \t]+\"${prefix}")
+          file(RELATIVE_PATH rel ${QX_ROOT} ${source})
+          list(APPEND failures "${rel}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+foreach(dep IN LISTS HALL_DEPS)
+  if(dep STREQUAL "qx_client_main" OR dep MATCHES "^qx_(mahjong|zipai|poker|510k|gandengyan|niuniu|doudizhu|paodekuai)")
+    list(APPEND failures "qx_hall links ${dep}")
+  endif()
+endforeach()
+foreach(dep IN LISTS FRAMEWORK_SCREEN_DEPS)
+  if(dep STREQUAL "qx_client_main" OR dep STREQUAL "qx_hall")
+    list(APPEND failures "qx_framework_screen links ${dep}")
+  endif()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "layering broken:\n  ${text}")
+endif()
+message(STATUS "layering holds")
