@@ -1,0 +1,312 @@
+#include "servers/game/poker/DDZDealer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace standin::ddz {
+namespace {
+
+using TestGame::BYTE;
+
+class Record {
+public:
+    explicit Record(std::size_t n) : b_(n, 0) {}
+    Record& u8(std::size_t off, uint8_t v)
+    {
+        b_.at(off) = v;
+        return *this;
+    }
+    Record& u16(std::size_t off, uint16_t v) { return u8(off, uint8_t(v)).u8(off + 1, uint8_t(v >> 8)); }
+    Record& u32(std::size_t off, uint32_t v) { return u16(off, uint16_t(v)).u16(off + 2, uint16_t(v >> 16)); }
+    Record& i64(std::size_t off, int64_t v)
+    {
+        return u32(off, uint32_t(uint64_t(v))).u32(off + 4, uint32_t(uint64_t(v) >> 32));
+    }
+    Record& cards(std::size_t off, const std::vector<uint8_t>& c, std::size_t max)
+    {
+        for (std::size_t i = 0; i < c.size() && i < max; ++i) u8(off + i, c[i]);
+        return *this;
+    }
+    std::vector<uint8_t> take() { return std::move(b_); }
+
+private:
+    std::vector<uint8_t> b_;
+};
+
+bool IsBomb(uint8_t type) { return type >= TestGame::CT_BOMB_SOFT; }
+
+}  // namespace
+
+DDZDealer::DDZDealer(uint32_t ruleWord, uint64_t seed) : rule_(ruleWord), rng_(seed)
+{
+    logic_.SetHardBomb((rule_ & 0x10) != 0);
+    cap_ = (rule_ & 0x20) ? 3 : (rule_ & 0x40) ? 4 : (rule_ & 0x80) ? 5 : 0;
+}
+
+std::vector<Outgoing> DDZDealer::Take()
+{
+    std::vector<Outgoing> out;
+    out.swap(out_);
+    return out;
+}
+
+void DDZDealer::Start(uint16_t firstBidder, uint16_t handNumber)
+{
+    firstBidder_ = firstBidder % 3;
+    handNumber_ = handNumber;
+    scores_ = {};
+    spring_ = 0;
+    deals_ = 0;
+    deal();
+}
+
+void DDZDealer::deal()
+{
+    ++deals_;
+    std::vector<uint8_t> deck;
+    for (int colour = 0; colour < 4; ++colour)
+        for (int face = 1; face <= 13; ++face) deck.push_back(uint8_t(colour << 4 | face));
+    deck.push_back(0x4E);
+    deck.push_back(0x4F);
+    std::shuffle(deck.begin(), deck.end(), rng_);
+    for (int c = 0; c < 3; ++c) {
+        hands_[c].assign(deck.begin() + 17 * c, deck.begin() + 17 * (c + 1));
+        logic_.SortCardList(hands_[c].data(), 17, 0);
+    }
+    std::copy(deck.begin() + 51, deck.end(), bottom_.begin());
+    wild_ = (rule_ & 0x08) ? uint8_t(1 + rng_() % 13) : 0;
+    logic_.SetLaiZiCard(0);
+    bids_ = {255, 255, 255};
+    bidsMade_ = 0;
+    highest_ = 0;
+    highestChair_ = kNobody;
+    landlord_ = kNobody;
+    current_ = firstBidder_;
+    turnChair_ = kNobody;
+    turnCards_.clear();
+    turnShown_.clear();
+    turnType_ = 0;
+    passes_ = 0;
+    multiple_ = 1;
+    bombs_ = 0;
+    playsBy_ = {};
+    phase_ = Phase::Bidding;
+    for (uint16_t c = 0; c < 3; ++c) {
+        Record r(73);
+        r.u16(3, current_).cards(5 + 20 * c, hands_[c], 20);  // only the receiver's own cards
+        r.cards(65, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(68, wild_);
+        send(c, 100, r.take());
+    }
+}
+
+void DDZDealer::decideLandlord()
+{
+    landlord_ = highestChair_;
+    for (uint8_t c : bottom_) hands_[landlord_].push_back(c);
+    logic_.SortCardList(hands_[landlord_].data(), uint8_t(hands_[landlord_].size()), 0);
+    logic_.SetLaiZiCard(wild_);
+    current_ = landlord_;
+    phase_ = Phase::Playing;
+    Record r(16);
+    r.u16(4, landlord_).u8(6, highest_).u16(7, current_).cards(9, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
+    r.u32(12, uint32_t(multiple_));
+    send(kAll, 102, r.take());
+}
+
+uint8_t DDZDealer::typeOfReading(const std::vector<uint8_t>& shown)
+{
+    // A substitute (colour 5) plays as a card of its face; the reading is then typed as real cards,
+    // with the bombs told apart by how many wild cards they hold.
+    std::vector<uint8_t> real;
+    int substitutes = 0;
+    for (uint8_t c : shown) {
+        if (c >= 0x51 && c <= 0x5D) {
+            real.push_back(uint8_t(c & 0x0F));
+            ++substitutes;
+        } else {
+            real.push_back(c);
+        }
+    }
+    const BYTE type = logic_.GetCardOnlyType(real.data(), uint8_t(real.size()));
+    if (type == TestGame::CT_BOMB_CARD) {
+        if (substitutes == 4) return TestGame::CT_BOMB_LAIZI;
+        if (substitutes > 0) return TestGame::CT_BOMB_SOFT;
+    }
+    return type;
+}
+
+bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size)
+{
+    if (chair >= 3 || chair != current_ || data == nullptr) return false;
+    if (phase_ == Phase::Bidding) {
+        if (sub != 1 || size != 1) return false;
+        const uint8_t bid = data[0];
+        if (!(bid == 255 || (bid >= 1 && bid <= 3 && bid > highest_))) return false;
+        bids_[chair] = bid;
+        ++bidsMade_;
+        if (bid != 255) {
+            highest_ = bid;
+            highestChair_ = chair;
+        }
+        const bool done = highest_ == 3 || bidsMade_ == 3;
+        const uint16_t next = done ? kNobody : uint16_t((chair + 1) % 3);
+        send(kAll, 101, Record(6).u16(0, chair).u16(2, next).u8(4, bid).u8(5, highest_).take());
+        if (!done) {
+            current_ = next;
+            return true;
+        }
+        if (highest_ == 0) {
+            deal();  // nobody bid: a new deal
+            return true;
+        }
+        decideLandlord();
+        return true;
+    }
+    if (phase_ != Phase::Playing || size != 41) return false;
+    if (sub == 3) {
+        if (turnChair_ == kNobody || turnChair_ == chair) return false;  // a lead cannot pass
+        ++passes_;
+        const bool newTurn = passes_ == 2;
+        current_ = uint16_t((chair + 1) % 3);
+        if (newTurn) {
+            current_ = turnChair_;
+            turnChair_ = kNobody;
+            turnCards_.clear();
+            turnShown_.clear();
+            turnType_ = 0;
+            passes_ = 0;
+        }
+        send(kAll, 104, Record(6).u8(0, newTurn ? 1 : 0).u16(1, chair).u16(3, current_).u8(5, uint8_t(bombs_)).take());
+        return true;
+    }
+    if (sub != 2) return false;
+    const uint8_t count = data[0];
+    if (count == 0 || count > 20) return false;
+    std::vector<uint8_t> cards(data + 1, data + 1 + count), reading(data + 21, data + 21 + count);
+    // Every card must be held, as many times as it is played.
+    std::vector<uint8_t> rest = hands_[chair];
+    for (uint8_t c : cards) {
+        auto it = std::find(rest.begin(), rest.end(), c);
+        if (it == rest.end()) return false;
+        rest.erase(it);
+    }
+    TestGame::CardsLists lists;
+    logic_.GetAllTypeCardsList(cards.data(), count, turnShown_.data(), uint8_t(turnShown_.size()), turnType_, lists);
+    auto same = [](std::vector<uint8_t> a, std::vector<uint8_t> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    };
+    bool listed = false;
+    for (const auto& l : lists)
+        if (l.cbCount == count && same(std::vector<uint8_t>(l.cbCards, l.cbCards + l.cbCount), reading)) listed = true;
+    if (!listed) return false;
+    const uint8_t type = typeOfReading(reading);
+    if (type == 0) return false;
+
+    hands_[chair] = rest;
+    ++playsBy_[chair];
+    if (IsBomb(type)) {
+        ++bombs_;
+        if (cap_ == 0 || bombs_ <= cap_) multiple_ *= 2;
+    }
+    turnChair_ = chair;
+    turnCards_ = cards;
+    turnShown_ = reading;
+    turnType_ = type;
+    passes_ = 0;
+    const bool finished = hands_[chair].empty();
+    current_ = finished ? kNobody : uint16_t((chair + 1) % 3);
+    Record r(51);
+    r.u8(0, count).u16(1, current_).u16(3, chair).cards(5, cards, 20).cards(25, reading, 20).u8(45, type);
+    r.u32(46, uint32_t(multiple_)).u8(50, uint8_t(bombs_));
+    send(kAll, 103, r.take());
+    if (finished) endHand(chair);
+    return true;
+}
+
+void DDZDealer::endHand(uint16_t winner)
+{
+    const bool landlordWon = winner == landlord_;
+    int farmerPlays = 0;
+    for (uint16_t c = 0; c < 3; ++c)
+        if (c != landlord_) farmerPlays += playsBy_[c];
+    if (landlordWon && farmerPlays == 0) spring_ = 1;
+    if (!landlordWon && playsBy_[landlord_] == 1) spring_ = 2;
+    if (spring_) multiple_ *= 2;
+    const int64_t unit = int64_t(highest_) * multiple_;
+    for (uint16_t c = 0; c < 3; ++c) {
+        if (c == landlord_) continue;
+        scores_[c] = landlordWon ? -unit : unit;
+        scores_[landlord_] += landlordWon ? unit : -unit;
+    }
+    phase_ = Phase::Over;
+    current_ = kNobody;
+    Record r(130);
+    for (uint16_t c = 0; c < 3; ++c) {
+        r.i64(8 + 8 * c, scores_[c]);
+        r.cards(35 + 20 * c, hands_[c], 20);
+    }
+    r.u8(95, spring_).u32(96, uint32_t(multiple_)).u16(100, handNumber_);
+    send(kAll, 105, r.take());
+}
+
+std::optional<std::pair<uint16_t, std::vector<uint8_t>>> DDZDealer::RobotMove(uint16_t chair)
+{
+    if (chair != current_ || chair >= 3) return std::nullopt;
+    if (phase_ == Phase::Bidding) {
+        // A hand with two high cards (jokers or twos) bids one above the table, if it can.
+        int high = 0;
+        for (uint8_t c : hands_[chair]) high += (c == 0x4E || c == 0x4F || (c & 0x0F) == 2);
+        const uint8_t bid = (high >= 2 && highest_ < 3) ? uint8_t(highest_ + 1) : uint8_t(255);
+        return std::make_pair(uint16_t(1), std::vector<uint8_t>{bid});
+    }
+    if (phase_ != Phase::Playing) return std::nullopt;
+    TestGame::tagOutCardResult r{};
+    auto& hand = hands_[chair];
+    const bool lead = turnChair_ == kNobody || turnChair_ == chair;
+    std::vector<uint8_t> turn = lead ? std::vector<uint8_t>{} : turnShown_;
+    const uint8_t type = lead ? TestGame::CT_SINGLE : turnType_;
+    logic_.setNeedSearchCards(turn.data(), uint8_t(turn.size()), type);
+    const bool found =
+        logic_.SearchOutCard(hand.data(), uint8_t(hand.size()), turn.data(), uint8_t(turn.size()), type, 0, r) && r.cbCount;
+    logic_.ClearNeedSearchCards();
+    std::vector<uint8_t> b(41, 0);
+    if (!found) {
+        if (!lead) return std::make_pair(uint16_t(3), b);
+        r.cbCount = 1;
+        r.cbCards[0] = hand.back();
+        r.cbShownCards[0] = hand.back();
+    }
+    b[0] = r.cbCount;
+    std::memcpy(b.data() + 1, r.cbCards, r.cbCount);
+    std::memcpy(b.data() + 21, r.cbShownCards, r.cbCount);
+    return std::make_pair(uint16_t(2), b);
+}
+
+std::vector<uint8_t> DDZDealer::CallSnapshot(uint16_t chair) const
+{
+    Record r(140);
+    r.u16(9, current_);
+    for (uint16_t c = 0; c < 3; ++c) {
+        r.u8(11 + c, bids_[c]);
+        r.u8(74 + c, uint8_t(hands_[c].size()));
+    }
+    if (chair < 3) r.cards(14 + 20 * chair, hands_[chair], 20);
+    r.cards(87, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(90, wild_);
+    return r.take();
+}
+
+std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
+{
+    Record r(239);
+    r.u16(0, landlord_).u32(2, uint32_t(multiple_)).u8(14, highest_).u16(15, turnChair_ == kNobody ? 3 : turnChair_);
+    r.u16(17, current_).cards(19, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
+    for (uint16_t c = 0; c < 3; ++c) r.u8(82 + c, uint8_t(hands_[c].size()));
+    if (chair < 3) r.cards(22 + 20 * chair, hands_[chair], 20);
+    r.u8(85, uint8_t(turnCards_.size())).cards(86, turnCards_, 20).cards(106, turnShown_, 20).u8(126, turnType_);
+    r.u8(130, wild_).u8(189, uint8_t(bombs_));
+    return r.take();
+}
+
+}  // namespace standin::ddz

@@ -1,0 +1,191 @@
+// The stand-in doudizhu dealer against the client's table model: whole hands with the client's own
+// bids, plays, hints and passes, and a reconnect at every moment restoring the same table.
+#include "servers/game/poker/DDZDealer.h"
+
+#include "games/poker/doudizhu/DDZTableModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace standin::ddz;
+using DDZ::Buttons;
+
+namespace {
+
+struct Room {
+    DDZDealer dealer;
+    std::array<DDZGameLogic, 3> logic;
+    std::vector<std::unique_ptr<DDZ::DDZTableModel>> tables;
+    std::array<std::vector<std::pair<uint16_t, std::vector<uint8_t>>>, 3> sent;
+
+    Room(uint32_t rule, uint64_t seed) : dealer(rule, seed)
+    {
+        for (int c = 0; c < 3; ++c) {
+            tables.push_back(std::make_unique<DDZ::DDZTableModel>(
+                [this, c](uint16_t sub, const std::vector<uint8_t>& b) { sent[c].push_back({sub, b}); }, logic[c]));
+            tables[c]->EnterRoom(rule);
+            tables[c]->SetLocalChair(uint16_t(c));
+        }
+    }
+    void deliver()
+    {
+        for (const Outgoing& o : dealer.Take())
+            for (int c = 0; c < 3; ++c)
+                if (o.chair == kAll || o.chair == c) tables[c]->OnGameMessage(o.sub, o.bytes.data(), o.bytes.size());
+    }
+};
+
+// What a player at chair 0 presses: bids 1 on a strong hand, leads its lowest card, follows with the
+// hint, passes when nothing beats the table.
+void Press(DDZ::DDZTableModel& t)
+{
+    switch (t.buttons()) {
+    case Buttons::Bidding: t.Bid(t.highestBid() == 0 ? 1 : DDZ::kNoBid); break;
+    case Buttons::Lead:
+        if (t.Play({t.hand().back()}) == DDZ::DDZTableModel::PlayResult::Choose) t.Choose(0);
+        break;
+    case Buttons::Follow: {
+        const DDZ::Cards hint = t.Hint();
+        if (hint.empty()) {
+            t.PassTurn();
+        } else if (t.Play(hint) == DDZ::DDZTableModel::PlayResult::Choose) {
+            t.Choose(0);
+        }
+        break;
+    }
+    case Buttons::CannotBeat: t.PassTurn(); break;
+    default: break;
+    }
+}
+
+TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
+{
+    const uint32_t rules[] = {0, 0x08, 0x10, 0x08 | 0x20, 0x08 | 0x10 | 0x40};
+    int springs = 0, bombs = 0, hands = 0;
+    for (uint32_t rule : rules) {
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "rule " << rule << " seed " << seed);
+            Room room(rule, seed);
+            room.dealer.Start(uint16_t(seed % 3), 1);
+            room.deliver();
+            int refused = 0;
+            for (int i = 0; i < 2000 && !room.dealer.over(); ++i) {
+                const uint16_t c = room.dealer.waiting();
+                if (c == 0) {
+                    Press(*room.tables[0]);
+                    ASSERT_FALSE(room.sent[0].empty()) << "the client had nothing to press: buttons "
+                                                       << int(room.tables[0]->buttons()) << " hand "
+                                                       << room.tables[0]->hand().size();
+                    for (auto& [sub, bytes] : room.sent[0]) refused += !room.dealer.OnClient(0, sub, bytes.data(), bytes.size());
+                    room.sent[0].clear();
+                } else {
+                    auto move = room.dealer.RobotMove(c);
+                    ASSERT_TRUE(move);
+                    ASSERT_TRUE(room.dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+                }
+                room.deliver();
+            }
+            ASSERT_TRUE(room.dealer.over());
+            EXPECT_EQ(refused, 0);
+            int64_t sum = 0;
+            for (int64_t s : room.dealer.scores()) sum += s;
+            EXPECT_EQ(sum, 0);
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_TRUE(room.tables[c]->lastEnd());
+                EXPECT_EQ(room.tables[c]->lastEnd()->scores, room.dealer.scores());
+                EXPECT_EQ(room.tables[c]->gameState(), 0);
+            }
+            springs += room.dealer.spring() != 0;
+            bombs += room.dealer.bombs();
+            ++hands;
+        }
+    }
+    EXPECT_EQ(hands, 60);
+    EXPECT_GT(bombs, 0);
+}
+
+TEST(DDZDealer, RefusesWhatTheRulesDoNot)
+{
+    DDZDealer d(0, 5);
+    d.Start(0, 1);
+    d.Take();
+    const uint8_t bid2 = 2, bid9 = 9;
+    EXPECT_FALSE(d.OnClient(1, 1, &bid2, 1));  // out of turn
+    EXPECT_FALSE(d.OnClient(0, 1, &bid9, 1));  // no such bid
+    ASSERT_TRUE(d.OnClient(0, 1, &bid2, 1));
+    const uint8_t bid1 = 1;
+    EXPECT_FALSE(d.OnClient(1, 1, &bid1, 1));  // not above the highest
+    const uint8_t none = 255;
+    ASSERT_TRUE(d.OnClient(1, 1, &none, 1));
+    ASSERT_TRUE(d.OnClient(2, 1, &none, 1));
+    EXPECT_EQ(d.landlord(), 0);
+    ASSERT_EQ(d.hand(0).size(), 20u);
+    std::vector<uint8_t> pass(41, 0);
+    EXPECT_FALSE(d.OnClient(0, 3, pass.data(), pass.size()));  // a lead cannot pass
+    std::vector<uint8_t> notHeld(41, 0);
+    notHeld[0] = 1;
+    notHeld[1] = d.hand(1).front();
+    notHeld[21] = d.hand(1).front();
+    EXPECT_FALSE(d.OnClient(0, 2, notHeld.data(), notHeld.size()));
+    std::vector<uint8_t> pair(41, 0);  // two cards of different faces read as a pair
+    pair[0] = 2;
+    pair[1] = d.hand(0)[0];
+    pair[2] = d.hand(0)[19];
+    pair[21] = pair[1];
+    pair[22] = pair[2];
+    ASSERT_NE(pair[1] & 0x0F, pair[2] & 0x0F);  // the hand is sorted: its two ends differ
+    EXPECT_FALSE(d.OnClient(0, 2, pair.data(), pair.size()));
+    EXPECT_EQ(d.hand(0).size(), 20u);
+}
+
+TEST(DDZDealer, NobodyBiddingDealsAgain)
+{
+    DDZDealer d(0, 9);
+    d.Start(1, 1);
+    d.Take();
+    const uint8_t none = 255;
+    for (uint16_t c : {1, 2, 0}) ASSERT_TRUE(d.OnClient(c, 1, &none, 1));
+    EXPECT_EQ(d.deals(), 2);
+    EXPECT_TRUE(d.bidding());
+    int deals = 0;
+    for (const Outgoing& o : d.Take()) deals += o.sub == 100;
+    EXPECT_EQ(deals, 3);
+}
+
+TEST(DDZDealer, AReconnectRestoresTheLiveTable)
+{
+    Room room(0x08, 21);
+    room.dealer.Start(0, 1);
+    room.deliver();
+    int checked = 0;
+    for (int i = 0; i < 400 && !room.dealer.over(); ++i) {
+        for (uint16_t c = 0; c < 3; ++c) {
+            DDZGameLogic logic;
+            DDZ::DDZTableModel back([](uint16_t, const std::vector<uint8_t>&) {}, logic);
+            back.EnterRoom(0x08);
+            back.SetLocalChair(c);
+            const auto snap = room.dealer.bidding() ? room.dealer.CallSnapshot(c) : room.dealer.PlaySnapshot(c);
+            back.OnSceneMessage(room.dealer.bidding() ? DDZ::GS_CALL : DDZ::GS_PLAY, snap.data(), snap.size());
+            const DDZ::DDZTableModel& live = *room.tables[c];
+            EXPECT_EQ(back.hand(), live.hand()) << "chair " << c << " step " << i;
+            EXPECT_EQ(back.current(), live.current());
+            EXPECT_EQ(back.landlord(), live.landlord());
+            EXPECT_EQ(back.buttons(), live.buttons()) << "chair " << c << " step " << i;
+            // What a play must beat matters on the player's own turn.
+            if (c == live.current()) {
+                EXPECT_EQ(back.playToBeat().shown, live.playToBeat().shown) << "chair " << c << " step " << i;
+            }
+            for (uint16_t o = 0; o < 3; ++o) EXPECT_EQ(back.cardCount(o), live.cardCount(o));
+            ++checked;
+        }
+        const uint16_t c = room.dealer.waiting();
+        auto move = room.dealer.RobotMove(c);
+        ASSERT_TRUE(move);
+        ASSERT_TRUE(room.dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+        room.deliver();
+    }
+    EXPECT_GT(checked, 30);
+}
+
+}  // namespace
