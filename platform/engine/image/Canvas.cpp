@@ -129,6 +129,23 @@ void Canvas::clear(Color4B color)
     maskTop_ = 0;
 }
 
+void Canvas::fillBox(const ScreenBox& box, Color4B color)
+{
+    const ScreenBox b = box.intersection({0, 0, width(), height()});
+    if (b.empty()) return;
+    uint8_t c[4] = {color.r, color.g, color.b, color.a};
+    px::premultiply(c);
+    const size_t n = size_t(b.x1 - b.x0) * 4;
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint8_t* row = image_.row(height() - 1 - y) + size_t(b.x0) * 4;
+        if (c[0] == c[1] && c[1] == c[2] && c[2] == c[3]) {
+            std::memset(row, c[0], n);
+        } else {
+            for (size_t i = 0; i < n; i += 4) std::memcpy(row + i, c, 4);
+        }
+    }
+}
+
 const uint8_t* Canvas::activeGate() const
 {
     if (maskTop_ == 0) return nullptr;
@@ -322,21 +339,37 @@ void Canvas::strokeRect(const Rect& r, const AffineTransform& toScreen, Color4B 
     fillRect({x + w - lw, y + lw, lw, h - 2 * lw}, toScreen, color);
 }
 
-void Canvas::drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font)
+namespace {
+// A sprite whose picture never loaded has no size of its own; give the box one that can be read.
+Size placeholderBox(Size size) { return {size.width > 0 ? size.width : 64, size.height > 0 ? size.height : 64}; }
+}  // namespace
+
+Image Canvas::placeholderLabel(Size size, const std::string& name, const FontPtr& font)
 {
-    // A sprite whose picture never loaded has no size of its own; give the box one that can be read.
-    const float w = size.width > 0 ? size.width : 64, h = size.height > 0 ? size.height : 64;
-    fillRect({0, 0, w, h}, toScreen, {96, 96, 96, 150});
-    strokeRect({0, 0, w, h}, toScreen, {255, 0, 255, 255}, 2);
-    if (!font || name.empty()) return;
+    if (!font || name.empty()) return {};
+    const Size box = placeholderBox(size);
     LayoutOptions o;
-    o.maxLineWidth = std::max(1.f, w - 6);
+    o.maxLineWidth = std::max(1.f, box.width - 6);
     o.hAlign = HAlign::Center;
     o.vAlign = VAlign::Center;
-    o.box = {w, h};
-    TextLayout layout = layoutText(font, name, o);
+    o.box = box;
+    return renderText(layoutText(font, name, o), {255, 255, 255, 255});
+}
+
+void Canvas::drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font)
+{
+    drawPlaceholder(size, toScreen, placeholderLabel(size, name, font));
+}
+
+void Canvas::drawPlaceholder(Size size, const AffineTransform& toScreen, const Image& label)
+{
+    const Size box = placeholderBox(size);
+    const float w = box.width, h = box.height;
+    fillRect({0, 0, w, h}, toScreen, {96, 96, 96, 150});
+    strokeRect({0, 0, w, h}, toScreen, {255, 0, 255, 255}, 2);
+    if (label.empty()) return;
     pushClip(toScreen.applyToRect({0, 0, w, h}));
-    drawText(layout, toScreen, {255, 255, 255, 255});
+    drawImage(label, toScreen);
     popClip();
 }
 

@@ -58,6 +58,14 @@ public:
 
     // Straight colour; also drops every clip and mask left open.
     void clear(Color4B color);
+    // Straight colour over whole pixels, ignoring clips and masks.
+    void fillBox(const ScreenBox& box, Color4B color);
+    // Drops every clip and mask left open.
+    void resetClips()
+    {
+        clips_.clear();
+        maskTop_ = 0;
+    }
 
     void drawImage(const Image& image, const AffineTransform& toScreen, const DrawStyle& style = {});
     // A sub-rectangle (x, y from the picture's top left) shown over local (0,0)-(src.w, src.h).
@@ -74,6 +82,9 @@ public:
 
     // A missing picture: a translucent box with an outline and the file name written inside.
     void drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font);
+    // The same with the name already rendered by placeholderLabel (kept by the caller between frames).
+    void drawPlaceholder(Size size, const AffineTransform& toScreen, const Image& label);
+    static Image placeholderLabel(Size size, const std::string& name, const FontPtr& font);
 
     // Convenience for text that is not cached: lays nothing out, renders the layout and blits it.
     // The layout's box sits over local (0,0)-(box.w, box.h).

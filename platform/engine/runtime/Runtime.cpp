@@ -24,6 +24,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kHttpHook = "http";
+constexpr const char* kDrawCheckHook = "draw-check";
 
 // The canvas is made of whole pixels; a window size from outside is bounded to something drawable.
 int canvasSide(float v, int fallback)
@@ -98,6 +99,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
     renderer_ = std::make_unique<Renderer>(*canvas_, *textures_, *frames_, *fonts_);
     renderer_->fitDesignSize(designSize_);
     Renderer::setMain(renderer_.get());
+    // With the damage check on, every step draws, so tests that only step the engine are checked too.
+    if (renderer_->verifiesDamage()) engine_->addFrameHook(kDrawCheckHook, [this](double) { draw(); });
 }
 
 Runtime::~Runtime()
@@ -108,7 +111,10 @@ Runtime::~Runtime()
     canvas_.reset();
     // The worker first: nothing may post into an engine that is going away.
     HttpClient::destroyInstance();
-    if (engine_) engine_->removeFrameHook(kHttpHook);
+    if (engine_) {
+        engine_->removeFrameHook(kHttpHook);
+        engine_->removeFrameHook(kDrawCheckHook);
+    }
     Engine::destroy();
     engine_ = nullptr;
     setCoreLogSink({});
