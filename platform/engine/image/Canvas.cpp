@@ -107,6 +107,53 @@ void shadeSpan(uint8_t* d, int n, const SpanSource& s, double u, double v, doubl
         m, gate);
 }
 
+// One span of a picture sampled bilinearly: each pixel blends the four source pixels round its
+// centre, weights in 1/256, positions in 16.16 fixed point, clamped into the source rectangle.
+template <bool Modulate, bool Gated>
+void shadeSpanSmooth(uint8_t* d, int n, const SpanSource& s, double u, double v, double du, double dv,
+                     const Modulation& m, const uint8_t* gate)
+{
+    const int maxU = s.w - 1, maxV = s.h - 1;
+    auto rowOf = [&](int iv) { return s.pixels + size_t(s.y + maxV - iv) * s.stride + size_t(s.x) * 4; };
+    // Pixel centres sit at half steps; the blend is between the centres either side.
+    const int64_t U = std::llround((u - 0.5) * 65536.0), dU = std::llround(du * 65536.0);
+    const int64_t V = std::llround((v - 0.5) * 65536.0), dV = std::llround(dv * 65536.0);
+    auto put = [&](int i, uint32_t p) {
+        if (Gated && !gate[i]) return;
+        px::over(d + size_t(i) * 4, Modulate ? m.apply(p) : p);
+    };
+    if (dV == 0) {
+        // Axis-aligned: the same two rows and vertical weight for the whole span.
+        const int64_t iv = V >> 16;
+        const uint32_t fy = uint32_t((V >> 8) & 0xFF);
+        const uint8_t* r0 = rowOf(int(std::clamp<int64_t>(iv, 0, maxV)));
+        const uint8_t* r1 = rowOf(int(std::clamp<int64_t>(iv + 1, 0, maxV)));
+        for (int i = 0; i < n; ++i) {
+            const int64_t uu = U + dU * i;
+            const int64_t iu = uu >> 16;
+            const uint32_t fx = uint32_t((uu >> 8) & 0xFF);
+            const size_t c0 = size_t(std::clamp<int64_t>(iu, 0, maxU)) * 4;
+            const size_t c1 = size_t(std::clamp<int64_t>(iu + 1, 0, maxU)) * 4;
+            const uint32_t top = px::lerp(px::load(r0 + c0), px::load(r0 + c1), fx);
+            const uint32_t bottom = px::lerp(px::load(r1 + c0), px::load(r1 + c1), fx);
+            put(i, px::lerp(top, bottom, fy));
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int64_t uu = U + dU * i, vv = V + dV * i;
+        const int64_t iu = uu >> 16, iv = vv >> 16;
+        const uint32_t fx = uint32_t((uu >> 8) & 0xFF), fy = uint32_t((vv >> 8) & 0xFF);
+        const uint8_t* r0 = rowOf(int(std::clamp<int64_t>(iv, 0, maxV)));
+        const uint8_t* r1 = rowOf(int(std::clamp<int64_t>(iv + 1, 0, maxV)));
+        const size_t c0 = size_t(std::clamp<int64_t>(iu, 0, maxU)) * 4;
+        const size_t c1 = size_t(std::clamp<int64_t>(iu + 1, 0, maxU)) * 4;
+        const uint32_t top = px::lerp(px::load(r0 + c0), px::load(r0 + c1), fx);
+        const uint32_t bottom = px::lerp(px::load(r1 + c0), px::load(r1 + c1), fx);
+        put(i, px::lerp(top, bottom, fy));
+    }
+}
+
 }  // namespace
 
 Canvas::Canvas(int width, int height) : image_(width, height) {}
@@ -189,6 +236,13 @@ void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, con
         for (int i = 0; i < 4; ++i) sc[i] = modulate ? px::mul255(solid[i], k[i]) : solid[i];
 
     const int sw = src.w, sh = src.h;
+    // A scale of exactly 1 (upright, mirrored or turned a half) is copied pixel for pixel.
+    bool exact = true;
+    if (kind == Source::Picture) {
+        const double fu = double(sw) / w, fv = double(sh) / h;
+        exact = std::fabs(ia * fu) == 1 && ib == 0 && ic == 0 && std::fabs(id * fv) == 1;
+    }
+    const bool smooth = smooth_ && !exact;
     for (int py = py0; py < py1; ++py) {
         const double sy = H - py - 0.5;
         const double U0 = ic * sy + itx, V0 = id * sy + ity;
@@ -244,7 +298,15 @@ void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, con
 
         const SpanSource spanSrc{pixels, stride, src.x, src.y, sw, sh};
         const uint8_t* g = gate ? gate + rowBase + size_t(xs) : nullptr;
-        if (modulate) {
+        if (smooth) {
+            if (modulate) {
+                if (g) shadeSpanSmooth<true, true>(d, n, spanSrc, u, v, du, dv, mod, g);
+                else shadeSpanSmooth<true, false>(d, n, spanSrc, u, v, du, dv, mod, g);
+            } else {
+                if (g) shadeSpanSmooth<false, true>(d, n, spanSrc, u, v, du, dv, mod, g);
+                else shadeSpanSmooth<false, false>(d, n, spanSrc, u, v, du, dv, mod, g);
+            }
+        } else if (modulate) {
             if (g) shadeSpan<true, true>(d, n, spanSrc, u, v, du, dv, mod, g);
             else shadeSpan<true, false>(d, n, spanSrc, u, v, du, dv, mod, g);
         } else {

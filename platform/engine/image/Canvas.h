@@ -6,8 +6,10 @@
 // edge, like the nine cells of a nine-slice, neither overlap nor leave a seam.
 //
 // Every draw takes a transform from the shape's local space (0,0)-(w,h), y-up, to screen space.
-// Sampling is nearest-neighbour: exact on the common unscaled, unrotated blit, which runs a plain
-// row loop, and cheap enough for the rest.
+// Sampling: a picture shown at a scale of exactly 1, upright or turned a half, is copied pixel for
+// pixel (a plain row loop); any other scale or turn is sampled bilinearly from the four nearest
+// pixels, which never reach outside the picture's own rectangle (a frame of a sheet does not bleed
+// into its neighbours). Stencils are sampled at the nearest pixel.
 //
 // Colour: pictures are premultiplied (see Image.h). A draw's opacity multiplies all four channels,
 // its colour multiplies r, g, b: the picture channel is multiplied by mul255(colour, opacity), where
@@ -58,6 +60,9 @@ public:
 
     // Straight colour; also drops every clip and mask left open.
     void clear(Color4B color);
+    // Off: scaled pictures take the nearest pixel instead (to compare the costs of the two).
+    void setSmoothScaling(bool on) { smooth_ = on; }
+    bool smoothScaling() const { return smooth_; }
     // Straight colour over whole pixels, ignoring clips and masks.
     void fillBox(const ScreenBox& box, Color4B color);
     // Drops every clip and mask left open.
@@ -123,6 +128,7 @@ private:
     std::vector<PixelBox> clips_;
     std::vector<Mask> masks_;  // kept across frames so an idle frame allocates nothing
     size_t maskTop_ = 0;
+    bool smooth_ = true;
 };
 
 // Writes the canvas (scaled when scale != 1, as for a half-size screenshot) as PNG, then calls
