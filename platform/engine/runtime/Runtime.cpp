@@ -90,6 +90,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
     if (manualClock_ && &engine_->clock() != manualClock_) manualClock_ = nullptr;
     // Replies are pumped only from here, so every HTTP callback runs on the engine thread.
     engine_->addFrameHook(kHttpHook, [](double) { HttpClient::pumpInstance(); });
+    // A reply wakes a host that waits for work; the worker is stopped before the engine goes.
+    HttpClient::getInstance().setReplyNotice([e = engine_] { e->wake(); });
     designSize_ = designFromSettings(config_.designSize);
     engine_->setDesignSize(designSize_);
     const int w = canvasSide(config_.windowSize.width, 1280), h = canvasSide(config_.windowSize.height, 720);
@@ -135,16 +137,22 @@ bool Runtime::launch(AppDelegate& delegate)
     return delegate.applicationDidFinishLaunching();
 }
 
-void Runtime::frame(double dt)
+bool Runtime::frame(double dt)
 {
+    drewInStep_ = false;
     engine_->step(dt);
-    draw();
+    // With the check on, the step drew already; what it drew still has to be shown.
+    const bool drew = drewInStep_;
+    return draw() || drew;
 }
 
-void Runtime::draw()
+bool Runtime::draw()
 {
-    if (engine_->isEnded()) return;
-    if (Scene* scene = engine_->getRunningScene()) renderer_->drawTree(*scene);
+    if (engine_->isEnded()) return false;
+    Scene* scene = engine_->getRunningScene();
+    const bool drew = scene && renderer_->drawTree(*scene);
+    drewInStep_ = drewInStep_ || drew;
+    return drew;
 }
 
 void Runtime::enterBackground()
