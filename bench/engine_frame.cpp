@@ -126,6 +126,7 @@ void drawFrames(benchmark::State& state, Table& t)
     long allocs = 0;
     for (auto _ : state) {
         const long before = g_allocs.load(std::memory_order_relaxed);
+        t.renderer->invalidate();  // the whole frame, not only what changed
         t.renderer->drawTree(*t.scene);
         allocs += g_allocs.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(t.canvas->image().data());

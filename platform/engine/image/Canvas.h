@@ -129,6 +129,9 @@ private:
     std::vector<Mask> masks_;  // kept across frames so an idle frame allocates nothing
     size_t maskTop_ = 0;
     bool smooth_ = true;
+    // An upright scaled draw's column map and blended source row, kept so a frame allocates nothing.
+    std::vector<uint32_t> colMap_;
+    std::vector<uint64_t> rowMix_;
 };
 
 // Writes the canvas (scaled when scale != 1, as for a half-size screenshot) as PNG, then calls

@@ -64,16 +64,6 @@ inline uint32_t scale(uint32_t v, uint32_t k)
     return rb | ag;
 }
 
-// a + (b - a) * f / 256 in every channel, f in 0..255, rounded down. The same weights for every
-// channel keep premultiplied pixels valid (colour <= alpha).
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f)
-{
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 // Source-over of premultiplied pixels. Valid premultiplied input (colour <= alpha) never carries
 // from one channel into the next.
 inline void over(uint8_t* d, uint32_t s)

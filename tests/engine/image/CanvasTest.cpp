@@ -112,6 +112,31 @@ TEST(Canvas, ScaledPicturesBlendTheTwoNearestPixels)
     }
 }
 
+TEST(Canvas, ScaledBlendingIsTheSameOnEveryPathThroughTheCanvas)
+{
+    // A soft-edged picture over a patterned background, drawn once plainly (pixels two at a time
+    // where the machine can) and once through an all-letting mask (one at a time): same bits.
+    Image pic(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) pic.setStraightPixel(x, y, {uint8_t(50 * x), uint8_t(90 * y), 200, uint8_t(60 + 45 * x)});
+    auto background = [](Canvas& c) {
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) c.image().setPixel(x, y, {uint8_t(x * 9), uint8_t(y * 7), 40, 255});
+    };
+    const AffineTransform t{2.3f, 0, 0, 1.7f, 0.4f, 0.2f};
+    Canvas plain(13, 7), masked(13, 7);
+    background(plain);
+    background(masked);
+    plain.drawImage(pic, t);
+    masked.beginStencil(1.0f);
+    masked.fillRect({0, 0, 13, 7}, {}, {255, 255, 255, 255});
+    masked.beginMaskedContent(false);
+    masked.drawImage(pic, t);
+    masked.endMask();
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) EXPECT_EQ(plain.image().pixel(x, y), masked.image().pixel(x, y)) << x << "," << y;
+}
+
 TEST(Canvas, AScaleOfOneCopiesPixelsExactly)
 {
     // Upright, mirrored and turned a half: every output pixel is one source pixel.
