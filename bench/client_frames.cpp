@@ -16,18 +16,11 @@
 
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
-#include "engine/core/CoreLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/scene/SceneLookups.h"
-#include "engine/scene/SceneReader.h"
-#include "framework/log/FileLogger.h"
-#include "kit/server/CGlobalUserInfo.h"
-#include "kit/sound/SoundFun.h"
-#include "kit/ui/WidgetManager.h"
-#include "kit/util/ScriptData.h"
+#include "tests/support/ClientState.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -58,12 +51,7 @@ struct Client {
     ~Client()
     {
         runtime.reset();
-        QX::FileLogger::destroyInstance();
-        ScriptData::destroy();
-        WidgetManager::destroy();
-        SoundFun::destroy();
-        CGlobalUserInfo::destroy();
-        engine::SceneReader::destroyInstance();
+        testsupport::resetClientState();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -88,6 +76,29 @@ struct Client {
 Client* g_client = nullptr;
 Client& client() { return *g_client; }
 
+// Times `frames` client frames an iteration against as many whole redraws measured just before;
+// counters per frame: allocations and whether it drew; ratio_to_full over the whole redraws.
+void measureFrames(benchmark::State& state, Client& c, int frames)
+{
+    const double full = c.fullRedraw(50) * frames;
+    long allocs = 0, drawn = 0;
+    double spent = 0;
+    for (auto _ : state) {
+        const long before = g_allocs.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) drawn += c.runtime->frame(kFrame);
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+    }
+    const double n = double(state.iterations()) * frames;
+    state.counters["allocs_per_frame"] = double(allocs) / n;
+    state.counters["frames_drawn"] = double(drawn) / n;
+    state.counters["ratio_to_full"] = spent / double(state.iterations()) / full;
+    long long area = 0;
+    for (const engine::ScreenBox& box : c.runtime->renderer().lastDamage()) area += box.area();
+    state.counters["last_damage_px"] = double(area);
+}
+
 void BM_HomeFullRedraw(benchmark::State& state)
 {
     Client& c = client();
@@ -111,20 +122,7 @@ void BM_HomeThousandIdleFrames(benchmark::State& state)
         state.SkipWithError("the client did not reach the home screen");
         return;
     }
-    const double full = c.fullRedraw(50) * 1000;
-    long allocs = 0, drawn = 0;
-    double spent = 0;
-    for (auto _ : state) {
-        const long before = g_allocs.load(std::memory_order_relaxed);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 1000; ++i) drawn += c.runtime->frame(kFrame);
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
-    }
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(allocs) / (n * 1000);
-    state.counters["frames_drawn"] = double(drawn) / n;
-    state.counters["ratio_to_full"] = spent / n / full;
+    measureFrames(state, c, 1000);
 }
 BENCHMARK(BM_HomeThousandIdleFrames)->Unit(benchmark::kMicrosecond);
 
@@ -138,20 +136,7 @@ void BM_LoadingSpinFrame(benchmark::State& state)
     }
     QXScenceManager::Instance()->showLoadingView("iningRoom", 0, [] {});
     for (int i = 0; i < 120; ++i) c.runtime->frame(kFrame);
-    const double full = c.fullRedraw(50);
-    long allocs = 0, drawn = 0;
-    double spent = 0;
-    for (auto _ : state) {
-        const long before = g_allocs.load(std::memory_order_relaxed);
-        const auto t0 = std::chrono::steady_clock::now();
-        drawn += c.runtime->frame(kFrame);
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
-    }
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(allocs) / n;
-    state.counters["frames_drawn"] = double(drawn) / n;
-    state.counters["ratio_to_full"] = spent / n / full;
+    measureFrames(state, c, 1);
     QXScenceManager::Instance()->hideLoadingView();
 }
 BENCHMARK(BM_LoadingSpinFrame)->Unit(benchmark::kMicrosecond);

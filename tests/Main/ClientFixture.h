@@ -24,6 +24,7 @@
 #include "kit/sound/SoundFun.h"
 #include "kit/ui/WidgetManager.h"
 #include "kit/util/ScriptData.h"
+#include "tests/support/ClientState.h"
 
 namespace qxtest {
 
@@ -57,13 +58,7 @@ protected:
     void TearDown() override
     {
         runtime.reset();
-        QX::FileLogger::destroyInstance();
-        ScriptData::destroy();
-        WidgetManager::destroy();
-        SoundFun::destroy();
-        CGlobalUserInfo::destroy();
-        engine::SceneReader::destroyInstance();
-        engine::SceneLookups::resetMisses();
+        testsupport::resetClientState();
         QXScenceManager::setExitHandler({});
         QXScenceManager::setNetworkStateSource({});
         std::error_code ec;

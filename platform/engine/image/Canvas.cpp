@@ -123,18 +123,46 @@ void shadeSpanSmooth(uint8_t* d, int n, const SpanSource& s, int64_t U, int64_t 
 {
     const int maxU = s.w - 1, maxV = s.h - 1;
     auto rowOf = [&](int64_t iv) { return s.pixels + size_t(s.y + maxV - std::clamp<int64_t>(iv, 0, maxV)) * s.stride + size_t(s.x) * 4; };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), k255 = _mm_set1_epi16(255);
+    const __m128i k128 = _mm_set1_epi16(128);
+    constexpr uint64_t kEveryLane = 0x0001000100010001ull;
+#endif
     for (int i = 0; i < n; ++i, d += 4) {
         if (Gated && !gate[i]) continue;
         const int64_t uu = U + dU * i, vv = V + dV * i;
         const int64_t iu = uu >> 16, iv = vv >> 16;
         const uint32_t fx = uint32_t((uu >> 8) & 0xFF), fy = uint32_t((vv >> 8) & 0xFF);
+#if defined(__SSE2__)
+        if (!Modulate && iu >= 0 && iu < maxU && iv >= 0 && iv < maxV) {
+            // Inside the picture the two pixels of each row lie side by side: one load a row, the
+            // rows blended, then the columns, then source-over as px::over computes it.
+            const uint8_t* r0 = rowOf(iv) + size_t(iu) * 4;
+            const uint8_t* r1 = rowOf(iv + 1) + size_t(iu) * 4;
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+            const __m128i wy = _mm_set1_epi16(short(fy));
+            const __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(b, wy)), 8);
+            const __m128i wx = _mm_cvtsi64_si128(int64_t(fx * kEveryLane));
+            const __m128i right = _mm_unpackhi_epi64(col, col);
+            const __m128i src = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(col, _mm_sub_epi16(k256, wx)), _mm_mullo_epi16(right, wx)), 8);
+            const __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(px::load(d))), zero);
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(k255, alpha)), k128);
+            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            px::store(d, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, t), zero))));
+            continue;
+        }
+#endif
         const uint8_t* r0 = rowOf(iv);
         const uint8_t* r1 = rowOf(iv + 1);
         const size_t c0 = size_t(std::clamp<int64_t>(iu, 0, maxU)) * 4;
         const size_t c1 = size_t(std::clamp<int64_t>(iu + 1, 0, maxU)) * 4;
-        const uint64_t top = blend(spread(px::load(r0 + c0)), spread(px::load(r0 + c1)), fx);
-        const uint64_t bottom = blend(spread(px::load(r1 + c0)), spread(px::load(r1 + c1)), fx);
-        const uint32_t p = gather(blend(top, bottom, fy));
+        // Rows first, then columns, as the vector form does.
+        const uint64_t left = blend(spread(px::load(r0 + c0)), spread(px::load(r1 + c0)), fy);
+        const uint64_t right = blend(spread(px::load(r0 + c1)), spread(px::load(r1 + c1)), fy);
+        const uint32_t p = gather(blend(left, right, fx));
         px::over(d, Modulate ? m.apply(p) : p);
     }
 }
