@@ -1,7 +1,8 @@
 // A whole 1280x720 software frame of a table-like tree through the node renderer: a full-screen
 // background, four nine-slice panels, 150 cards with alpha (a third turned or shrunk, a fifth
 // tinted), 30 labels with their glyphs cached, a clipping list. Target: at most 20 ms a frame.
-// Counters: heap allocations per frame (an unchanged tree should make none).
+// Every frame is drawn whole (the renderer is told the canvas changed). Counters: heap allocations
+// per frame (an unchanged tree should make none).
 
 #include <benchmark/benchmark.h>
 
