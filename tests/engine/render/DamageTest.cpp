@@ -7,9 +7,11 @@
 
 #include "RenderFixture.h"
 #include "engine/core/IntervalActions.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine::test {
@@ -49,6 +51,23 @@ public:
         inClip = solid({10, 10}, {250, 250, 0});
         inClip->setPosition(8, 8);  // mostly outside the clip
         clip->addChild(inClip);
+        // A round hole: the stencil is not a child, yet moving it changes what shows.
+        stencil = Sprite::create("red.png");
+        stencil->setPosition(3, 3);
+        masked = ClippingNode::create(stencil);
+        masked->setPosition(2, 30);
+        masked->addChild(solid({10, 10}, {0, 200, 200}));
+        scene->addChild(masked);
+        // A button that zooms past its box while pressed, and a slider whose ball stands out of it.
+        button = ui::Button::create("red.png");
+        button->setPressedActionEnabled(true);
+        button->setZoomScale(0.5f);
+        button->setPosition(40, 40);
+        scene->addChild(button);
+        slider = ui::Slider::create("red.png", "blue.png");
+        slider->setContentSize({20, 2});
+        slider->setPosition(30, 4);
+        scene->addChild(slider);
     }
 
     // A fresh renderer draws the same tree in full.
@@ -67,7 +86,10 @@ public:
     }
 
     RefPtr<Layout> back, clip, inClip;
-    RefPtr<Sprite> sprite, over;
+    RefPtr<Sprite> sprite, over, stencil;
+    RefPtr<ClippingNode> masked;
+    RefPtr<ui::Button> button;
+    RefPtr<ui::Slider> slider;
     RefPtr<Label> label;
 };
 
@@ -101,6 +123,10 @@ TEST_F(DamageTest, EachChangeRedrawsOnlyItsPartAndMatchesAFullRedraw)
              t.scene->addChild(s);
          }},
         {"move between parents", [](DamageTest& t) { t.sprite->reparentTo(t.clip); }},
+        {"move a stencil", [](DamageTest& t) { t.stencil->setPosition(7, 6); }},
+        {"press a zooming button", [](DamageTest& t) { t.button->setHighlighted(true); }},
+        {"move a slider's ball", [](DamageTest& t) { t.slider->setPercent(90); }},
+        {"disable a slider", [](DamageTest& t) { t.slider->setEnabled(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
