@@ -92,6 +92,25 @@ void shadeSpan(uint8_t* d, int n, const SpanSource& s, int64_t U, int64_t V, int
             const int iu = int(std::clamp<int64_t>(U >> 16, 0, maxU));
             const uint8_t* p = row + size_t(iu) * 4;
             const int last = std::max(0, std::min(n, s.w - iu) - 1);
+            if (!Modulate && !Gated) {
+                // A plain copy: four pixels at a time, runs all opaque copied and all clear skipped.
+                const int inside = std::min(n, last + 1);
+                int i = 0;
+                for (; i + 4 <= inside; i += 4) {
+                    const uint8_t* q = p + size_t(i) * 4;
+                    const uint32_t a = px::load(q), b = px::load(q + 4), c = px::load(q + 8), e = px::load(q + 12);
+                    if (((a & b & c & e) >> 24) == 0xFF) {
+                        std::memcpy(d + size_t(i) * 4, q, 16);
+                    } else if ((a | b | c | e) != 0) {
+                        px::over(d + size_t(i) * 4, a);
+                        px::over(d + size_t(i) * 4 + 4, b);
+                        px::over(d + size_t(i) * 4 + 8, c);
+                        px::over(d + size_t(i) * 4 + 12, e);
+                    }
+                }
+                for (; i < n; ++i) px::over(d + size_t(i) * 4, px::load(p + size_t(std::min(i, last)) * 4));
+                return;
+            }
             emitSpan<Modulate, Gated>(d, n, [=](int i) { return p + size_t(std::min(i, last)) * 4; }, m, gate);
             return;
         }
@@ -137,10 +156,14 @@ void shadeSpanSmooth(uint8_t* d, int n, const SpanSource& s, int64_t U, int64_t 
         if (!Modulate && iu >= 0 && iu < maxU && iv >= 0 && iv < maxV) {
             // Inside the picture the two pixels of each row lie side by side: one load a row, the
             // rows blended, then the columns, then source-over as px::over computes it.
-            const uint8_t* r0 = rowOf(iv) + size_t(iu) * 4;
-            const uint8_t* r1 = rowOf(iv + 1) + size_t(iu) * 4;
-            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+            const uint8_t* r0 = s.pixels + size_t(s.y + maxV - iv) * s.stride + size_t(s.x + iu) * 4;
+            const uint8_t* r1 = r0 - s.stride;
+            uint64_t top, bottom;
+            std::memcpy(&top, r0, 8);
+            std::memcpy(&bottom, r1, 8);
+            if ((top | bottom) == 0) continue;  // four clear pixels blend to clear: nothing to add
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero);
             const __m128i wy = _mm_set1_epi16(short(fy));
             const __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(b, wy)), 8);
             const __m128i wx = _mm_cvtsi64_si128(int64_t(fx * kEveryLane));
@@ -165,6 +188,34 @@ void shadeSpanSmooth(uint8_t* d, int n, const SpanSource& s, int64_t U, int64_t 
         const uint32_t p = gather(blend(left, right, fx));
         px::over(d, Modulate ? m.apply(p) : p);
     }
+}
+
+// n pixels of one premultiplied colour over what is there, as px::over computes it.
+void fillSpan(uint8_t* d, int n, uint32_t colour)
+{
+    const uint32_t alpha = colour >> 24;
+    if (alpha == 255) {
+        for (int i = 0; i < n; ++i) px::store(d + size_t(i) * 4, colour);
+        return;
+    }
+    if (colour == 0) return;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step in 16-bit lanes: dst * (255 - a) / 255 rounded, plus the colour.
+    const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128);
+    const __m128i keep = _mm_set1_epi16(short(255 - alpha));
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(d + size_t(i) * 4);
+        const __m128i v = _mm_loadu_si128(at);
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), keep), k128);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), keep), k128);
+        lo = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8), src);
+        hi = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8), src);
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) px::over(d + size_t(i) * 4, colour);
 }
 
 // The upright scaled path keeps a pixel as four 16-bit lanes in RGBA order (r lowest), the layout
@@ -337,11 +388,18 @@ void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, con
         }
         if (rowMix_.size() < size_t(sw) + 1) rowMix_.resize(size_t(sw) + 1);
     }
+    // Upright, the columns a row covers are the same on every row: narrowed once.
+    double uprightL = -std::numeric_limits<double>::infinity(), uprightR = std::numeric_limits<double>::infinity();
+    if (ic == 0) narrow(itx, ia, w, uprightL, uprightR);
     for (int py = py0; py < py1; ++py) {
         const double sy = H - py - 0.5;
         const double U0 = ic * sy + itx, V0 = id * sy + ity;
-        double xl = -std::numeric_limits<double>::infinity(), xr = std::numeric_limits<double>::infinity();
-        narrow(U0, ia, w, xl, xr);
+        double xl = uprightL, xr = uprightR;
+        if (ic != 0) {
+            xl = -std::numeric_limits<double>::infinity();
+            xr = std::numeric_limits<double>::infinity();
+            narrow(U0, ia, w, xl, xr);
+        }
         narrow(V0, ib, h, xl, xr);
         if (!(xl < xr)) continue;
         int xs = std::max(bx0, clampToInt(std::ceil(xl - 0.5), 0, W));
@@ -358,8 +416,12 @@ void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, con
                 continue;
             }
             const uint32_t packed = sc[0] | sc[1] << 8 | sc[2] << 16 | sc[3] << 24;
+            if (!gate) {
+                fillSpan(d, n, packed);
+                continue;
+            }
             for (int i = 0; i < n; ++i, d += 4) {
-                if (gate && !gate[rowBase + size_t(xs + i)]) continue;
+                if (!gate[rowBase + size_t(xs + i)]) continue;
                 px::over(d, packed);
             }
             continue;

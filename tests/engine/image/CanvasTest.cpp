@@ -114,8 +114,9 @@ TEST(Canvas, ScaledPicturesBlendTheTwoNearestPixels)
 
 TEST(Canvas, ScaledBlendingIsTheSameOnEveryPathThroughTheCanvas)
 {
-    // A soft-edged picture over a patterned background, drawn once plainly (pixels two at a time
-    // where the machine can) and once through an all-letting mask (one at a time): same bits.
+    // A soft-edged picture (upright and turned, scaled) and a translucent fill over a patterned
+    // background, drawn once plainly (several pixels a step where the machine can) and once through an
+    // all-letting mask (one at a time): the same bits.
     Image pic(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) pic.setStraightPixel(x, y, {uint8_t(50 * x), uint8_t(90 * y), 200, uint8_t(60 + 45 * x)});
@@ -127,11 +128,17 @@ TEST(Canvas, ScaledBlendingIsTheSameOnEveryPathThroughTheCanvas)
     Canvas plain(13, 7), masked(13, 7);
     background(plain);
     background(masked);
-    plain.drawImage(pic, t);
+    const AffineTransform turned{1.9f, 1.1f, -1.1f, 1.9f, 7, 0};
+    auto draw = [&](Canvas& c) {
+        c.drawImage(pic, t);
+        c.drawImage(pic, turned);
+        c.fillRect({1, 1, 11, 5}, {}, {200, 30, 90, 77});
+    };
+    draw(plain);
     masked.beginStencil(1.0f);
     masked.fillRect({0, 0, 13, 7}, {}, {255, 255, 255, 255});
     masked.beginMaskedContent(false);
-    masked.drawImage(pic, t);
+    draw(masked);
     masked.endMask();
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x) EXPECT_EQ(plain.image().pixel(x, y), masked.image().pixel(x, y)) << x << "," << y;
