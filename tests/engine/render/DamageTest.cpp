@@ -1,6 +1,10 @@
 // Drawing only what changed: for each kind of change the tracked frame must equal a full redraw of
 // the same tree, must not be a full redraw itself, and an unchanged tree must draw nothing.
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,7 +254,17 @@ TEST_F(DamageTest, TheCheckStopsOnALookChangedWithoutMarking)
     renderer->setVerifyDamage(true);
     renderer->drawTree(*scene);
     s->colour = {255, 0, 0, 255};
+    // The check writes both pictures to the temporary folder: one of this test's own.
+    std::string folder = (std::filesystem::temp_directory_path() / "qx-damage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    setenv("TMPDIR", folder.c_str(), 1);
     EXPECT_DEATH(renderer->drawTree(*scene), "differs from a full redraw");
+    if (old) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     s->markDirty();
     renderer->drawTree(*scene);
     EXPECT_EQ(at(2, 2), Color4B(255, 0, 0, 255));
