@@ -13,6 +13,7 @@
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
 #include "engine/core/CoreLog.h"
+#include "tests/support/ClientState.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -24,17 +25,6 @@
 #include "kit/util/ScriptData.h"
 
 namespace {
-
-void resetProcessState()
-{
-    QX::FileLogger::destroyInstance();
-    ScriptData::destroy();
-    WidgetManager::destroy();
-    SoundFun::destroy();
-    CGlobalUserInfo::destroy();
-    engine::SceneReader::destroyInstance();
-    engine::SceneLookups::resetMisses();
-}
 
 void BM_ClientStartupToSignIn(benchmark::State& state)
 {
@@ -61,7 +51,7 @@ void BM_ClientStartupToSignIn(benchmark::State& state)
         benchmark::DoNotOptimize(canvas);
         state.PauseTiming();
         rt.reset();
-        resetProcessState();
+        testsupport::resetClientState();
         state.ResumeTiming();
     }
     std::error_code ec;

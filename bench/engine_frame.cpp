@@ -1,7 +1,8 @@
 // A whole 1280x720 software frame of a table-like tree through the node renderer: a full-screen
 // background, four nine-slice panels, 150 cards with alpha (a third turned or shrunk, a fifth
 // tinted), 30 labels with their glyphs cached, a clipping list. Target: at most 20 ms a frame.
-// Counters: heap allocations per frame (an unchanged tree should make none).
+// Every frame is drawn whole (the renderer is told the canvas changed). Counters: heap allocations
+// per frame (an unchanged tree should make none).
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,7 @@ void drawFrames(benchmark::State& state, Table& t)
     long allocs = 0;
     for (auto _ : state) {
         const long before = g_allocs.load(std::memory_order_relaxed);
+        t.renderer->invalidate();  // the whole frame, not only what changed
         t.renderer->drawTree(*t.scene);
         allocs += g_allocs.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(t.canvas->image().data());

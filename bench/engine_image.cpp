@@ -1,9 +1,11 @@
 // Software rendering and glyph costs. Targets: a full 1280x720 frame of a busy table in at most 20 ms,
 // with no heap allocation while drawing; an uncached glyph costs FreeType's few microseconds, a
-// cached one a table probe.
+// cached one a table probe; a 200x300 picture drawn scaled with bilinear sampling within 2x the
+// same draw at the nearest pixel, both timed in the same run (counter ratio).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/image/Canvas.h"
@@ -81,6 +83,39 @@ void BM_FullFrame1280x720(benchmark::State& state)
     state.counters["allocs_per_frame"] = benchmark::Counter(double(allocs) / double(state.iterations()));
 }
 BENCHMARK(BM_FullFrame1280x720)->Unit(benchmark::kMillisecond);
+
+// A 200x300 picture with soft alpha edges, shown 1.5 times larger (arg 0) or also turned (arg 1):
+// one iteration draws it bilinearly and at the nearest pixel, each timed on its own.
+void BM_ScaledDraw200x300(benchmark::State& state)
+{
+    Image pic(200, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x)
+            pic.setStraightPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(x < 8 || y < 8 ? 128 : 255)});
+    Canvas canvas(1280, 720);
+    canvas.clear({0, 0, 0, 255});
+    const float s = 1.5f, r = state.range(0) ? 0.3f : 0.f;
+    const AffineTransform t{s * std::cos(r), s * std::sin(r), -s * std::sin(r), s * std::cos(r), 400, 100};
+    using Clock = std::chrono::steady_clock;
+    double smooth = 0, nearest = 0;
+    for (auto _ : state) {
+        canvas.setSmoothScaling(true);
+        auto t0 = Clock::now();
+        canvas.drawImage(pic, t);
+        auto t1 = Clock::now();
+        canvas.setSmoothScaling(false);
+        canvas.drawImage(pic, t);
+        auto t2 = Clock::now();
+        smooth += std::chrono::duration<double>(t1 - t0).count();
+        nearest += std::chrono::duration<double>(t2 - t1).count();
+        benchmark::DoNotOptimize(canvas.image().data());
+    }
+    const double n = double(state.iterations());
+    state.counters["bilinear_us"] = smooth / n * 1e6;
+    state.counters["nearest_us"] = nearest / n * 1e6;
+    state.counters["ratio"] = smooth / nearest;
+}
+BENCHMARK(BM_ScaledDraw200x300)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GlyphUncached(benchmark::State& state)
 {

@@ -147,6 +147,7 @@ void BM_FullFrame400Widgets(benchmark::State& state)
     size_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const size_t before = gAllocations.load();
+        r.invalidate();  // the whole frame, not only what changed
         r.drawTree(*scene);
         allocations += gAllocations.load() - before;
         ++frames;

@@ -71,12 +71,13 @@ function(qx_executable name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
 endfunction()
 
-# qx_test(NAME [DEPS ...]): one GoogleTest program from the current folder's *.cpp.
+# qx_test(NAME [DRAW_CHECK] [DEPS ...]): one GoogleTest program from the current folder's *.cpp.
+# DRAW_CHECK: every frame the program draws is drawn again in full and compared (QX_VERIFY_DAMAGE).
 function(qx_test name)
   if(QX_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "DRAW_CHECK" "" "DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
@@ -87,8 +88,11 @@ function(qx_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX_ROOT})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QX_RESOURCES=${QX_ROOT}/resources;QX_GENERATED_RESOURCES=${QX_GENERATED_RESOURCES};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(env "QX_RESOURCES=${QX_ROOT}/resources;QX_GENERATED_RESOURCES=${QX_GENERATED_RESOURCES};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+  if(A_DRAW_CHECK)
+    list(APPEND env "QX_VERIFY_DAMAGE=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # qx_bench(NAME SOURCES f... [DEPS ...]): one Google Benchmark program.

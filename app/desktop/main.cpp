@@ -1,9 +1,16 @@
-// The desktop host: runs the application at 60 Hz in an SDL2 window, or headless; with --script the
-// clock is a manual one stepped 1/60 s per frame, so a script gives the same frames every run.
+// The desktop host: runs the application in an SDL2 window, or headless; with --script the clock is
+// a manual one stepped 1/60 s per frame, so a script gives the same frames every run.
+//
+// The window steps at up to 60 Hz while something moves and shows the canvas only when a frame drew.
+// With nothing to do it sleeps in SDL_WaitEventTimeout until input, posted work (the engine's wake,
+// an SDL user event) or the engine's next timer (a second at most); the time slept is stepped before the input is seen,
+// so an action a click starts does not jump ahead by it.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -49,7 +56,31 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        wakeEvent_ = SDL_RegisterEvents(1);
         return true;
+    }
+    // Posted work and HTTP replies (from other threads) end a wait early.
+    void wakeOn(engine::Engine& e)
+    {
+        const Uint32 type = wakeEvent_;
+        if (type == Uint32(-1)) return;
+        e.setWakeHandler([type] {
+            SDL_Event ev{};
+            ev.type = type;
+            SDL_PushEvent(&ev);
+        });
+    }
+    // Until an event is queued or `seconds` pass; the event stays queued.
+    static void waitForEvent(double seconds)
+    {
+        SDL_WaitEventTimeout(nullptr, std::max(1, int(std::ceil(seconds * 1000))));
+    }
+    // Whether the window was uncovered since the last call (the canvas must be shown again).
+    bool takeExposed()
+    {
+        const bool e = exposed_;
+        exposed_ = false;
+        return e;
     }
     ~Window()
     {
@@ -99,6 +130,9 @@ public:
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.enterBackground();
                 if (ev.window.event == SDL_WINDOWEVENT_RESTORED) rt.enterForeground();
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    exposed_ = true;
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(rt, ev.key, ev.type == SDL_KEYDOWN); break;
@@ -136,6 +170,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool down_ = false;
+    bool exposed_ = true;
+    Uint32 wakeEvent_ = Uint32(-1);
 };
 
 // Sleeps to the next 1/60 s boundary and returns the real time since the last frame.
@@ -143,15 +179,26 @@ class Pacer {
 public:
     double next()
     {
+        sleepToNextFrame();
+        return elapsed();
+    }
+    void sleepToNextFrame()
+    {
         target_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
         const auto now = Clock::now();
         if (target_ > now) std::this_thread::sleep_until(target_);
         else if (now - target_ > std::chrono::milliseconds(250)) target_ = now;  // fell far behind
+    }
+    // The real time since the last frame, without sleeping.
+    double elapsed()
+    {
         const auto t = Clock::now();
         const double dt = std::chrono::duration<double>(t - last_).count();
         last_ = t;
         return dt;
     }
+    // After a sleep of unknown length the frame boundaries count from now.
+    void resync() { target_ = Clock::now(); }
 
 private:
     Clock::time_point last_ = Clock::now();
@@ -223,8 +270,7 @@ int main(int argc, char** argv)
             if (window) {
                 runner.setFrameFunction([&] {
                     if (!window->pump(rt)) rt.engine().end();
-                    rt.frame(kFrame);
-                    window->present(rt.canvas());
+                    if (rt.frame(kFrame) || window->takeExposed()) window->present(rt.canvas());
                     pacer.next();
                 });
             }
@@ -234,14 +280,30 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "qxclient: %s\n", r.message.c_str());
                 status = 1;
             }
+        } else if (!window) {
+            // Headless: the clock keeps its 60 Hz; an unchanged frame costs no drawing.
+            for (long n = 0; !rt.isEnded() && (opt.frames < 0 || n < opt.frames); ++n)
+                rt.frame(n == 0 ? kFrame : pacer.next());
         } else {
+            window->wakeOn(rt.engine());
             long n = 0;
             while (!rt.isEnded() && (opt.frames < 0 || n < opt.frames)) {
-                if (window && !window->pump(rt)) break;
-                rt.frame(n == 0 ? kFrame : pacer.next());
-                if (window) window->present(rt.canvas());
+                if (!window->pump(rt)) break;
+                if (rt.frame(n == 0 ? kFrame : pacer.elapsed()) || window->takeExposed()) window->present(rt.canvas());
                 ++n;
+                // A run of a given number of frames keeps the 60 Hz; a wait longer than a second is
+                // cut, in case something outside (a socket) has no way to wake the loop.
+                const double wait = opt.frames >= 0 ? 0 : std::min(1.0, rt.engine().secondsUntilWork());
+                if (wait <= kFrame) {
+                    pacer.sleepToNextFrame();
+                    continue;
+                }
+                Window::waitForEvent(wait);
+                pacer.resync();
+                // The time slept reaches the timers before any input that ended the sleep.
+                if (!rt.isEnded() && rt.frame(pacer.elapsed())) window->present(rt.canvas());
             }
+            rt.engine().setWakeHandler({});
         }
     }
     device::setVoiceCaptureFactory({});

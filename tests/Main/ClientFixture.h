@@ -25,6 +25,7 @@
 #include "kit/sound/SoundFun.h"
 #include "kit/ui/WidgetManager.h"
 #include "kit/util/ScriptData.h"
+#include "tests/support/ClientState.h"
 
 namespace qxtest {
 
@@ -62,13 +63,7 @@ protected:
     void TearDown() override
     {
         runtime.reset();
-        QX::FileLogger::destroyInstance();
-        ScriptData::destroy();
-        WidgetManager::destroy();
-        SoundFun::destroy();
-        CGlobalUserInfo::destroy();
-        engine::SceneReader::destroyInstance();
-        engine::SceneLookups::resetMisses();
+        testsupport::resetClientState();
         QXScenceManager::setExitHandler({});
         device::installBridge(nullptr);
         std::error_code ec;

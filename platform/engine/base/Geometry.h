@@ -72,6 +72,44 @@ struct Rect {
     }
 };
 
+// Whole screen pixels, y-up like Rect, ends exclusive: columns x0..x1-1, rows counted from the
+// bottom y0..y1-1. The renderer's damage is kept in these, so clipping to one is exact.
+struct ScreenBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    constexpr bool empty() const { return x1 <= x0 || y1 <= y0; }
+    constexpr long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    constexpr bool operator==(const ScreenBox&) const = default;
+    constexpr bool intersects(const ScreenBox& o) const
+    {
+        return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    constexpr ScreenBox intersection(const ScreenBox& o) const
+    {
+        ScreenBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? ScreenBox{} : r;
+    }
+    constexpr ScreenBox unite(const ScreenBox& o) const
+    {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    Rect toRect() const { return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)}; }
+    // Every pixel a shape over `r` may touch (a pixel's centre rule, plus one pixel of slack for
+    // rounding), cut to `limit`.
+    static ScreenBox covering(const Rect& r, const ScreenBox& limit)
+    {
+        const float fx0 = std::floor(r.minX()) - 1, fy0 = std::floor(r.minY()) - 1;
+        const float fx1 = std::ceil(r.maxX()) + 1, fy1 = std::ceil(r.maxY()) + 1;
+        // NaN or a huge value cuts to the limit rather than overflowing.
+        auto clampTo = [](float v, int lo, int hi) { return !(v > float(lo)) ? lo : (v < float(hi) ? int(v) : hi); };
+        ScreenBox b{clampTo(fx0, limit.x0, limit.x1), clampTo(fy0, limit.y0, limit.y1), clampTo(fx1, limit.x0, limit.x1),
+                    clampTo(fy1, limit.y0, limit.y1)};
+        return b.empty() ? ScreenBox{} : b;
+    }
+};
+
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
 

@@ -114,6 +114,13 @@ void ActionManager::compact()
     needsCompact_ = false;
 }
 
+bool ActionManager::hasUnpausedActions() const
+{
+    for (const Entry& e : entries_)
+        if (!e.dead && !e.paused) return true;
+    return false;
+}
+
 void ActionManager::update(float dt)
 {
     compact();

@@ -28,6 +28,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // An action that is not paused: the next step moves something.
+    bool hasUnpausedActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/CoreLog.h"
 #include "engine/core/Scene.h"
@@ -101,16 +102,53 @@ void Engine::purgeScene()
 void Engine::post(std::function<void()> fn)
 {
     if (!fn) return;
-    std::lock_guard<std::mutex> lock(postMutex_);
-    posted_.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        posted_.push_back(std::move(fn));
+    }
+    wake();
 }
 
-void Engine::addFrameHook(const std::string& key, std::function<void(double)> fn)
+void Engine::wake()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        handler = wakeHandler_;
+    }
+    if (handler) handler();
+}
+
+void Engine::setWakeHandler(std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(postMutex_);
+    wakeHandler_ = std::move(fn);
+}
+
+double Engine::secondsUntilWork()
+{
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        if (!posted_.empty()) return 0;
+    }
+    if (endRequested_) return 0;
+    double wait = std::numeric_limits<double>::infinity();
+    for (const auto& h : hooks_)
+        if (!h->dead && h->idlePoll >= 0) wait = std::min(wait, h->idlePoll);
+    if (animating_) {
+        if (actions_.hasUnpausedActions()) return 0;
+        wait = std::min(wait, scheduler_.secondsUntilDue());
+    }
+    return wait;
+}
+
+void Engine::addFrameHook(const std::string& key, std::function<void(double)> fn, double idlePoll)
 {
     removeFrameHook(key);
     auto h = make<Hook>();
     h->key = key;
     h->fn = std::move(fn);
+    h->idlePoll = idlePoll;
     hooks_.push_back(std::move(h));
 }
 

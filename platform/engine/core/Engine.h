@@ -70,9 +70,20 @@ public:
     uint64_t getFrameCount() const { return frames_; }
     // Safe from any thread; runs on the engine thread at the start of the next step.
     void post(std::function<void()> fn);
-    // Called every step, in order of addition; adding a key again replaces its function.
-    void addFrameHook(const std::string& key, std::function<void(double dt)> fn);
+    // Called every step, in order of addition; adding a key again replaces its function. A hook that
+    // polls something outside (sockets) gives idlePoll: how long a waiting host may go without a step.
+    void addFrameHook(const std::string& key, std::function<void(double dt)> fn, double idlePoll = -1);
     void removeFrameHook(const std::string& key);
+
+    // --- waiting -------------------------------------------------------------------------------
+    // Seconds a host may wait before the next step has anything to do: 0 with posted work, a running
+    // action or a per-frame update; else the next timer or the shortest polling hook; infinity when
+    // nothing is scheduled. Input, posted work and wake() end a wait early.
+    double secondsUntilWork();
+    // Safe from any thread: tells a waiting host that there is work (post() calls it too).
+    void wake();
+    // The host's way of being woken; set before other threads start.
+    void setWakeHandler(std::function<void()> fn);
 
     // --- services --------------------------------------------------------------------------------
     Scheduler& scheduler() { return scheduler_; }
@@ -92,6 +103,7 @@ private:
     struct Hook : Ref {
         std::string key;
         std::function<void(double)> fn;
+        double idlePoll = -1;
         bool dead = false;
     };
 
@@ -116,6 +128,7 @@ private:
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> draining_;
     std::vector<RefPtr<Hook>> hooks_;
+    std::function<void()> wakeHandler_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <typeinfo>
 
@@ -116,6 +117,42 @@ bool Node::hitTest(Vec2 world) const
     return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(p);
 }
 
+Rect Node::drawBounds(Renderer&) const { return {0, 0, contentSize_.width, contentSize_.height}; }
+
+// --- change tracking -----------------------------------------------------------------------------
+
+void Node::markDirty()
+{
+    dirty_ = true;
+    flagAncestors();
+}
+
+void Node::flagAncestors()
+{
+    // Always to the top: flags left below a hidden or detached node must not stop the climb.
+    Node* n = this;
+    for (;;) {
+        if (n->parent_) {
+            n = n->parent_;
+            n->childDirty_ = true;
+        } else if (n->drawOwner_) {
+            n = n->drawOwner_;
+            n->dirty_ = true;
+        } else {
+            break;
+        }
+    }
+}
+
+void Node::noteRemoved(Node& child)
+{
+    removedBox_ = removedBox_.unite(child.drawnBox_);
+    child.drawnBox_ = {};
+    if (removedBox_.empty()) return;
+    childDirty_ = true;
+    flagAncestors();
+}
+
 // --- children ------------------------------------------------------------------------------------
 
 bool Node::checkNotWalking(const char* what) const
@@ -165,6 +202,7 @@ void Node::addChild(Node* child, int localZOrder)
     child->localZ_ = localZOrder;
     child->arrival_ = ++g_arrival;
     sortDirty_ = true;
+    child->markDirty();
     if (running_) child->onEnter();
 }
 
@@ -176,6 +214,7 @@ void Node::detachChild(size_t index, bool cleanup)
     // onExit may have changed the children; find it again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
+    noteRemoved(*child);
     child->parent_ = nullptr;
     children_.erase(it);
     sortDirty_ = true;
@@ -203,7 +242,10 @@ void Node::removeAllChildren(bool cleanup)
         if (c->running_) c->onExit();
         if (cleanup) c->cleanup();
     }
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_) {
+        noteRemoved(*c);
+        c->parent_ = nullptr;
+    }
     children_.clear();
     sortDirty_ = true;
 }
@@ -233,6 +275,7 @@ void Node::setLocalZOrder(int z)
     // A node moved to a z goes in front of those already there.
     arrival_ = ++g_arrival;
     if (parent_) parent_->sortDirty_ = true;
+    markDirty();
 }
 
 void Node::reorderChild(Node* child, int localZOrder)
@@ -308,6 +351,11 @@ void Node::onEnter()
 {
     if (running_) return;
     running_ = true;
+    if (!parent_ && !drawOwner_) {
+        // A new scene on the screen: whatever the old one left there is redrawn.
+        drawnBox_ = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+        markDirty();
+    }
     resume();
     // A snapshot: an onEnter may add or remove siblings. Children added meanwhile were entered by
     // addChild already.

@@ -34,48 +34,52 @@ public:
     static RefPtr<Node> create();
 
     // --- transform and appearance ----------------------------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPosition(Vec2 p) { changeTo(position_, p); }
+    void setPosition(float x, float y) { changeTo(position_, Vec2(x, y)); }
+    void setPositionX(float x) { changeTo(position_.x, x); }
+    void setPositionY(float y) { changeTo(position_.y, y); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) { changeTo(anchor_, a); }
     Vec2 getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { changeTo(contentSize_, s); }
     Size getContentSize() const { return contentSize_; }
 
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy)
+    {
+        changeTo(scaleX_, sx);
+        changeTo(scaleY_, sy);
+    }
+    void setScaleX(float s) { changeTo(scaleX_, s); }
+    void setScaleY(float s) { changeTo(scaleY_, s); }
     float getScale() const { return scaleX_; }  // scale x; read x and y apart when they differ
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { changeTo(rotation_, degrees); }
     float getRotation() const { return rotation_; }
 
     // Extra x factor from a turn around the vertical axis (the orbit action); kept apart from scale
     // x so that a scale action running at the same time does not fight it.
-    void setOrbitScaleX(float f) { orbitScaleX_ = f; }
+    void setOrbitScaleX(float f) { changeTo(orbitScaleX_, f); }
     float getOrbitScaleX() const { return orbitScaleX_; }
 
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) { changeTo(visible_, v); }
     bool isVisible() const { return visible_; }
     // Visible itself and through every ancestor.
     bool isVisibleInTree() const;
 
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { changeTo(opacity_, o); }
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) { changeTo(color_, c); }
     Color3B getColor() const { return color_; }
     // On by default: a parent's fade or tint reaches its children.
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) { changeTo(cascadeOpacity_, on); }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    void setCascadeColorEnabled(bool on) { changeTo(cascadeColor_, on); }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
@@ -194,6 +198,17 @@ public:
     }
     // True for nodes that clip their children to their content rectangle (or a stencil).
     virtual bool clipsChildren() const { return false; }
+    // The part of node space draw() may paint; empty when it paints nothing. The content rectangle
+    // unless a type paints past it (an outline, a zoomed press, a slider's ball).
+    virtual Rect drawBounds(Renderer& r) const;
+
+    // --- change tracking -------------------------------------------------------------------------
+    // The node's look changed: its old and new screen bounds, with its whole subtree, are drawn again
+    // on the next frame. The setters here call it on a real change; a type calls it when something
+    // its draw() reads changes.
+    void markDirty();
+    // A node drawn outside the tree (a clipping node's stencil): its changes mark the owner instead.
+    void setDrawOwner(Node* owner) { drawOwner_ = owner; }
 
     // Blocks tree changes on a node while its children are being walked.
     class WalkGuard {
@@ -217,8 +232,20 @@ protected:
     // Copies the fields of Node; subclasses call it from their cloneSelf and copy their own.
     void copyNodeProperties(const Node& src);
 
+    template <class T>
+    void changeTo(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        markDirty();
+    }
+
 private:
+    friend class Renderer;
     bool checkNotWalking(const char* what) const;
+    // The child's last drawn pixels are drawn again without it.
+    void noteRemoved(Node& child);
+    void flagAncestors();
     void detachChild(size_t index, bool cleanup);
     void setRunningRecursive(bool running);
 
@@ -247,6 +274,14 @@ private:
     mutable std::vector<Node*> sorted_;
     mutable bool sortDirty_ = false;
     mutable int walking_ = 0;
+
+    // Kept by the renderer: the screen pixels the subtree covered when it was last measured, pixels
+    // of children removed since, and whether this node or something below it changed.
+    Node* drawOwner_ = nullptr;
+    ScreenBox drawnBox_;
+    ScreenBox removedBox_;
+    bool dirty_ = false;
+    bool childDirty_ = false;
 };
 
 }  // namespace engine

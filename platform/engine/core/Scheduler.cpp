@@ -1,6 +1,8 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <cmath>
 
 namespace engine {
@@ -161,6 +163,21 @@ size_t Scheduler::timerCount() const
     size_t n = 0;
     for (auto& e : timers_) n += !e->dead;
     return n;
+}
+
+double Scheduler::secondsUntilDue() const
+{
+    int64_t best = INT64_MAX;
+    for (const auto& e : updates_)
+        if (!e->dead && !e->paused) return 0;
+    for (const auto& e : timers_) {
+        if (e->dead || e->paused) continue;
+        // A fresh timer counts from the next step; an every-step one is due at once.
+        const int64_t wait = e->useDelay ? e->delayNs - e->elapsedNs : e->intervalNs - e->elapsedNs;
+        if (e->intervalNs == 0 && !e->useDelay) return 0;
+        best = std::min(best, std::max<int64_t>(0, wait - kSlackNs));
+    }
+    return best == INT64_MAX ? std::numeric_limits<double>::infinity() : double(best) / 1e9;
 }
 
 void Scheduler::compact()

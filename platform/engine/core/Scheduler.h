@@ -57,6 +57,9 @@ public:
     void forget(Ref* target);
 
     size_t timerCount() const;
+    // Seconds until a step would run something: 0 with a per-frame update or a timer due now,
+    // infinity with nothing scheduled (paused entries wait for a resume, which comes from a step).
+    double secondsUntilDue() const;
 
 private:
     struct Entry : Ref {

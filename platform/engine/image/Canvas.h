@@ -6,8 +6,10 @@
 // edge, like the nine cells of a nine-slice, neither overlap nor leave a seam.
 //
 // Every draw takes a transform from the shape's local space (0,0)-(w,h), y-up, to screen space.
-// Sampling is nearest-neighbour: exact on the common unscaled, unrotated blit, which runs a plain
-// row loop, and cheap enough for the rest.
+// Sampling: a picture shown at a scale of exactly 1, upright or turned a half, is copied pixel for
+// pixel (a plain row loop); any other scale or turn is sampled bilinearly from the four nearest
+// pixels, which never reach outside the picture's own rectangle (a frame of a sheet does not bleed
+// into its neighbours). Stencils are sampled at the nearest pixel.
 //
 // Colour: pictures are premultiplied (see Image.h). A draw's opacity multiplies all four channels,
 // its colour multiplies r, g, b: the picture channel is multiplied by mul255(colour, opacity), where
@@ -58,6 +60,17 @@ public:
 
     // Straight colour; also drops every clip and mask left open.
     void clear(Color4B color);
+    // Off: scaled pictures take the nearest pixel instead (to compare the costs of the two).
+    void setSmoothScaling(bool on) { smooth_ = on; }
+    bool smoothScaling() const { return smooth_; }
+    // Straight colour over whole pixels, ignoring clips and masks.
+    void fillBox(const ScreenBox& box, Color4B color);
+    // Drops every clip and mask left open.
+    void resetClips()
+    {
+        clips_.clear();
+        maskTop_ = 0;
+    }
 
     void drawImage(const Image& image, const AffineTransform& toScreen, const DrawStyle& style = {});
     // A sub-rectangle (x, y from the picture's top left) shown over local (0,0)-(src.w, src.h).
@@ -74,6 +87,9 @@ public:
 
     // A missing picture: a translucent box with an outline and the file name written inside.
     void drawPlaceholder(Size size, const AffineTransform& toScreen, const std::string& name, const FontPtr& font);
+    // The same with the name already rendered by placeholderLabel (kept by the caller between frames).
+    void drawPlaceholder(Size size, const AffineTransform& toScreen, const Image& label);
+    static Image placeholderLabel(Size size, const std::string& name, const FontPtr& font);
 
     // Convenience for text that is not cached: lays nothing out, renders the layout and blits it.
     // The layout's box sits over local (0,0)-(box.w, box.h).
@@ -112,6 +128,10 @@ private:
     std::vector<PixelBox> clips_;
     std::vector<Mask> masks_;  // kept across frames so an idle frame allocates nothing
     size_t maskTop_ = 0;
+    bool smooth_ = true;
+    // An upright scaled draw's column map and blended source row, kept so a frame allocates nothing.
+    std::vector<uint32_t> colMap_;
+    std::vector<uint64_t> rowMix_;
 };
 
 // Writes the canvas (scaled when scale != 1, as for a half-size screenshot) as PNG, then calls

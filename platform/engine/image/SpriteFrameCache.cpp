@@ -57,6 +57,7 @@ bool SpriteFrameCache::install(const SheetDesc& desc, const std::string& file, c
             SpriteFrame{f.name, tex, f.rect, f.rotated, f.trimOffset, f.originalSize});
         sheet.frames.push_back(f.name);
     }
+    ++additions_;
     return true;
 }
 
@@ -64,6 +65,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame frame)
 {
     std::string name = frame.name;
     frames_[name] = std::make_shared<const SpriteFrame>(std::move(frame));
+    ++additions_;
 }
 
 SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) const

@@ -4,6 +4,7 @@
 // "<the name the code uses>.xml" (the code asks for "GameDDZ/NewImage/puke.plist", the file is
 // "GameDDZ/NewImage/puke.plist.xml"), like scene descriptions. Frames keep their texture alive.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,9 @@ public:
     void removeSpriteFramesFromFile(const std::string& path);
     void removeAll();
 
+    // Counts frames put in; a frame missing until now may have turned up when it moves.
+    uint64_t additions() const { return additions_; }
+
 private:
     struct Sheet {
         TexturePtr texture;
@@ -44,6 +48,7 @@ private:
 
     TextureCache& textures_;
     BytesProvider provider_;
+    uint64_t additions_ = 0;
     std::unordered_map<std::string, SpriteFramePtr> frames_;
     std::unordered_map<std::string, Sheet> sheets_;  // by the path the caller gave
     std::unordered_set<std::string> failed_;

@@ -22,6 +22,7 @@ TexturePtr TextureCache::addImage(const std::string& path)
     }
     auto tex = std::make_shared<const Texture>(path, std::move(image));
     textures_[path] = tex;
+    ++additions_;
     return tex;
 }
 
@@ -34,6 +35,7 @@ TexturePtr TextureCache::addImage(const std::string& key, Image image)
     missing_.erase(key);
     auto tex = std::make_shared<const Texture>(key, std::move(image));
     textures_[key] = tex;
+    ++additions_;
     return tex;
 }
 

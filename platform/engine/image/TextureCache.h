@@ -36,11 +36,14 @@ public:
     void remove(const std::string& key);
     void removeAll();
     size_t size() const { return textures_.size(); }
+    // Counts pictures put in; a picture missing until now may have turned up when it moves.
+    uint64_t additions() const { return additions_; }
 
 private:
     BytesProvider provider_;
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_set<std::string> missing_;
+    uint64_t additions_ = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kHttpHook = "http";
+constexpr const char* kDrawCheckHook = "draw-check";
 
 // The canvas is made of whole pixels; a window size from outside is bounded to something drawable.
 int canvasSide(float v, int fallback)
@@ -92,6 +93,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
     if (manualClock_ && &engine_->clock() != manualClock_) manualClock_ = nullptr;
     // Replies are pumped only from here, so every HTTP callback runs on the engine thread.
     engine_->addFrameHook(kHttpHook, [](double) { HttpClient::pumpInstance(); });
+    // A reply wakes a host that waits for work; the worker is stopped before the engine goes.
+    HttpClient::getInstance().setReplyNotice([e = engine_] { e->wake(); });
     designSize_ = designFromSettings(config_.designSize);
     engine_->setDesignSize(designSize_);
     const int w = canvasSide(config_.windowSize.width, 1280), h = canvasSide(config_.windowSize.height, 720);
@@ -101,6 +104,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
     renderer_ = std::make_unique<Renderer>(*canvas_, *textures_, *frames_, *fonts_);
     renderer_->fitDesignSize(designSize_);
     Renderer::setMain(renderer_.get());
+    // With the damage check on, every step draws, so tests that only step the engine are checked too.
+    if (renderer_->verifiesDamage()) engine_->addFrameHook(kDrawCheckHook, [this](double) { draw(); });
 }
 
 Runtime::~Runtime()
@@ -111,7 +116,10 @@ Runtime::~Runtime()
     canvas_.reset();
     // The worker first: nothing may post into an engine that is going away.
     HttpClient::destroyInstance();
-    if (engine_) engine_->removeFrameHook(kHttpHook);
+    if (engine_) {
+        engine_->removeFrameHook(kHttpHook);
+        engine_->removeFrameHook(kDrawCheckHook);
+    }
     Engine::destroy();
     engine_ = nullptr;
     setCoreLogSink({});
@@ -132,16 +140,22 @@ bool Runtime::launch(AppDelegate& delegate)
     return delegate.applicationDidFinishLaunching();
 }
 
-void Runtime::frame(double dt)
+bool Runtime::frame(double dt)
 {
+    drewInStep_ = false;
     engine_->step(dt);
-    draw();
+    // With the check on, the step drew already; what it drew still has to be shown.
+    const bool drew = drewInStep_;
+    return draw() || drew;
 }
 
-void Runtime::draw()
+bool Runtime::draw()
 {
-    if (engine_->isEnded()) return;
-    if (Scene* scene = engine_->getRunningScene()) renderer_->drawTree(*scene);
+    if (engine_->isEnded()) return false;
+    Scene* scene = engine_->getRunningScene();
+    const bool drew = scene && renderer_->drawTree(*scene);
+    drewInStep_ = drewInStep_ || drew;
+    return drew;
 }
 
 void Runtime::enterBackground()

@@ -73,9 +73,10 @@ public:
     bool launch(AppDelegate& delegate);
     AppDelegate* delegate() const { return delegate_; }
 
-    // One frame: engine step, then the running scene drawn (nothing once the engine has ended).
-    void frame(double dt);
-    void draw();
+    // One frame: engine step, then what changed in the running scene drawn (nothing once the engine
+    // has ended). True when pixels changed, so a host knows whether to show the canvas again.
+    bool frame(double dt);
+    bool draw();
 
     // For the host: the application went to the background / came back. Silences and restores the
     // audio, and reaches the delegate, which stops and starts the animation; without a delegate the
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<Renderer> renderer_;
     AppDelegate* delegate_ = nullptr;
+    bool drewInStep_ = false;
 };
 
 }  // namespace engine

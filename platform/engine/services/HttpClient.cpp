@@ -241,12 +241,21 @@ void HttpClient::finish(uint64_t id, HttpTransfer t)
         log("http: %s %s failed: %s", methodName(a.request->method), withoutQuery(a.request->url).c_str(),
             r.error.c_str());
     }
+    std::function<void()> notice;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         ready_.push_back(std::move(r));
+        notice = replyNotice_;
     }
     repliesCv_.notify_all();
+    if (notice) notice();
+}
+
+void HttpClient::setReplyNotice(std::function<void()> fn)
+{
+    std::lock_guard lock(mutex_);
+    replyNotice_ = std::move(fn);
 }
 
 }  // namespace engine

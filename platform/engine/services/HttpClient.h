@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <deque>
 #include <map>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     // host that wants to drain before it quits.
     bool waitForReplies(size_t count, std::chrono::milliseconds limit);
     size_t repliesWaiting() const;
+    // Called on the worker thread each time a reply is ready for pump() (a waiting host wakes).
+    void setReplyNotice(std::function<void()> fn);
 
     void shutdown();
 
@@ -78,6 +81,7 @@ private:
     std::condition_variable repliesCv_;
     std::vector<Job> inbox_;
     std::vector<HttpResponse> ready_;
+    std::function<void()> replyNotice_;
     uint64_t nextId_ = 1;
     bool stopping_ = false;
 

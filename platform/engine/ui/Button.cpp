@@ -33,6 +33,7 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 
 void Button::loadTextureNormal(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     normal_.set(file, type);
     adoptNormalSize();
@@ -40,6 +41,7 @@ void Button::loadTextureNormal(const std::string& file, TextureResType type)
 
 void Button::loadTexturePressed(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     pressed_.set(file, type);
     pressed_.resolve();
@@ -47,6 +49,7 @@ void Button::loadTexturePressed(const std::string& file, TextureResType type)
 
 void Button::loadTextureDisabled(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     disabled_.set(file, type);
     disabled_.resolve();
@@ -62,7 +65,7 @@ void Button::adoptNormalSize()
 
 void Button::setScale9Enabled(bool on)
 {
-    scale9_ = on;
+    changeTo(scale9_, on);
     if (!on) adoptNormalSize();
 }
 
@@ -98,7 +101,7 @@ Color3B Button::getTitleColor() const
     return {c.r, c.g, c.b};
 }
 
-void Button::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const
+const Picture& Button::shownPicture(Renderer& r, Size& target, AffineTransform& zoom) const
 {
     const Picture* pic = &normal_;
     if (!isEnabled() || !isBright()) {
@@ -106,18 +109,30 @@ void Button::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Co
     } else if (isHighlighted() && !pressed_.empty()) {
         pic = &pressed_;
     }
-    Size target = getContentSize();
-    if (!(target.width > 0) || !(target.height > 0)) {
-        // Set up before any cache was reachable: show the picture at its own size.
-        if (!pic->frame()) pic->resolve(&r.textures(), &r.frames());
-        target = pic->size();
-    }
-    AffineTransform w = world;
+    target = pic->shownSize(r, getContentSize());
+    zoom = AffineTransform::identity();
     if (pressedAction_ && isHighlighted() && isEnabled()) {
         // Zoom about the centre, as the title sits there.
         const float z = 1 + zoomScale_;
-        w = world * AffineTransform{z, 0, 0, z, target.width * (1 - z) / 2, target.height * (1 - z) / 2};
+        zoom = AffineTransform{z, 0, 0, z, target.width * (1 - z) / 2, target.height * (1 - z) / 2};
     }
+    return *pic;
+}
+
+Rect Button::drawBounds(Renderer& r) const
+{
+    Size target;
+    AffineTransform zoom;
+    const Picture& pic = shownPicture(r, target, zoom);
+    return zoom.applyToRect(pic.paintedRect(target));
+}
+
+void Button::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const
+{
+    Size target;
+    AffineTransform zoom;
+    const Picture* pic = &shownPicture(r, target, zoom);
+    const AffineTransform w = world * zoom;
     Picture::Options o;
     o.scale9 = scale9_;
     o.caps = caps_;

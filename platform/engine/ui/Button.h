@@ -31,7 +31,7 @@ public:
     void setScale9Enabled(bool on);
     bool isScale9Enabled() const { return scale9_; }
     // One set of caps for the three pictures.
-    void setCapInsets(const Insets& caps) { caps_ = caps; }
+    void setCapInsets(const Insets& caps) { changeTo(caps_, caps); }
     const Insets& getCapInsets() const { return caps_; }
 
     void setTitleText(const std::string& text);
@@ -45,13 +45,16 @@ public:
     // The title label, centred; created with the button and rebuilt by clone.
     Label* getTitleLabel() const { return title_.get(); }
 
-    void setPressedActionEnabled(bool on) { pressedAction_ = on; }
+    void setPressedActionEnabled(bool on) { changeTo(pressedAction_, on); }
     bool isPressedActionEnabled() const { return pressedAction_; }
-    void setZoomScale(float s) { zoomScale_ = s; }
+    void setZoomScale(float s) { changeTo(zoomScale_, s); }
     float getZoomScale() const { return zoomScale_; }
 
     void setContentSize(Size s) override;
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
+    // The picture the state shows, its size and the pressed zoom.
+    const Picture& shownPicture(Renderer& r, Size& target, AffineTransform& zoom) const;
     const char* typeName() const override { return "Button"; }
 
 protected:

@@ -29,6 +29,7 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
 
 void CheckBox::loadTextureBackGround(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     background_.set(file, type);
     if (background_.resolve()) setContentSize(background_.size());
@@ -36,11 +37,13 @@ void CheckBox::loadTextureBackGround(const std::string& file, TextureResType typ
 
 void CheckBox::loadTextureBackGroundSelected(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) backgroundSelected_.set(file, type);
 }
 
 void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     cross_.set(file, type);
     const Size cs = getContentSize();
@@ -49,11 +52,13 @@ void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType typ
 
 void CheckBox::loadTextureBackGroundDisabled(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) backgroundDisabled_.set(file, type);
 }
 
 void CheckBox::loadTextureFrontCrossDisabled(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) crossDisabled_.set(file, type);
 }
 
@@ -95,6 +100,15 @@ RefPtr<Node> CheckBox::cloneSelf() const
     c->crossDisabled_ = crossDisabled_;
     c->selected_ = selected_;
     return c;
+}
+
+Rect CheckBox::drawBounds(Renderer&) const
+{
+    const Size s = getContentSize();
+    Rect b;
+    for (const Picture* p : {&background_, &backgroundSelected_, &cross_, &backgroundDisabled_, &crossDisabled_})
+        b = unitePainted(b, p->paintedRect(s));
+    return b;
 }
 
 }  // namespace engine::ui

@@ -32,11 +32,12 @@ public:
     const Picture& getBackGroundPicture() const { return background_; }
     const Picture& getFrontCrossPicture() const { return cross_; }
 
-    void setSelected(bool on) { selected_ = on; }
+    void setSelected(bool on) { changeTo(selected_, on); }
     bool isSelected() const { return selected_; }
     void addEventListener(Callback cb) { callback_ = std::move(cb); }
 
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "CheckBox"; }
 
 protected:

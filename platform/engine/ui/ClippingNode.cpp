@@ -26,6 +26,11 @@ private:
 
 ClippingNode::ClippingNode() { ensureEndMarker(); }
 
+ClippingNode::~ClippingNode()
+{
+    if (stencil_) stencil_->setDrawOwner(nullptr);
+}
+
 RefPtr<ClippingNode> ClippingNode::create() { return make<ClippingNode>(); }
 
 RefPtr<ClippingNode> ClippingNode::create(Node* stencil)
@@ -45,9 +50,13 @@ void ClippingNode::ensureEndMarker()
 
 void ClippingNode::setStencil(Node* stencil)
 {
+    markDirty();
     if (stencil_.get() == stencil) return;
     if (stencil_ && isRunning()) stencil_->onExit();
+    if (stencil_) stencil_->setDrawOwner(nullptr);
     stencil_ = stencil;
+    // The stencil is not a child; its changes reach the screen through this node.
+    if (stencil_) stencil_->setDrawOwner(this);
     if (stencil_ && isRunning()) stencil_->onEnter();
 }
 
@@ -80,7 +89,7 @@ RefPtr<Node> ClippingNode::cloneSelf() const
 {
     auto c = create();
     c->copyNodeProperties(*this);
-    if (stencil_) c->stencil_ = stencil_->clone();
+    if (stencil_) c->setStencil(stencil_->clone());
     c->alphaThreshold_ = alphaThreshold_;
     c->inverted_ = inverted_;
     return c;

@@ -17,13 +17,14 @@ public:
     static RefPtr<ClippingNode> create();
     static RefPtr<ClippingNode> create(Node* stencil);
     ClippingNode();
+    ~ClippingNode() override;
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }
     // In [0, 1]; 1 (the default) counts every covered pixel whatever its alpha.
-    void setAlphaThreshold(float t) { alphaThreshold_ = t; }
+    void setAlphaThreshold(float t) { changeTo(alphaThreshold_, t); }
     float getAlphaThreshold() const { return alphaThreshold_; }
-    void setInverted(bool on) { inverted_ = on; }
+    void setInverted(bool on) { changeTo(inverted_, on); }
     bool isInverted() const { return inverted_; }
 
     void onEnter() override;

@@ -42,6 +42,7 @@ EditBox::~EditBox()
 
 void EditBox::setBackground(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) {
         background_.clear();
         return;
@@ -247,5 +248,7 @@ RefPtr<Node> EditBox::cloneSelf() const
     e->addChild(e->placeholderLabel_);
     return e;
 }
+
+Rect EditBox::drawBounds(Renderer&) const { return background_.paintedRect(getContentSize()); }
 
 }  // namespace engine::ui

@@ -47,7 +47,7 @@ public:
 
     void setBackground(const std::string& file, TextureResType type = TextureResType::Local);
     const Picture& getBackground() const { return background_; }
-    void setCapInsets(const Insets& caps) { caps_ = caps; }
+    void setCapInsets(const Insets& caps) { changeTo(caps_, caps); }
     const Insets& getCapInsets() const { return caps_; }
 
     // Applies the input mode and the maximum length; fires no delegate call.
@@ -107,6 +107,7 @@ public:
     bool clipsChildren() const override { return true; }
     void onExit() override;
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "EditBox"; }
 
 protected:

@@ -15,6 +15,7 @@ RefPtr<ImageView> ImageView::create(const std::string& file, TextureResType type
 
 void ImageView::loadTexture(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     picture_.set(file, type);
     adoptPictureSize();
@@ -29,7 +30,7 @@ void ImageView::adoptPictureSize()
 
 void ImageView::setScale9Enabled(bool on)
 {
-    scale9_ = on;
+    changeTo(scale9_, on);
     if (!on) adoptPictureSize();
 }
 
@@ -45,11 +46,7 @@ void ImageView::setContentSize(Size s)
 
 void ImageView::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const
 {
-    Size target = getContentSize();
-    if (!(target.width > 0) || !(target.height > 0)) {
-        if (!picture_.frame()) picture_.resolve(&r.textures(), &r.frames());
-        target = picture_.size();
-    }
+    const Size target = picture_.shownSize(r, getContentSize());
     Picture::Options o;
     o.scale9 = scale9_;
     o.caps = caps_;
@@ -68,6 +65,12 @@ RefPtr<Node> ImageView::cloneSelf() const
     v->flipX_ = flipX_;
     v->flipY_ = flipY_;
     return v;
+}
+
+Rect ImageView::drawBounds(Renderer& r) const
+{
+    const Size target = picture_.shownSize(r, getContentSize());
+    return picture_.paintedRect(target);
 }
 
 }  // namespace engine::ui

@@ -21,15 +21,16 @@ public:
 
     void setScale9Enabled(bool on);
     bool isScale9Enabled() const { return scale9_; }
-    void setCapInsets(const Insets& caps) { caps_ = caps; }
+    void setCapInsets(const Insets& caps) { changeTo(caps_, caps); }
     const Insets& getCapInsets() const { return caps_; }
-    void setFlippedX(bool on) { flipX_ = on; }
-    void setFlippedY(bool on) { flipY_ = on; }
+    void setFlippedX(bool on) { changeTo(flipX_, on); }
+    void setFlippedY(bool on) { changeTo(flipY_, on); }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
     void setContentSize(Size s) override;
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "ImageView"; }
 
 protected:

@@ -105,6 +105,7 @@ void Label::setTextColor(Color4B c)
 {
     if (c == textColor_) return;
     textColor_ = c;
+    markDirty();
     // Without an outline the bitmap is white and tinted when drawn.
     if (outline_.size > 0) bitmapValid_ = false;
 }
@@ -116,12 +117,14 @@ void Label::enableOutline(Color4B color, int size)
     outline_.color = color;
     outline_.size = size;
     bitmapValid_ = false;
+    markDirty();
 }
 
 void Label::invalidateLayout()
 {
     layoutValid_ = false;
     bitmapValid_ = false;
+    markDirty();
     updateContentSize();
 }
 
@@ -179,6 +182,14 @@ void Label::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Col
     }
     const float o = float(outline_.size);
     r.canvas().drawImage(bitmap_, r.screen(world) * AffineTransform::translation(-o, -o), style);
+}
+
+Rect Label::drawBounds(Renderer& r) const
+{
+    if (text_.empty() || !ensureLayout(&r.fonts())) return {};
+    // The bitmap: the box in whole pixels with the outline round it, drawn from (-o, -o).
+    const float o = float(outline_.size);
+    return {-o, -o, std::ceil(layout_.box.width) + 2 * o, std::ceil(layout_.box.height) + 2 * o};
 }
 
 void Label::copyLabelProperties(const Label& src)

@@ -74,6 +74,7 @@ public:
     uint64_t layoutCount() const { return layoutCount_; }
 
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "Label"; }
 
 protected:

@@ -17,6 +17,7 @@ RefPtr<Layout> Layout::create() { return make<Layout>(); }
 
 void Layout::setBackGroundImage(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) {
         background_.clear();
         return;

@@ -22,34 +22,38 @@ public:
     static RefPtr<Layout> create();
     Layout();
 
-    void setBackGroundColorType(BackGroundColorType t) { colorType_ = t; }
+    void setBackGroundColorType(BackGroundColorType t) { changeTo(colorType_, t); }
     BackGroundColorType getBackGroundColorType() const { return colorType_; }
-    void setBackGroundColor(Color3B c) { color1_ = c; }
+    void setBackGroundColor(Color3B c) { changeTo(color1_, c); }
     // Gradient from start (top) to end (bottom).
     void setBackGroundColor(Color3B start, Color3B end)
     {
-        color1_ = start;
-        color2_ = end;
+        changeTo(color1_, start);
+        changeTo(color2_, end);
     }
     Color3B getBackGroundColor() const { return color1_; }
     Color3B getBackGroundEndColor() const { return color2_; }
-    void setBackGroundColorOpacity(uint8_t o) { colorOpacity_ = o; }
+    void setBackGroundColorOpacity(uint8_t o) { changeTo(colorOpacity_, o); }
     uint8_t getBackGroundColorOpacity() const { return colorOpacity_; }
 
     void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::Local);
-    void removeBackGroundImage() { background_.clear(); }
+    void removeBackGroundImage()
+    {
+        background_.clear();
+        markDirty();
+    }
     const Picture& getBackGroundImage() const { return background_; }
     const std::string& getBackGroundImageFile() const { return background_.name(); }
-    void setBackGroundImageScale9Enabled(bool on) { bgScale9_ = on; }
+    void setBackGroundImageScale9Enabled(bool on) { changeTo(bgScale9_, on); }
     bool isBackGroundImageScale9Enabled() const { return bgScale9_; }
-    void setBackGroundImageCapInsets(const Insets& caps) { bgCaps_ = caps; }
+    void setBackGroundImageCapInsets(const Insets& caps) { changeTo(bgCaps_, caps); }
     const Insets& getBackGroundImageCapInsets() const { return bgCaps_; }
-    void setBackGroundImageOpacity(uint8_t o) { bgOpacity_ = o; }
+    void setBackGroundImageOpacity(uint8_t o) { changeTo(bgOpacity_, o); }
     uint8_t getBackGroundImageOpacity() const { return bgOpacity_; }
-    void setBackGroundImageColor(Color3B c) { bgColor_ = c; }
+    void setBackGroundImageColor(Color3B c) { changeTo(bgColor_, c); }
     Color3B getBackGroundImageColor() const { return bgColor_; }
 
-    void setClippingEnabled(bool on) { clipping_ = on; }
+    void setClippingEnabled(bool on) { changeTo(clipping_, on); }
     bool isClippingEnabled() const { return clipping_; }
     bool clipsChildren() const override { return clipping_; }
 

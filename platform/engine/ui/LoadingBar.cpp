@@ -18,6 +18,7 @@ RefPtr<LoadingBar> LoadingBar::create(const std::string& file, TextureResType ty
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     picture_.set(file, type);
     const Size cs = getContentSize();
@@ -27,12 +28,12 @@ void LoadingBar::loadTexture(const std::string& file, TextureResType type)
 void LoadingBar::setPercent(float percent)
 {
     if (!(percent >= 0)) percent = 0;  // NaN too
-    percent_ = std::min(percent, 100.0f);
+    changeTo(percent_, std::min(percent, 100.0f));
 }
 
 void LoadingBar::setScale9Enabled(bool on)
 {
-    scale9_ = on;
+    changeTo(scale9_, on);
     if (!on && picture_.resolve()) Widget::setContentSize(picture_.size());
 }
 
@@ -82,5 +83,7 @@ RefPtr<Node> LoadingBar::cloneSelf() const
     b->caps_ = caps_;
     return b;
 }
+
+Rect LoadingBar::drawBounds(Renderer&) const { return picture_.paintedRect(getContentSize()); }
 
 }  // namespace engine::ui

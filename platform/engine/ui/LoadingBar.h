@@ -19,18 +19,19 @@ public:
 
     void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
     const Picture& getPicture() const { return picture_; }
-    void setDirection(Direction d) { direction_ = d; }
+    void setDirection(Direction d) { changeTo(direction_, d); }
     Direction getDirection() const { return direction_; }
     // Clamped to 0..100.
     void setPercent(float percent);
     float getPercent() const { return percent_; }
     void setScale9Enabled(bool on);
     bool isScale9Enabled() const { return scale9_; }
-    void setCapInsets(const Insets& caps) { caps_ = caps; }
+    void setCapInsets(const Insets& caps) { changeTo(caps_, caps); }
     const Insets& getCapInsets() const { return caps_; }
 
     void setContentSize(Size s) override;
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "LoadingBar"; }
 
 protected:

@@ -22,6 +22,7 @@ void Picture::set(std::string name, TextureResType type)
     type_ = type;
     frame_.reset();
     resolved_ = false;
+    placeholderMade_ = false;
 }
 
 void Picture::setFrame(SpriteFramePtr frame)
@@ -34,6 +35,7 @@ void Picture::setFrame(SpriteFramePtr frame)
 
 void Picture::clear()
 {
+    placeholderMade_ = false;
     name_.clear();
     frame_.reset();
     resolved_ = false;
@@ -64,6 +66,20 @@ Size Picture::size() const
     return frame_->originalSize;
 }
 
+Size Picture::shownSize(Renderer& r, Size content) const
+{
+    if (content.width > 0 && content.height > 0) return content;
+    if (!frame_) resolve(&r.textures(), &r.frames());
+    return size();
+}
+
+Rect Picture::paintedRect(Size target) const
+{
+    if (empty()) return {};
+    if (target.width > 0 && target.height > 0) return {0, 0, target.width, target.height};
+    return frame_ ? Rect() : Rect(0, 0, 100, 100);
+}
+
 void Picture::draw(Renderer& r, const AffineTransform& world, Size target, uint8_t opacity, Color3B color,
                    const Options& o) const
 {
@@ -73,7 +89,14 @@ void Picture::draw(Renderer& r, const AffineTransform& world, Size target, uint8
     AffineTransform toScreen = r.screen(world);
     if (!frame_) {
         Size box = (target.width > 0 && target.height > 0) ? target : Size(100, 100);
-        canvas.drawPlaceholder(box, toScreen, name_, r.fonts().fallbackFont(14));
+        // The name is rendered once per box size, not every frame.
+        if (!(placeholderBox_ == box) || !placeholderMade_) {
+            placeholderLabel_ = Canvas::placeholderLabel(box, name_, r.fonts().fallbackFont(14));
+            placeholderBox_ = box;
+            placeholderMade_ = true;
+        }
+        canvas.drawPlaceholder(box, toScreen, placeholderLabel_);
+        r.noteMissingPicture();
         return;
     }
     const SpriteFrame& f = *frame_;
@@ -96,6 +119,7 @@ void Picture::drawPart(Renderer& r, const AffineTransform& world, IntRect part, 
 {
     if (empty()) return;
     if (!frame_) resolve(&r.textures(), &r.frames());
+    if (!frame_) r.noteMissingPicture();
     if (!frame_ || !frame_->texture || frame_->rotated) return;
     const SpriteFrame& f = *frame_;
     // Bounded to the frame: a part outside it would read another frame of the sheet.

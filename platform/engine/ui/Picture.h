@@ -21,6 +21,14 @@ class SpriteFrameCache;
 // Where a picture name is looked up: a file, or a sprite frame name.
 enum class TextureResType { Local, Plist };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect unitePainted(const Rect& a, const Rect& b)
+{
+    if (!(a.size.width > 0 && a.size.height > 0)) return b;
+    if (!(b.size.width > 0 && b.size.height > 0)) return a;
+    return a.unionWithRect(b);
+}
+
 class Picture {
 public:
     Picture() = default;
@@ -57,6 +65,12 @@ public:
     {
         draw(r, world, target, opacity, color, Options{});
     }
+    // The size a node of content size `content` shows the picture at: the content size, or the
+    // picture's own when the content size is zero (set up before any cache was reachable).
+    Size shownSize(Renderer& r, Size content) const;
+    // Where draw() at `target` may paint, in local space: the target, or the placeholder's own box
+    // when the target is zero and the picture is not (yet) there.
+    Rect paintedRect(Size target) const;
     // A sub-rectangle of the upright picture, in picture pixels from the top left, shown over
     // local (0,0)-(target). Used by bars and character maps; falls back to nothing on rotated frames.
     void drawPart(Renderer& r, const AffineTransform& world, IntRect part, Size target, uint8_t opacity,
@@ -69,6 +83,9 @@ private:
     TextureResType type_ = TextureResType::Local;
     mutable SpriteFramePtr frame_;
     mutable bool resolved_ = false;
+    mutable Image placeholderLabel_;
+    mutable Size placeholderBox_;
+    mutable bool placeholderMade_ = false;
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ public:
     bool isBounceEnabled() const { return bounce_; }
     void setInertiaScrollEnabled(bool on) { inertia_ = on; }
     bool isInertiaScrollEnabled() const { return inertia_; }
-    void setScrollBarEnabled(bool on) { scrollBar_ = on; }
+    void setScrollBarEnabled(bool on) { changeTo(scrollBar_, on); }
     bool isScrollBarEnabled() const { return scrollBar_; }
 
     void jumpToTop();

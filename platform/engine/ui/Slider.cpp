@@ -20,6 +20,7 @@ Slider::Slider() { setTouchEnabled(true); }
 
 void Slider::loadBarTexture(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (file.empty()) return;
     bar_.set(file, type);
     const Size cs = getContentSize();
@@ -28,6 +29,7 @@ void Slider::loadBarTexture(const std::string& file, TextureResType type)
 
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) progress_.set(file, type);
 }
 
@@ -41,16 +43,19 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
 
 void Slider::loadSlidBallTextureNormal(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) ballNormal_.set(file, type);
 }
 
 void Slider::loadSlidBallTexturePressed(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) ballPressed_.set(file, type);
 }
 
 void Slider::loadSlidBallTextureDisabled(const std::string& file, TextureResType type)
 {
+    markDirty();
     if (!file.empty()) ballDisabled_.set(file, type);
 }
 
@@ -58,11 +63,12 @@ void Slider::setContentSize(Size s) { Widget::setContentSize(s); }
 
 void Slider::setMaxPercent(int max)
 {
+    markDirty();
     maxPercent_ = std::max(1, max);
     percent_ = std::min(percent_, maxPercent_);
 }
 
-void Slider::setPercent(int percent) { percent_ = std::clamp(percent, 0, maxPercent_); }
+void Slider::setPercent(int percent) { changeTo(percent_, std::clamp(percent, 0, maxPercent_)); }
 
 int Slider::percentAt(Vec2 world) const
 {
@@ -82,6 +88,7 @@ void Slider::fireEvent(EventType t)
 
 void Slider::setPercentByTouch(int percent)
 {
+    markDirty();
     percent = std::clamp(percent, 0, maxPercent_);
     if (percent == percent_) return;
     percent_ = percent;
@@ -165,6 +172,21 @@ RefPtr<Node> Slider::cloneSelf() const
     s->percent_ = percent_;
     s->maxPercent_ = maxPercent_;
     return s;
+}
+
+Rect Slider::drawBounds(Renderer& r) const
+{
+    const Size s = getContentSize();
+    Rect b = unitePainted(bar_.paintedRect(s), progress_.paintedRect(s));
+    // The ball sits centred on the bar's end and may stand out of it.
+    for (const Picture* ball : {&ballNormal_, &ballPressed_, &ballDisabled_}) {
+        if (ball->empty()) continue;
+        if (!ball->frame()) ball->resolve(&r.textures(), &r.frames());
+        const Size bs = ball->frame() ? ball->size() : Size(s.height, s.height);
+        const float f = float(percent_) / float(maxPercent_);
+        b = unitePainted(b, Rect(s.width * f - bs.width / 2, (s.height - bs.height) / 2, bs.width, bs.height));
+    }
+    return b;
 }
 
 }  // namespace engine::ui

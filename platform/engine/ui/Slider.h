@@ -32,9 +32,9 @@ public:
     const Picture& getProgressBarPicture() const { return progress_; }
     const Picture& getBallNormalPicture() const { return ballNormal_; }
 
-    void setScale9Enabled(bool on) { scale9_ = on; }
+    void setScale9Enabled(bool on) { changeTo(scale9_, on); }
     bool isScale9Enabled() const { return scale9_; }
-    void setCapInsets(const Insets& caps) { caps_ = caps; }
+    void setCapInsets(const Insets& caps) { changeTo(caps_, caps); }
     const Insets& getCapInsets() const { return caps_; }
 
     // Clamped to 0..maxPercent.
@@ -49,6 +49,7 @@ public:
 
     void setContentSize(Size s) override;
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "Slider"; }
 
 protected:

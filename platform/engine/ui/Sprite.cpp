@@ -41,12 +41,14 @@ RefPtr<Sprite> Sprite::createWithTexture(TexturePtr texture)
 
 void Sprite::setTexture(const std::string& file)
 {
+    markDirty();
     picture_.set(file, TextureResType::Local);
     adoptPictureSize();
 }
 
 void Sprite::setTexture(TexturePtr texture)
 {
+    markDirty();
     if (!texture) {
         picture_.clear();
         return;
@@ -58,12 +60,14 @@ void Sprite::setTexture(TexturePtr texture)
 
 void Sprite::setSpriteFrame(const std::string& frameName)
 {
+    markDirty();
     picture_.set(frameName, TextureResType::Plist);
     adoptPictureSize();
 }
 
 void Sprite::setSpriteFrame(SpriteFramePtr frame)
 {
+    markDirty();
     picture_.setFrame(std::move(frame));
     adoptPictureSize();
 }
@@ -75,11 +79,7 @@ void Sprite::adoptPictureSize()
 
 void Sprite::draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const
 {
-    Size target = getContentSize();
-    if (!(target.width > 0) || !(target.height > 0)) {
-        if (!picture_.frame()) picture_.resolve(&r.textures(), &r.frames());
-        target = picture_.size();
-    }
+    const Size target = picture_.shownSize(r, getContentSize());
     Picture::Options o;
     o.flipX = flipX_;
     o.flipY = flipY_;
@@ -94,6 +94,12 @@ RefPtr<Node> Sprite::cloneSelf() const
     s->flipX_ = flipX_;
     s->flipY_ = flipY_;
     return s;
+}
+
+Rect Sprite::drawBounds(Renderer& r) const
+{
+    const Size target = picture_.shownSize(r, getContentSize());
+    return picture_.paintedRect(target);
 }
 
 }  // namespace engine

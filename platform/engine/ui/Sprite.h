@@ -29,12 +29,13 @@ public:
     bool isPictureMissing() const { return picture_.isMissing(); }
     const Picture& picture() const { return picture_; }
 
-    void setFlippedX(bool on) { flipX_ = on; }
-    void setFlippedY(bool on) { flipY_ = on; }
+    void setFlippedX(bool on) { changeTo(flipX_, on); }
+    void setFlippedY(bool on) { changeTo(flipY_, on); }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "Sprite"; }
 
 protected:

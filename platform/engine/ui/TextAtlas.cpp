@@ -17,6 +17,7 @@ RefPtr<TextAtlas> TextAtlas::create(const std::string& text, const std::string& 
 void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                             const std::string& startCharMap)
 {
+    markDirty();
     charMap_.set(charMapFile, TextureResType::Local);
     charMap_.resolve();
     itemWidth_ = std::max(0, itemWidth);
@@ -28,6 +29,7 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
 
 void TextAtlas::setString(const std::string& text)
 {
+    markDirty();
     text_ = text;
     updateSize();
 }
@@ -65,6 +67,15 @@ RefPtr<Node> TextAtlas::cloneSelf() const
     a->itemHeight_ = itemHeight_;
     a->startChar_ = startChar_;
     return a;
+}
+
+Rect TextAtlas::drawBounds(Renderer&) const
+{
+    const Size s = getContentSize();
+    Rect b = charMap_.paintedRect(s);
+    if (!text_.empty() && itemWidth_ > 0 && itemHeight_ > 0)
+        b = unitePainted(b, Rect(0, 0, float(text_.size()) * float(itemWidth_), float(itemHeight_)));
+    return b;
 }
 
 }  // namespace engine::ui

@@ -28,6 +28,7 @@ public:
     char getStartChar() const { return startChar_; }
 
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
+    Rect drawBounds(Renderer& r) const override;
     const char* typeName() const override { return "TextAtlas"; }
 
 protected:

@@ -23,6 +23,7 @@ void Widget::setTouchEnabled(bool on)
 
 void Widget::setEnabled(bool on)
 {
+    if (on != enabled_) markDirty();
     enabled_ = on;
     if (!on) {
         touching_ = false;
@@ -33,6 +34,7 @@ void Widget::setEnabled(bool on)
 
 void Widget::setBright(bool on)
 {
+    if (on != bright_) markDirty();
     bright_ = on;
     updateLook();
 }
@@ -46,11 +48,12 @@ void Widget::setSwallowTouches(bool on)
 void Widget::setHighlighted(bool on)
 {
     if (on == highlighted_) return;
+    markDirty();
     highlighted_ = on;
     updateLook();
 }
 
-void Widget::ignoreContentAdaptWithSize(bool ignore) { ignoreSize_ = ignore; }
+void Widget::ignoreContentAdaptWithSize(bool ignore) { changeTo(ignoreSize_, ignore); }
 
 void Widget::updateLook()
 {

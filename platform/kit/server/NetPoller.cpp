@@ -41,7 +41,7 @@ void NetPoller::ensureHook()
 {
     // Adding a key again replaces it, so this also covers an engine made after the kit's objects.
     if (auto* e = engine::Engine::instance())
-        e->addFrameHook("kit.net", [](double) { NetPoller::instance().pollAll(NetPoller::now()); });
+        e->addFrameHook("kit.net", [](double) { NetPoller::instance().pollAll(NetPoller::now()); }, kIdlePoll);
 }
 
 void NetPoller::pollAll(double now)
@@ -53,6 +53,9 @@ void NetPoller::pollAll(double now)
     polling_ = false;
     items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
     retired_.clear();
+    // With no link left there is nothing to read: a waiting host need not wake for it.
+    if (items_.empty())
+        if (auto* e = engine::Engine::instance()) e->removeFrameHook("kit.net");
 }
 
 double NetPoller::now()

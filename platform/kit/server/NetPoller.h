@@ -25,6 +25,8 @@ public:
     // A link whose owner goes away inside one of the link's own callbacks: destroyed after the poll.
     void retire(std::unique_ptr<TcpLink> link);
     // (Re)installs the frame hook on the current engine; owners call it before connecting.
+    // How long a waiting host may go without reading the links while any is open.
+    static constexpr double kIdlePoll = 1.0 / 30;
     void ensureHook();
     void pollAll(double now);
     bool polling() const { return polling_; }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "CoreFixture.h"
 #include "engine/core/InstantActions.h"
+#include "engine/core/IntervalActions.h"
 
 namespace engine::test {
 namespace {
@@ -154,6 +156,45 @@ TEST_F(EngineTest, RandomIsSeededAndBounded)
     }
     EXPECT_EQ(a.uniformInt(5, 5), 5);
     EXPECT_EQ(a.uniformInt(5, 1), 5);
+}
+
+// What a waiting host may sleep for: each source of work in turn, and what ends the wait early.
+TEST_F(EngineTest, TimeUntilWorkFollowsWhatIsScheduled)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(engine->secondsUntilWork(), inf) << "nothing scheduled: wait for input";
+
+    auto n = Node::create();
+    scene->addChild(n);
+    n->scheduleOnce([](float) {}, "later", 2.0f);
+    engine->step(0.5);
+    engine->step(0.5);
+    EXPECT_NEAR(engine->secondsUntilWork(), 1.0, 1e-5);
+
+    engine->stopAnimation();
+    EXPECT_EQ(engine->secondsUntilWork(), inf) << "timers wait while in the background";
+    engine->startAnimation();
+
+    engine->addFrameHook("poll", [](double) {}, 0.25);
+    EXPECT_NEAR(engine->secondsUntilWork(), 0.25, 1e-9) << "a polling hook bounds the wait";
+    engine->removeFrameHook("poll");
+    engine->step(0);
+
+    auto a = n->runAction(MoveBy::create(1.0f, {10, 0}));
+    EXPECT_EQ(engine->secondsUntilWork(), 0) << "something moves: no waiting";
+    n->stopAction(a);
+
+    n->scheduleUpdate([](float) {});
+    EXPECT_EQ(engine->secondsUntilWork(), 0) << "a per-frame update runs every step";
+    n->unscheduleUpdate();
+    EXPECT_NEAR(engine->secondsUntilWork(), 1.0, 1e-5);
+
+    int woken = 0;
+    engine->setWakeHandler([&] { ++woken; });
+    std::thread([&] { engine->post([] {}); }).join();
+    EXPECT_EQ(woken, 1) << "posting from another thread wakes the host";
+    EXPECT_EQ(engine->secondsUntilWork(), 0);
+    engine->setWakeHandler({});
 }
 
 }  // namespace

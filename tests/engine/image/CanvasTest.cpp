@@ -51,7 +51,7 @@ TEST(Canvas, BlitAtOffsetLandsYUpWithRowsFlipped)
     EXPECT_EQ(picture(c), want);
 }
 
-TEST(Canvas, TransformsMapPicturePixels)
+TEST(Canvas, TransformsMapPicturePixelsAtTheNearestPixelWithSmoothingOff)
 {
     struct Case {
         const char* name;
@@ -67,9 +67,116 @@ TEST(Canvas, TransformsMapPicturePixels)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         Canvas c(int(k.want[0].size()), int(k.want.size()));
+        c.setSmoothScaling(false);
         c.clear(kBlack);
         c.drawImage(numbered(3, 2), k.t);
         EXPECT_EQ(picture(c), k.want);
+    }
+}
+
+// A row of two pixels, red 0 and red 255 (alpha 255, or 128 premultiplied), shown four times wider.
+Image twoPixels(uint8_t alpha)
+{
+    Image img(2, 1);
+    img.setStraightPixel(0, 0, {0, 0, 0, alpha});
+    img.setStraightPixel(1, 0, {255, 0, 0, alpha});
+    return img;
+}
+
+TEST(Canvas, ScaledPicturesBlendTheTwoNearestPixels)
+{
+    struct Case {
+        const char* name;
+        uint8_t alpha;
+        AffineTransform t;
+        std::vector<int> red;  // red of each canvas column, left to right
+    };
+    // Column x samples source x' = (x + 0.5) / 4 - 0.5 between the centres of pixels 0 and 1; the
+    // edges repeat the edge pixel.
+    const Case cases[] = {
+        {"four times wider", 255, {4, 0, 0, 1, 0, 0}, {0, 0, 31, 95, 159, 223, 255, 255}},
+        {"half transparent stays premultiplied", 128, {4, 0, 0, 1, 0, 0}, {0, 0, 16, 48, 80, 112, 128, 128}},
+        {"mirrored", 255, {-4, 0, 0, 1, 8, 0}, {255, 255, 223, 159, 95, 31, 0, 0}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(8, 1);
+        c.clear({0, 0, 0, 0});
+        c.drawImage(twoPixels(k.alpha), k.t);
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* p = c.image().data() + size_t(x) * 4;  // premultiplied bytes
+            EXPECT_EQ(int(p[0]), k.red[size_t(x)]) << "column " << x;
+            EXPECT_LE(p[0], p[3]) << "column " << x;
+            EXPECT_EQ(int(p[3]), int(k.alpha)) << "column " << x;
+        }
+    }
+}
+
+TEST(Canvas, ScaledBlendingIsTheSameOnEveryPathThroughTheCanvas)
+{
+    // A soft-edged picture (upright and turned, scaled) and a translucent fill over a patterned
+    // background, drawn once plainly (several pixels a step where the machine can) and once through an
+    // all-letting mask (one at a time): the same bits.
+    Image pic(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) pic.setStraightPixel(x, y, {uint8_t(50 * x), uint8_t(90 * y), 200, uint8_t(60 + 45 * x)});
+    auto background = [](Canvas& c) {
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) c.image().setPixel(x, y, {uint8_t(x * 9), uint8_t(y * 7), 40, 255});
+    };
+    const AffineTransform t{2.3f, 0, 0, 1.7f, 0.4f, 0.2f};
+    Canvas plain(13, 7), masked(13, 7);
+    background(plain);
+    background(masked);
+    const AffineTransform turned{1.9f, 1.1f, -1.1f, 1.9f, 7, 0};
+    auto draw = [&](Canvas& c) {
+        c.drawImage(pic, t);
+        c.drawImage(pic, turned);
+        c.fillRect({1, 1, 11, 5}, {}, {200, 30, 90, 77});
+    };
+    draw(plain);
+    masked.beginStencil(1.0f);
+    masked.fillRect({0, 0, 13, 7}, {}, {255, 255, 255, 255});
+    masked.beginMaskedContent(false);
+    draw(masked);
+    masked.endMask();
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) EXPECT_EQ(plain.image().pixel(x, y), masked.image().pixel(x, y)) << x << "," << y;
+}
+
+TEST(Canvas, AScaleOfOneCopiesPixelsExactly)
+{
+    // Upright, mirrored and turned a half: every output pixel is one source pixel.
+    const AffineTransform ts[] = {{1, 0, 0, 1, 1, 1}, {-1, 0, 0, 1, 4, 1}, {-1, 0, 0, -1, 4, 3}};
+    for (const auto& t : ts) {
+        Canvas c(5, 4);
+        c.clear(kBlack);
+        c.drawImage(numbered(3, 2), t);
+        for (const std::string& row : picture(c))
+            for (char ch : row) EXPECT_TRUE(ch == '.' || (ch >= 'a' && ch <= 'f')) << row;
+    }
+}
+
+TEST(Canvas, AScaledFrameNeverTakesPixelsFromOutsideItsRectangle)
+{
+    // A green 2x2 frame in a red sheet, shown three times larger and turned: only green shows.
+    Image sheet(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            sheet.setStraightPixel(x, y, x >= 2 && x < 4 && y >= 2 && y < 4 ? Color4B(0, 255, 0, 255) : Color4B(255, 0, 0, 255));
+    for (const AffineTransform& t : {AffineTransform{3, 0, 0, 3, 1, 1}, AffineTransform{2.6f, 1.5f, -1.5f, 2.6f, 6, 0}}) {
+        Canvas c(10, 10);
+        c.clear({0, 0, 0, 0});
+        c.drawImageRect(sheet, {2, 2, 2, 2}, t);
+        int drawn = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const Color4B p = c.image().pixel(x, y);
+                if (p.a == 0) continue;
+                ++drawn;
+                EXPECT_EQ(p, Color4B(0, 255, 0, 255)) << x << "," << y;
+            }
+        EXPECT_GT(drawn, 20);
     }
 }
 
@@ -116,12 +223,13 @@ TEST(Canvas, NineSliceKeepsCornersUnscaledAndFillsTheMiddle)
             EXPECT_EQ(at(x, 8 + y), src.pixel(x, 4 + y));           // bottom left
             EXPECT_EQ(at(10 + x, 8 + y), src.pixel(4 + x, 4 + y));  // bottom right
         }
-    // The 2x2 centre of the source stretched over 8x6: every pixel comes from it, none left black.
+    // The 2x2 centre of the source (pixels 14, 15, 20, 21) stretched over 8x6: every pixel is a blend
+    // of those four, none left black and nothing from the caps round it.
     for (int y = 2; y < 8; ++y)
         for (int x = 2; x < 10; ++x) {
             Color4B p = at(x, y);
             int i = p.r;
-            EXPECT_TRUE(i == 14 || i == 15 || i == 20 || i == 21) << x << "," << y << " got " << i;
+            EXPECT_TRUE(i >= 14 && i <= 21 && p.b == 7) << x << "," << y << " got " << i;
         }
 }
 

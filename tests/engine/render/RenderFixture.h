@@ -7,6 +7,7 @@
 
 #include "engine/image/Canvas.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Layout.h"
 #include "tests/support/EngineFixture.h"
 
 namespace engine::test {
@@ -16,7 +17,12 @@ public:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        canvas = std::make_unique<Canvas>(32, 32);
+        useCanvas(32, 32);
+    }
+    void useCanvas(int w, int h)
+    {
+        renderer.reset();
+        canvas = std::make_unique<Canvas>(w, h);
         renderer = std::make_unique<Renderer>(*canvas, *textures, *frames, *fonts);
     }
     void TearDown() override
@@ -34,6 +40,16 @@ public:
 };
 
 constexpr Color4B kBlack{0, 0, 0, 255};
+
+// A layout filled with one colour.
+inline RefPtr<ui::Layout> solid(Size size, Color3B colour)
+{
+    auto l = ui::Layout::create();
+    l->setContentSize(size);
+    l->setBackGroundColorType(ui::Layout::BackGroundColorType::Solid);
+    l->setBackGroundColor(colour);
+    return l;
+}
 
 }  // namespace engine::test
 

@@ -12,15 +12,6 @@ namespace {
 
 using ui::Layout;
 
-RefPtr<Layout> solid(Size size, Color3B colour)
-{
-    auto l = Layout::create();
-    l->setContentSize(size);
-    l->setBackGroundColorType(Layout::BackGroundColorType::Solid);
-    l->setBackGroundColor(colour);
-    return l;
-}
-
 struct Probe {
     int x, y;
     Color4B expected;

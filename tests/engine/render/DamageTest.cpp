@@ -1,0 +1,274 @@
+// Drawing only what changed: for each kind of change the tracked frame must equal a full redraw of
+// the same tree, must not be a full redraw itself, and an unchanged tree must draw nothing.
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/core/IntervalActions.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine::test {
+namespace {
+
+using ui::Layout;
+
+// A 64x48 screen with a few overlapping things, so a change uncovers or covers something else.
+class DamageTest : public RenderFixture {
+public:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        useCanvas(64, 48);
+        // The comparison is made here, so the test does not stop at the first difference.
+        renderer->setVerifyDamage(false);
+        addPng("red.png", 6, 4, {255, 0, 0, 255});
+        addPng("blue.png", 4, 4, {0, 0, 255, 160});
+
+        back = solid({40, 30}, {30, 90, 40});
+        back->setPosition(4, 4);
+        scene->addChild(back);
+        sprite = Sprite::create("red.png");
+        sprite->setPosition(20, 20);
+        back->addChild(sprite);
+        over = Sprite::create("blue.png");
+        over->setPosition(30, 16);
+        over->setScale(2);
+        scene->addChild(over, 1);
+        label = Label::createWithTTF("ab", "", 10);
+        label->setPosition(50, 40);
+        scene->addChild(label);
+        clip = solid({12, 12}, {90, 90, 90});
+        clip->setClippingEnabled(true);
+        clip->setPosition(48, 2);
+        scene->addChild(clip);
+        inClip = solid({10, 10}, {250, 250, 0});
+        inClip->setPosition(8, 8);  // mostly outside the clip
+        clip->addChild(inClip);
+        // A round hole: the stencil is not a child, yet moving it changes what shows.
+        stencil = Sprite::create("red.png");
+        stencil->setPosition(3, 3);
+        masked = ClippingNode::create(stencil);
+        masked->setPosition(2, 30);
+        masked->addChild(solid({10, 10}, {0, 200, 200}));
+        scene->addChild(masked);
+        // A button that zooms past its box while pressed, and a slider whose ball stands out of it.
+        button = ui::Button::create("red.png");
+        button->setPressedActionEnabled(true);
+        button->setZoomScale(0.5f);
+        button->setPosition(40, 40);
+        scene->addChild(button);
+        slider = ui::Slider::create("red.png", "blue.png");
+        slider->setContentSize({20, 2});
+        slider->setPosition(30, 4);
+        scene->addChild(slider);
+    }
+
+    // A fresh renderer draws the same tree in full.
+    Image fullRedraw()
+    {
+        Canvas c(canvas->width(), canvas->height());
+        Renderer r(c, *textures, *frames, *fonts);
+        r.setVerifyDamage(false);
+        r.drawTree(*scene);
+        return c.image();
+    }
+    bool samePixels(const Image& a, const Image& b)
+    {
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::equal(a.data(), a.data() + a.byteSize(), b.data());
+    }
+
+    RefPtr<Layout> back, clip, inClip;
+    RefPtr<Sprite> sprite, over, stencil;
+    RefPtr<ClippingNode> masked;
+    RefPtr<ui::Button> button;
+    RefPtr<ui::Slider> slider;
+    RefPtr<Label> label;
+};
+
+TEST_F(DamageTest, EachChangeRedrawsOnlyItsPartAndMatchesAFullRedraw)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DamageTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"move", [](DamageTest& t) { t.sprite->setPosition(26, 10); }},
+        {"move the parent, children follow", [](DamageTest& t) { t.back->setPositionX(2); }},
+        {"resize", [](DamageTest& t) { t.inClip->setContentSize({3, 3}); }},
+        {"scale", [](DamageTest& t) { t.over->setScale(1); }},
+        {"turn", [](DamageTest& t) { t.sprite->setRotation(30); }},
+        {"picture", [](DamageTest& t) { t.sprite->setTexture("blue.png"); }},
+        {"missing picture", [](DamageTest& t) { t.sprite->setTexture("none.png"); }},
+        {"text", [](DamageTest& t) { t.label->setString("abc"); }},
+        {"text colour", [](DamageTest& t) { t.label->setTextColor({255, 0, 0, 255}); }},
+        {"outline", [](DamageTest& t) { t.label->enableOutline({0, 0, 255, 255}, 2); }},
+        {"hide", [](DamageTest& t) { t.over->setVisible(false); }},
+        {"opacity", [](DamageTest& t) { t.over->setOpacity(40); }},
+        {"colour of a parent reaches its child", [](DamageTest& t) { t.back->setColor({255, 0, 255}); }},
+        {"background colour", [](DamageTest& t) { t.back->setBackGroundColor({200, 10, 10}); }},
+        {"order", [](DamageTest& t) { t.over->setLocalZOrder(-1); }},
+        {"clip off", [](DamageTest& t) { t.clip->setClippingEnabled(false); }},
+        {"remove", [](DamageTest& t) { t.over->removeFromParent(); }},
+        {"add", [](DamageTest& t) {
+             auto s = Sprite::create("red.png");
+             s->setPosition(10, 40);
+             t.scene->addChild(s);
+         }},
+        {"move between parents", [](DamageTest& t) { t.sprite->reparentTo(t.clip); }},
+        {"move a stencil", [](DamageTest& t) { t.stencil->setPosition(7, 6); }},
+        {"press a zooming button", [](DamageTest& t) { t.button->setHighlighted(true); }},
+        {"move a slider's ball", [](DamageTest& t) { t.slider->setPercent(90); }},
+        {"disable a slider", [](DamageTest& t) { t.slider->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(renderer->drawTree(*scene));
+        EXPECT_TRUE(renderer->lastFrameWasFull()) << "the first frame is whole";
+        c.change(*this);
+        EXPECT_TRUE(renderer->drawTree(*scene));
+        EXPECT_FALSE(renderer->lastFrameWasFull()) << "a small change redraws a part";
+        EXPECT_FALSE(renderer->lastDamage().empty());
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        EXPECT_FALSE(renderer->drawTree(*scene)) << "nothing changed since";
+    }
+}
+
+TEST_F(DamageTest, AnUnchangedTreeDrawsNothingAndKeepsItsPixels)
+{
+    renderer->drawTree(*scene);
+    const Image before = canvas->image();
+    // Setters given the values the nodes already have change nothing.
+    sprite->setPosition(20, 20);
+    over->setScale(2);
+    label->setString("ab");
+    back->setVisible(true);
+    EXPECT_FALSE(renderer->drawTree(*scene));
+    EXPECT_TRUE(renderer->lastDamage().empty());
+    EXPECT_TRUE(samePixels(canvas->image(), before));
+}
+
+TEST_F(DamageTest, ARunningActionRedrawsEveryStepItMoves)
+{
+    renderer->drawTree(*scene);
+    over->runAction(RotateBy::create(1.0f, 360));
+    for (int i = 0; i < 5; ++i) {
+        engine->step(0.1);
+        ASSERT_TRUE(renderer->drawTree(*scene)) << "step " << i;
+        EXPECT_FALSE(renderer->lastFrameWasFull());
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw())) << "step " << i;
+    }
+}
+
+TEST_F(DamageTest, ChangesOverMostOfTheScreenBecomeOneWholeRedraw)
+{
+    renderer->drawTree(*scene);
+    back->setPosition(30, 20);  // its old and new boxes together cover most of the screen
+    renderer->drawTree(*scene);
+    EXPECT_TRUE(renderer->lastFrameWasFull());
+    ASSERT_EQ(renderer->lastDamage().size(), 1u);
+    EXPECT_EQ(renderer->lastDamage()[0], (ScreenBox{0, 0, 64, 48}));
+    EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+}
+
+TEST_F(DamageTest, DamageStaysNearTheChange)
+{
+    renderer->drawTree(*scene);
+    label->setString("xy");
+    renderer->drawTree(*scene);
+    ASSERT_FALSE(renderer->lastDamage().empty());
+    const Rect b = label->getBoundingBox();
+    for (const ScreenBox& d : renderer->lastDamage()) {
+        EXPECT_GE(d.x0, int(b.minX()) - 2);
+        EXPECT_LE(d.x1, int(b.maxX()) + 2);
+        EXPECT_GE(d.y0, int(b.minY()) - 2);
+    }
+}
+
+TEST_F(DamageTest, APictureArrivingLaterReplacesItsPlaceholder)
+{
+    auto late = Sprite::create("late.png");
+    late->setContentSize({8, 8});
+    late->setPosition(10, 40);
+    scene->addChild(late);
+    renderer->drawTree(*scene);
+    ASSERT_TRUE(late->isPictureMissing());
+    addPng("late.png", 8, 8, {0, 255, 0, 255});
+    textures->remove("late.png");  // forget that it was missing
+    textures->addImage("late.png");
+    EXPECT_TRUE(renderer->drawTree(*scene));
+    EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+    EXPECT_EQ(at(10, 40), Color4B(0, 255, 0, 255));
+}
+
+TEST_F(DamageTest, ANewSceneRedrawsTheWholeScreen)
+{
+    renderer->drawTree(*scene);
+    auto other = Scene::create();
+    auto small = solid({4, 4}, {1, 2, 3});
+    other->addChild(small);
+    engine->runWithScene(other);
+    renderer->drawTree(*other);
+    EXPECT_TRUE(renderer->lastFrameWasFull());
+    EXPECT_EQ(at(40, 20), kBlack) << "nothing of the old scene is left";
+}
+
+TEST_F(DamageTest, ACapturedFrameIsTheWholeScreenAfterAPartialRedraw)
+{
+    renderer->drawTree(*scene);
+    sprite->setPositionX(22);
+    renderer->drawTree(*scene);
+    ASSERT_FALSE(renderer->lastFrameWasFull());
+    EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+    EXPECT_NE(at(10, 10), kBlack) << "the background outside the damage is still there";
+}
+
+// The check itself: a node whose look changes without saying so is caught by the full redraw.
+class Sneaky : public Node {
+public:
+    Color4B colour{255, 255, 255, 255};
+    void draw(Renderer& r, const AffineTransform& world, uint8_t, Color3B) const override
+    {
+        r.canvas().fillRect({0, 0, getContentSize().width, getContentSize().height}, r.screen(world), colour);
+    }
+};
+
+TEST_F(DamageTest, TheCheckStopsOnALookChangedWithoutMarking)
+{
+    auto s = make<Sneaky>();
+    s->setContentSize({6, 6});
+    scene->addChild(s);
+    renderer->setVerifyDamage(true);
+    renderer->drawTree(*scene);
+    s->colour = {255, 0, 0, 255};
+    // The check writes both pictures to the temporary folder: one of this test's own.
+    std::string folder = (std::filesystem::temp_directory_path() / "qx-damage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    setenv("TMPDIR", folder.c_str(), 1);
+    EXPECT_DEATH(renderer->drawTree(*scene), "differs from a full redraw");
+    if (old) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    s->markDirty();
+    renderer->drawTree(*scene);
+    EXPECT_EQ(at(2, 2), Color4B(255, 0, 0, 255));
+}
+
+}  // namespace
+}  // namespace engine::test
