@@ -14,6 +14,7 @@
 #include "Main/QXScenceManager.h"
 #include "engine/core/CoreLog.h"
 #include "tests/support/ClientState.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -86,12 +87,13 @@ void signInFrame(benchmark::State& state, bool pictures)
             // The first frames load the pictures; the steady frame is what is measured.
             for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
             for (auto _ : state) {
+                rt->renderer().invalidate();  // the whole frame, not only what changed
                 rt->draw();
                 benchmark::ClobberMemory();
             }
         }
         rt.reset();
-        resetProcessState();
+        testsupport::resetClientState();
     }
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
