@@ -19,6 +19,7 @@
 #include "app/screens/lib/HallTour.h"
 #include "engine/core/Engine.h"
 #include "engine/image/Canvas.h"
+#include "app/desktop/lib/HostOptions.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneLookups.h"
 #include "framework/registry/GameRegistry.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     {
         engine::RuntimeConfig rc;
         rc.resourceRoot = opt.resources;
+        rc.generatedRoot = desktop::defaultGeneratedRoot();  // the pictures the build drew
         rc.writablePath = writable;
         rc.manualClock = true;
         rc.loginHost = "127.0.0.1:" + std::to_string(servers.loginPort());
