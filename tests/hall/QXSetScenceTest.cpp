@@ -248,7 +248,9 @@ TEST_F(Settings, DismissButtonsReachTheFlowAndExitButtonCloses)
                                                  : panel()->getButtonJieSan1()));
     }
     EXPECT_EQ(dismissed, 2);
-    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(panel()->sceneRoot(), "Button_Exit")));
+    // "Button_Exit" lies under the whole screen: a tap beside the panel closes it.
+    ASSERT_TRUE(SceneLookups::descendant(panel()->sceneRoot(), "Button_Exit"));
+    input().click({20, 20});
     EXPECT_FALSE(panel()->isVisible());
 }
 
