@@ -83,6 +83,9 @@ struct Room {
         EXPECT_EQ(back.centreCard(), live.centreCard());
         EXPECT_EQ(back.centreChair(), live.centreChair());
         EXPECT_EQ(back.offerMask(), live.offerMask());
+        ASSERT_EQ(back.chiChoices().size(), live.chiChoices().size());
+        for (std::size_t i = 0; i < back.chiChoices().size(); ++i)
+            EXPECT_EQ(back.chiChoices()[i].command, live.chiChoices()[i].command);
         EXPECT_EQ(back.paoChoicePending(), live.paoChoicePending());
         EXPECT_EQ(back.jiang(), live.jiang());
         // A chair that owes the continue sends it at once after the snapshot.
