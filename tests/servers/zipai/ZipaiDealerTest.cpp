@@ -3,6 +3,7 @@
 // client built from the live messages, and its replay must play back to the same end.
 #include "servers/game/zipai/ZipaiDealer.h"
 
+#include "games/zipai/logic/ZipaiCardRules.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
 #include "games/zipai/model/PaoHuZiReplay.h"
 #include "games/zipai/model/PaoHuZiTableModel.h"
@@ -186,6 +187,13 @@ TEST_P(ZipaiDeals, TheClientPlaysWholeDealsAgainstRobots)
         if (room.dealer.winner() != kNobody) {
             ++won;
             EXPECT_GT(s[room.dealer.winner()], 0);
+            // The round end the client reads shows a hand that reaches the kind's threshold.
+            const auto& end = *room.tables[0]->lastGameEnd();
+            int huXi = 0;
+            for (const auto& w : end.handWeaves) huXi += ZipaiCardRules::GetWeaveHuXi(room.dealer.jiang(), w);
+            for (const auto& w : end.tableWeaves) huXi += ZipaiCardRules::GetWeaveHuXi(room.dealer.jiang(), w);
+            EXPECT_GE(huXi, room.dealer.huXiThreshold()) << "seed " << seed;
+            EXPECT_NE(end.huCard, 0);
         }
     }
     EXPECT_GT(won, 0);

@@ -217,6 +217,22 @@ TEST(ZipaiHand, AHandIsGroupedIntoCentredColumns)
     h.Compact(c);
     EXPECT_EQ(h.cardsShown(), 20);
     EXPECT_EQ(h.grid()[firstUsed >= 0 ? firstUsed : 0][0], 1);
+    // A card dragged below the play line joins the end of the column it is dropped on; a full column
+    // takes none.
+    int from = 0;
+    while (h.grid()[from][0] == 0 || h.grid()[from][3] != 0) ++from;
+    int to = from + 1;
+    while (h.grid()[to][0] == 0 || h.grid()[to][3] != 0) ++to;
+    const uint8_t moved = h.grid()[from][0];
+    int rowsBefore = 0;
+    for (uint8_t x : h.grid()[to]) rowsBefore += x != 0;
+    ASSERT_TRUE(h.Move(from, 0, to, c));
+    EXPECT_EQ(h.cardsShown(), 20);
+    bool found = false;
+    for (const auto& col : h.grid())
+        for (int r = 0; r < kRows; ++r) found |= r == rowsBefore && col[r] == moved;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(h.Move(firstUsed, 0, firstUsed, c));
 }
 
 TEST(ZipaiAutoplay, PressesHuFirstAndNeverPlaysAKanCard)
