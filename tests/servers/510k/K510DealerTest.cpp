@@ -87,6 +87,8 @@ struct Room {
     std::vector<std::deque<std::pair<uint16_t, std::vector<uint8_t>>>> queued;
     int refused = 0;
     int snapshotsChecked = 0;
+    unsigned robots = 0;    // chairs whose presses are the dealer's robot's
+    bool duFirst = false;   // the first client to answer the call says du
 
     Room(uint16_t kind, uint32_t rule, uint64_t seed) : dealer(kind, rule, seed), v(dealer.variant()), rule(rule)
     {
@@ -150,7 +152,18 @@ struct Room {
             if (dealer.over()) return true;
             const auto waiting = dealer.Waiting();
             if (waiting.empty()) return false;
-            K510::K510TableModel& t = *tables[waiting.front()];
+            const uint16_t c = waiting.front();
+            if (robots & (1u << c)) {
+                auto move = dealer.RobotMove(c);
+                if (!move) return false;
+                queued[c].push_back(*move);
+                continue;
+            }
+            K510::K510TableModel& t = *tables[c];
+            if (duFirst && t.buttons() == K510::ButtonIsShow::Call) {
+                duFirst = false;
+                if (t.PressCall(true)) continue;
+            }
             if (!K510::Autoplay(t)) {
                 if (t.pendingAuto().action == K510::AutoAction::Pass) t.RunAuto(K510::AutoAction::Pass);
                 if (queued[waiting.front()].empty()) {
@@ -173,9 +186,12 @@ class WholeHands : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WholeHands, ClientsPlayEveryHandWithTheirOwnPressesAndAgreeOnTheResult)
 {
-    int lone = 0, friendCase = 0;
+    int lone = 0, friendCase = 0, disagreements = 0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         Room room(GetParam().kind, GetParam().rule, seed * 7919);
+        // Half the hands against robots in every other chair; every third hand the first caller says du.
+        if (seed > 6) room.robots = ~1u;
+        room.duFirst = seed % 3 == 0;
         ASSERT_TRUE(room.playOut(uint16_t(seed % room.v.seats), false)) << "seed " << seed;
         EXPECT_EQ(room.refused, 0) << "seed " << seed;
         EXPECT_EQ(room.dealer.refusedPlays(), 0) << "a play the client sent was answered as a pass, seed " << seed;
@@ -185,6 +201,7 @@ TEST_P(WholeHands, ClientsPlayEveryHandWithTheirOwnPressesAndAgreeOnTheResult)
         for (int c = 0; c < room.v.seats; ++c) points += room.dealer.grasped()[c];
         EXPECT_LE(points, 200);
         (room.dealer.lone() != kNobody ? lone : friendCase)++;
+        disagreements += room.dealer.hintDisagreements();
         for (const auto& t : room.tables) {
             ASSERT_TRUE(t->lastGameEnd().has_value());
             const auto& e = *t->lastGameEnd();
@@ -200,13 +217,17 @@ TEST_P(WholeHands, ClientsPlayEveryHandWithTheirOwnPressesAndAgreeOnTheResult)
             EXPECT_EQ(t->friendChair(), room.dealer.friendChair() == kNobody ? kNobody : t->friendChair());
         }
     }
-    EXPECT_GT(lone + friendCase, 0);
+    EXPECT_GT(lone, 0);
+    EXPECT_GT(friendCase, 0);
+    RecordProperty("hint_disagreements", disagreements);
 }
 
 TEST_P(WholeHands, ASnapshotAtEveryMomentRestoresWhatTheLiveTableShows)
 {
     for (uint64_t seed = 1; seed <= 3; ++seed) {
         Room room(GetParam().kind, GetParam().rule, seed * 104729);
+        room.robots = seed == 2 ? 0b1010u : 0u;
+        room.duFirst = seed == 3;
         ASSERT_TRUE(room.playOut(uint16_t(seed % room.v.seats), true)) << "seed " << seed;
         EXPECT_GT(room.snapshotsChecked, 50);
     }
