@@ -491,7 +491,10 @@ std::vector<uint8_t> K510Dealer::ReplayBytes(const std::vector<RecordedPlayer>& 
     s.put(int32_t(players.size()));
     for (std::size_t i = 0; i < players.size(); ++i) {
         s.put(players[i].userId).text(players[i].nickname).text("");
-        s.bytes(i < std::size_t(v_.seats) ? dealt_[i] : Cards{});
+        // The lone player's start hand at three seats holds the bottom cards it took.
+        Cards start = i < std::size_t(v_.seats) ? dealt_[i] : Cards{};
+        if (i == lone_ && !bottom_.empty()) start.insert(start.end(), bottom_.begin(), bottom_.end());
+        s.bytes(start);
     }
     s.put(int32_t(steps_.size()));
     for (const Step& st : steps_) {

@@ -236,6 +236,7 @@ TEST_P(WholeHands, ASnapshotAtEveryMomentRestoresWhatTheLiveTableShows)
 TEST_P(WholeHands, TheDealersReplayPlaysBackToItsFinalHands)
 {
     Room room(GetParam().kind, GetParam().rule, 31337);
+    room.duFirst = true;  // the lone player's bottom cards are in its start hand
     ASSERT_TRUE(room.playOut(1, false));
     std::vector<RecordedPlayer> players;
     for (int c = 0; c < room.v.seats; ++c) players.push_back({uint32_t(100 + c), "p" + std::to_string(c)});
@@ -250,7 +251,6 @@ TEST_P(WholeHands, TheDealersReplayPlaysBackToItsFinalHands)
     EXPECT_EQ(replay.record().ruleWord, room.v.game == K510::Game::DaGong ? 0u : room.rule);
     EXPECT_EQ(replay.finishOrder(), room.dealer.finishOrder());
     for (int c = 0; c < room.v.seats; ++c) {
-        if (c == room.dealer.lone() && room.v.bottom > 0) continue;  // the bottom cards are not in the start hand
         EXPECT_EQ(Sorted(replay.hand(c)), Sorted(room.dealer.hand(uint16_t(c)))) << "chair " << c;
         EXPECT_LE(replay.grasped(c), room.dealer.grasped()[c]);
     }

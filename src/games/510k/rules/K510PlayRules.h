@@ -36,8 +36,8 @@ public:
     uint8_t TypeOf(const Cards& cards, int hold) const;
     // Dagong: the cards read both as a pair link and as a triple link (the player picks).
     bool BothLinks(const Cards& cards) const;
-    // Whether `play` (typed with `hold`, declared `declared`) may follow `table`; any valid play may
-    // lead on an empty table.
+    // Whether `play` (typed with `hold`) may follow `table`; any valid play may lead on an empty
+    // table. The compare reads the new play's own type; `declared` is what it would go out with.
     bool Beats(const TablePlay& table, const Cards& play, int hold, uint8_t declared) const;
     // The declared type a play goes out with: the highest type, or `choice` (4 or 5) when the cards
     // read as both links.
