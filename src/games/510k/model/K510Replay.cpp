@@ -128,8 +128,8 @@ bool K510Replay::Next()
                 passed_[c] = false;
                 played_[c].clear();
             }
+            // The taker's points, when the vector has an entry for it.
             if (chair(s.takeChair) && s.takeChair < s.points.size()) grasped_[s.takeChair] = s.points[s.takeChair];
-            for (int c = 0; c < v_.seats && c < int(s.points.size()); ++c) grasped_[c] = s.points[c];
         } else {
             if (chair(s.nextChair)) {
                 passed_[s.nextChair] = false;

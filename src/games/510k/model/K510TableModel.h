@@ -127,6 +127,8 @@ public:
     const JipaiqiCounts& counter() const { return counter_; }
     bool counterShown() const { return (rule_ & kRuleCounter) != 0; }
     int sortMode() const { return sortMode_; }
+    // Three-player dagong: the play buttons stand 40 points higher while the hand holds more than 34.
+    bool playButtonsRaised() const { return v_.game == Game::DaGong3R && hand_.size() > std::size_t(v_.dealt); }
     const std::optional<GameEnd>& lastGameEnd() const { return lastEnd_; }
     const PendingAuto& pendingAuto() const { return pending_; }
     std::vector<TableCue> TakeCues();

@@ -232,6 +232,25 @@ TEST(K510TableModel, TwoJokersCallDuByThemselvesAtThreeSeatsUnderTheRule)
     }
 }
 
+TEST(K510TableModel, TheThreeSeatLonePlayerTakesTheBottomCards)
+{
+    Table x(kDaGong3R, 0, 1);
+    Bytes deal(42);
+    deal.u16(0, 1);
+    for (int i = 0; i < 34; ++i) deal.u8(2 + i, uint8_t(0x01 + i % 13));
+    x.t.OnGameMessage(SUB_S_GAME_START, deal.data(), deal.size());
+    const int before = x.t.counter().total();
+    Bytes over(12);
+    over.u16(1, 1).u16(3, 1).u8(5, 1).row(6, {0x21, 0x22, 0x23, 0x24, 0x25, 0x4E});
+    x.t.OnGameMessage(SUB_S_BANKER_OVER, over.data(), over.size());
+    EXPECT_EQ(x.t.hand().size(), 40u);
+    EXPECT_EQ(x.t.cardsLeft()[1], 40);
+    EXPECT_EQ(x.t.counter().total(), before - 6);
+    EXPECT_TRUE(x.t.playButtonsRaised());
+    EXPECT_EQ(x.t.buttons(), ButtonIsShow::Lead);
+    EXPECT_EQ(x.t.lone(), 1);
+}
+
 TEST(K510TableModel, TheCallCarriesTheDealsCallerChair)
 {
     Table x(k510K, 0, 2);
