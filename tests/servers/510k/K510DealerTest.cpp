@@ -3,6 +3,7 @@
 #include "servers/game/510k/K510Dealer.h"
 
 #include "games/510k/model/K510Autoplay.h"
+#include "games/510k/model/K510HandResult.h"
 #include "games/510k/model/K510Replay.h"
 #include "games/510k/model/K510TableModel.h"
 
@@ -214,6 +215,15 @@ TEST_P(WholeHands, ClientsPlayEveryHandWithTheirOwnPressesAndAgreeOnTheResult)
             const std::size_t read = room.v.seats == 3 ? std::min<std::size_t>(2, fin.size()) : fin.size();
             EXPECT_EQ(e.finish, std::vector<uint16_t>(fin.begin(), fin.begin() + read));
             EXPECT_EQ(t->gameState(), K510::GameState::Free);
+            // Every player has one row of the result panel.
+            const auto result = K510::BuildHandResult(room.v, e, t->localChair(), 5, room.rule);
+            std::vector<uint16_t> rowChairs;
+            for (const auto& row : result.rows) rowChairs.push_back(row.chair);
+            std::sort(rowChairs.begin(), rowChairs.end());
+            std::vector<uint16_t> all(room.v.seats);
+            std::iota(all.begin(), all.end(), uint16_t(0));
+            EXPECT_EQ(rowChairs, all);
+            EXPECT_EQ(result.localWins, scores[t->localChair()] > 0);
             EXPECT_EQ(t->friendChair(), room.dealer.friendChair() == kNobody ? kNobody : t->friendChair());
         }
     }

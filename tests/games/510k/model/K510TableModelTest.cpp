@@ -1,5 +1,6 @@
 // The 510K family table model on small fixtures: what a press sends, and the faults it must not have.
 #include "games/510k/model/K510Autoplay.h"
+#include "games/510k/model/K510HandResult.h"
 #include "games/510k/model/K510Replay.h"
 #include "games/510k/model/K510TableModel.h"
 
@@ -307,6 +308,75 @@ TEST(JipaiqiCounts, OnlyCardBytesCountAndNothingGoesBelowZero)
     c.SetAll({0x4E, 0x4F, 0x0D, 0x77});
     EXPECT_EQ(c.total(), 3);
     EXPECT_EQ(c.scoring()[2][0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+GameEnd End(std::array<int64_t, 4> score, std::array<int32_t, 4> grasped, std::array<int32_t, 4> points,
+            std::vector<uint16_t> finish, uint8_t callType = 2)
+{
+    GameEnd e;
+    e.score = score;
+    e.grasped = grasped;
+    e.points = points;
+    e.finish = std::move(finish);
+    e.callType = callType;
+    return e;
+}
+
+TEST(HandResult, TwoWinnersTakeTheTopRowsWithTheSideTotalsAndTheMultiple)
+{
+    const GameEnd e = End({-10, 10, -10, 10}, {40, 25, 30, 20}, {60, 0, 30, 40}, {1, 3, 0});
+    const HandResult r = BuildHandResult(k510K, e, 0, 5, 0);
+    ASSERT_EQ(r.rows.size(), 4u);
+    // Views from the local chair 0: 0, 3, 2, 1; winners 3 and 1 first.
+    EXPECT_EQ(r.rows[0].chair, 3);
+    EXPECT_EQ(r.rows[1].chair, 1);
+    EXPECT_EQ(r.rows[2].chair, 0);
+    EXPECT_EQ(r.rows[3].chair, 2);
+    EXPECT_TRUE(r.rows[0].totalShown);
+    EXPECT_TRUE(r.rows[2].totalShown);
+    EXPECT_FALSE(r.rows[1].totalShown || r.rows[3].totalShown);
+    EXPECT_EQ(r.winnersTotal, 40);
+    EXPECT_EQ(r.losersTotal, 90);
+    EXPECT_EQ(r.multiple, 2);
+    EXPECT_FALSE(r.localWins);
+    // The first out with final 0 below grasped 25: a loss of the grasped points.
+    EXPECT_EQ(r.rows[1].place, 0);
+    EXPECT_EQ(r.rows[1].sign, ResultRow::Sign::Loss);
+    EXPECT_EQ(r.rows[1].amount, 25);
+    // Chair 0 (final 60 above grasped 40) is not the first out: nothing to gain shown.
+    EXPECT_FALSE(r.rows[2].amountShown);
+    EXPECT_EQ(r.rows[2].place, 2);
+    EXPECT_EQ(r.rows[3].place, -1);  // not in the finish order
+}
+
+TEST(HandResult, TheFirstOutShowsItsGainAndOneWinnerShowsNoTotals)
+{
+    const GameEnd e = End({30, -10, -10, -10}, {40, 0, 0, 0}, {60, 0, 0, 0}, {0});
+    const HandResult r = BuildHandResult(kDaGong, e, 0, 5, 0);
+    EXPECT_EQ(r.rows[0].chair, 0);
+    EXPECT_EQ(r.rows[0].sign, ResultRow::Sign::Gain);
+    EXPECT_EQ(r.rows[0].amount, 20);
+    EXPECT_EQ(r.multiple, 0);
+    for (const auto& row : r.rows) EXPECT_FALSE(row.totalShown);
+    EXPECT_TRUE(r.localWins);
+}
+
+TEST(HandResult, ThreeSeatMultipleFollowsTheBankerCallType)
+{
+    const GameEnd e = End({80, -40, -40, 0}, {50, 0, 0, 0}, {50, 0, 0, 0}, {0, 2}, 0);
+    const HandResult r = BuildHandResult(kDaGong3R, e, 1, 5, kRuleWildJoker);
+    EXPECT_EQ(r.multiple, 2);  // 80 / 5 = 16, / 4 for no joker, halved for one winner
+    EXPECT_EQ(r.callType, 0);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[2].chair, 2);
+    EXPECT_EQ(r.rows[2].place, 1);
+    EXPECT_TRUE(r.rows[1].totalShown);
+    EXPECT_EQ(BuildHandResult(kDaGong3R, e, 1, 0, kRuleWildJoker).multiple, 0);  // no base score
+    EXPECT_EQ(BuildHandResult(kDaGong3R, e, 1, 5, 0).callType, 3);
 }
 
 }  // namespace
