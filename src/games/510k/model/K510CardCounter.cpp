@@ -1,0 +1,50 @@
+#include "games/510k/model/K510CardCounter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace K510 {
+namespace {
+int RankIndex(uint8_t c) { return c == 0x4E ? 13 : c == 0x4F ? 14 : (c & 0x0F) - 1; }
+int ScoreKind(uint8_t c)
+{
+    switch (c & 0x0F) {
+    case 5: return 0;
+    case 10: return 1;
+    case 13: return 2;
+    default: return -1;
+    }
+}
+}  // namespace
+
+void JipaiqiCounts::Reset()
+{
+    rank_.fill(8);
+    rank_[13] = rank_[14] = 2;
+    for (auto& k : score_) k.fill(2);
+}
+
+void JipaiqiCounts::add(uint8_t c, int d)
+{
+    if (!IsCard(c)) return;
+    int& r = rank_[RankIndex(c)];
+    r = std::max(0, r + d);
+    if (!IsJoker(c))
+        if (int k = ScoreKind(c); k >= 0) score_[k][c >> 4] = std::max(0, score_[k][c >> 4] + d);
+}
+
+void JipaiqiCounts::Delete(const std::vector<uint8_t>& cards)
+{
+    for (uint8_t c : cards) add(c, -1);
+}
+
+void JipaiqiCounts::SetAll(const std::vector<uint8_t>& cards)
+{
+    rank_.fill(0);
+    for (auto& k : score_) k.fill(0);
+    for (uint8_t c : cards) add(c, +1);
+}
+
+int JipaiqiCounts::total() const { return std::accumulate(rank_.begin(), rank_.end(), 0); }
+
+}  // namespace K510
