@@ -273,6 +273,12 @@ int main(int argc, char** argv)
                     if (rt.frame(kFrame) || window->takeExposed()) window->present(rt.canvas());
                     pacer.next();
                 });
+            } else {
+                // The servers answer in real time; a script's waits keep pace with them.
+                runner.setFrameFunction([&] {
+                    rt.frame(kFrame);
+                    pacer.next();
+                });
             }
             rt.frame(kFrame);  // the first frame, so a script starts on a drawn screen
             const engine::ScriptResult r = runner.runFile(opt.script);
