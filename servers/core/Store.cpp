@@ -33,6 +33,16 @@ std::string hashPassword(const std::string& password, const std::string& salt)
     return toHex(out, sizeof out);
 }
 
+// Session texts are 128 random bits: a plain SHA-256 keeps a stolen database from logging anybody on,
+// and needs no salt or rounds.
+std::string hashSession(const std::string& session)
+{
+    unsigned char out[32];
+    unsigned int n = 0;
+    EVP_Digest(session.data(), session.size(), out, &n, EVP_sha256(), nullptr);
+    return toHex(out, n);
+}
+
 // Constant-time compare, so a wrong password takes as long as a right one.
 bool sameText(const std::string& a, const std::string& b)
 {
@@ -244,7 +254,7 @@ std::string Store::newSession(uint32_t userId)
 {
     std::string session = randomHex(16);
     Statement q(db_, "UPDATE accounts SET session = ? WHERE user_id = ?");
-    q.bind(1, session).bind(2, int64_t(userId));
+    q.bind(1, hashSession(session)).bind(2, int64_t(userId));
     return q.run() ? session : std::string();
 }
 
@@ -253,7 +263,7 @@ bool Store::checkSession(uint32_t userId, const std::string& session)
     if (!db_ || session.empty()) return false;
     Statement q(db_, "SELECT session FROM accounts WHERE user_id = ?");
     q.bind(1, int64_t(userId));
-    return q.step() && sameText(q.text(0), session);
+    return q.step() && sameText(q.text(0), hashSession(session));
 }
 
 void Store::setHeldServer(uint32_t userId, uint32_t kindId, uint32_t serverId)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 
@@ -17,11 +18,15 @@ namespace {
 
 const char* const kRobotNames[] = {"小明", "阿强", "春花", "老王", "秋月", "大壮", "小芳", "二牛"};
 
-void logLine(const GameConfig& c, const char* fmt, auto... args)
+// A C variadic with the format checked at every call, so a wrong argument is a compile error.
+[[gnu::format(printf, 2, 3)]] void logLine(const GameConfig& c, const char* fmt, ...)
 {
     if (quiet()) return;
     std::fprintf(stderr, "standin game %u/%u: ", c.kindId, c.serverId);
-    std::fprintf(stderr, fmt, args...);
+    va_list args;
+    va_start(args, fmt);
+    std::vfprintf(stderr, fmt, args);
+    va_end(args);
     std::fputc('\n', stderr);
 }
 

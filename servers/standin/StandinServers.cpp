@@ -46,7 +46,7 @@ void take(const rapidjson::Value& o, const char* key, T& out)
 StandinConfig defaultConfig()
 {
     StandinConfig c;
-    uint16_t port = 8300;
+    uint16_t port = kDefaultGamePortBase;
     uint16_t serverId = 1;
     for (const auto& k : kKinds) {
         GameConfig g;
@@ -137,6 +137,11 @@ bool loadConfig(const std::string& path, StandinConfig& cfg, std::string& error)
 bool StandinServers::start(const StandinConfig& cfg, std::string& error)
 {
     stop();
+    if (cfg.db != ":memory:") {
+        std::error_code ec;
+        auto folder = std::filesystem::path(cfg.db).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     store_ = std::make_unique<Store>(cfg.db);
     if (!store_->ok()) {
         error = "cannot open " + cfg.db + ": " + store_->error();
@@ -152,9 +157,12 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
         if (f) all << f.rdbuf();
         rapidjson::Document d;
         d.Parse(all.str().c_str());
+        // By index: clang rejects comparing RapidJSON's member iterators under C++20.
         if (f && d.IsObject())
-            for (auto& m : d.GetObject())
+            for (rapidjson::SizeType i = 0; i < d.MemberCount(); ++i) {
+                const auto& m = *(d.MemberBegin() + i);
                 if (m.value.IsInt()) loginCfg.scriptValues[m.name.GetString()] = m.value.GetInt();
+            }
     }
     login_ = std::make_shared<LoginService>(*store_, loginCfg);
     auto fail = [&](const std::string& why) {

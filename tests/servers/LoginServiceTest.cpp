@@ -3,8 +3,13 @@
 #include "servers/core/Store.h"
 #include "servers/login/LoginService.h"
 #include "kit/net/TcpLink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -209,8 +214,8 @@ TEST_F(LoginServiceTest, ServerListAndHeldServer)
 
 TEST(Store, KeepsAccountsInAFileAcrossRuns)
 {
-    std::string path = ::testing::TempDir() + "standin-store-test.db";
-    ::unlink(path.c_str());
+    const testsupport::TempFolder scratch("store");
+    std::string path = scratch / "standin.db";
     uint32_t id;
     {
         Store s(path);
@@ -223,5 +228,35 @@ TEST(Store, KeepsAccountsInAFileAcrossRuns)
     EXPECT_EQ(a->diamonds, 7);
     EXPECT_TRUE(again.checkPassword(id, "pw"));
     EXPECT_FALSE(again.checkPassword(id, "pW"));
-    ::unlink(path.c_str());
+}
+
+TEST(Store, KeepsNeitherPasswordsNorSessionTextsInClear)
+{
+    const testsupport::TempFolder scratch("store");
+    const std::string path = scratch / "standin.db";
+    const std::string password = "Pa55-word-in-clear";
+    uint32_t id;
+    std::string session;
+    {
+        Store s(path);
+        ASSERT_TRUE(s.ok());
+        id = s.createAccount("WeiXinc", password, "c", "", 0, 0)->userId;
+        session = s.newSession(id);
+        ASSERT_EQ(session.size(), 32u);
+    }
+    std::string bytes;
+    for (const auto& f : std::filesystem::directory_iterator(scratch.fsPath())) {  // the file and any journal
+        std::ifstream in(f.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(bytes.find("WeiXinc"), std::string::npos) << "the scan reads the database";
+    EXPECT_EQ(bytes.find(password), std::string::npos);
+    EXPECT_EQ(bytes.find(session), std::string::npos);
+
+    Store again(path);
+    EXPECT_TRUE(again.checkSession(id, session));
+    std::string wrong = session;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    EXPECT_FALSE(again.checkSession(id, wrong));
+    EXPECT_FALSE(again.checkSession(id, ""));
 }

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "engine/image/Image.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -79,12 +80,12 @@ TEST(ImageCodec, PngRoundTripKeepsPremultipliedPixelsExactly)
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(decodeImage(png, "round.png"), img);
 
-    auto path = std::filesystem::temp_directory_path() / "qx_engine_image_roundtrip.png";
+    const testsupport::TempFolder scratch("image");
+    auto path = scratch.fsPath() / "roundtrip.png";
     ASSERT_TRUE(img.saveToFile(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(decodeImage(bytes, path.string()), img);
-    std::filesystem::remove(path);
 }
 
 TEST(ImageCodec, PngColourTypesDecodeToStraightRgba)
