@@ -136,14 +136,6 @@ void GameService::onTick(double now)
         for (auto& [id, pl] : players_)
             if (pl.link && pl.heartbeat) send(pl, 0, 1);
     }
-    if (config_.silenceSeconds > 0) {
-        for (Link* l : server_.links(linkName()))
-            if (now - l->lastHeard() > config_.silenceSeconds) {
-                logLine(config_, "link %llu silent for %.0f s, closing", static_cast<unsigned long long>(l->id()),
-                        config_.silenceSeconds);
-                l->closeNow();
-            }
-    }
     std::vector<uint32_t> ended, fill;
     for (auto& [number, r] : rooms_) {
         if (r.voting && now >= r.voteEnds) ended.push_back(number);

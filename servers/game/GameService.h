@@ -61,6 +61,7 @@ public:
     void onPacket(Link& link, const kit::PacketView& packet) override;
     void onClose(Link& link) override;
     void onTick(double now) override;
+    double silenceSeconds() const override { return config_.silenceSeconds; }
 
     // The login server's 309: dissolves a room created for others by its creator, before any round.
     bool dissolveRoomForOthers(uint32_t number, uint32_t userId, std::string& why);
