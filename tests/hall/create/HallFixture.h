@@ -12,6 +12,7 @@
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "tests/framework/game/GameFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace halltest {
 
@@ -67,11 +68,7 @@ protected:
     template <typename P>
     bool pump(P pred)
     {
-        for (int i = 0; i < 4000; ++i) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
+        return testsupport::waitUntil(pred, [&] { step(); });
     }
     engine::Node* at(const std::string& path) const { return engine::SceneLookups::childByPath(panel_->sceneRoot(), path); }
     engine::ui::CheckBox* box(const std::string& path) const { return dynamic_cast<engine::ui::CheckBox*>(at(path)); }

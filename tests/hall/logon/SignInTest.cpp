@@ -38,6 +38,7 @@
 #include "kit/ui/WidgetManager.h"
 #include "kit/util/ScriptData.h"
 #include "servers/standin/StandinServers.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ protected:
     template <typename P>
     bool pump(P done)
     {
-        for (int i = 0; i < 6000; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
+        return testsupport::waitUntil(done, [&] { step(); });
     }
     void wait(double s)
     {
@@ -362,6 +359,7 @@ TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
     engine::SettingsStore::instance().setString("openid", "oWx_auto");  // the chain then asks the web first
     // Entering the screen again checks again.
     QXScenceManager::Instance()->InLogonScence();
+    // Shown at once when it starts at all: a short look is enough to tell it did not.
     bool shown = false;
     for (int i = 0; i < 300 && !shown; ++i) {
         step();
