@@ -359,11 +359,15 @@ TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
     engine::SettingsStore::instance().setString("openid", "oWx_auto");  // the chain then asks the web first
     // Entering the screen again checks again.
     QXScenceManager::Instance()->InLogonScence();
-    // Shown at once when it starts at all: a short look is enough to tell it did not.
+    // Waited for when it should start; when it should not, a while of steps must not show it.
     bool shown = false;
-    for (int i = 0; i < 300 && !shown; ++i) {
-        step();
-        shown = loadingShown();
+    if (c.starts) {
+        shown = pump([&] { return loadingShown(); });
+    } else {
+        for (int i = 0; i < 300 && !shown; ++i) {
+            step();
+            shown = loadingShown();
+        }
     }
     EXPECT_EQ(shown, c.starts) << c.appVersion << " " << c.token;
     EXPECT_EQ(QXUpdateVersions::Instance()->isVisible(), std::string(c.appVersion) != "1.0.0");
