@@ -246,6 +246,22 @@ TEST_F(WeiXinTest, UserInformationGender)
     }
 }
 
+// Sign-in restarts tear the mission down while WeChat still answers: the late replies reach nobody.
+TEST_F(WeiXinTest, RepliesAfterTheMissionIsGoneFindNoCallback)
+{
+    store_.table = {{"access_token", kToken}};
+    engine::SettingsStore::instance().setString("openid", kOpenid);
+    shared_->answer(kCheck, {true, 200, R"({"errcode":0})"});
+    shared_->answer(kUserInfo, {true, 200, profile("")});
+    wx()->logonWeiXin();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client_.repliesWaiting() == 1; }));
+    client_.pump();  // the check passes: the profile is asked for, twice
+    MissionWeiXin::destroy();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client_.repliesWaiting() == 2; }));
+    client_.pump();  // with a callback left on the gone mission, the sanitizer stops here
+    EXPECT_TRUE(sink_.success.empty());
+}
+
 TEST_F(WeiXinTest, SharesAndPaymentsGoToThePhoneAndResultsToTheirSinks)
 {
     wx()->shareScreenWeiXin("/w/screenshot.png", 1);
