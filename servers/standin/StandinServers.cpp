@@ -1,6 +1,10 @@
 #include "servers/standin/StandinServers.h"
 
+#include <httplib.h>
 #include <rapidjson/document.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -220,6 +224,14 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
             web_.reset();
             return fail("the web service cannot listen on port " + std::to_string(cfg.webPort));
         }
+        // Stopping the web service before its thread has begun to listen would hang (cpp-httplib's stop
+        // does nothing then), so the set counts as started once the web service answers.
+        httplib::Client probe(cfg.host, web_->port());
+        probe.set_connection_timeout(0, 200000);
+        bool answered = false;
+        for (int i = 0; i < 50 && !answered; ++i)
+            if (!(answered = bool(probe.Options("/")))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!answered) return fail("the web service on port " + std::to_string(web_->port()) + " does not answer");
         banner_.push_back("web service on http://" + cfg.host + ":" + std::to_string(web_->port()));
     }
     server_->start();
