@@ -11,10 +11,14 @@ build: setup
 	cmake --build --preset dev -j $(JOBS)
 	@ln -sfn dev/bin build/bin
 
-# Every test: unit, scene and end-to-end tests under the sanitizers, then each fuzz target over its
-# seed corpus for a bounded number of runs.
+# Every test: unit, scene and end-to-end tests under the sanitizers, built with gcc and again with
+# clang (warnings are errors in both), then each fuzz target over its seed corpus for a bounded number
+# of runs.
 test: build
 	ctest --preset dev
+	cmake --preset dev-clang >/dev/null
+	cmake --build --preset dev-clang -j $(JOBS)
+	ctest --preset dev-clang
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz

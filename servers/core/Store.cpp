@@ -25,12 +25,14 @@ std::string toHex(const unsigned char* p, std::size_t n)
     return s;
 }
 
-std::string hashPassword(const std::string& password, const std::string& salt)
+// Session texts are 128 random bits: a plain SHA-256 keeps a stolen database from logging anybody on,
+// and needs no salt or rounds.
+std::string hashSession(const std::string& session)
 {
     unsigned char out[32];
-    PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      int(salt.size()), kHashRounds, EVP_sha256(), sizeof out, out);
-    return toHex(out, sizeof out);
+    unsigned int n = 0;
+    EVP_Digest(session.data(), session.size(), out, &n, EVP_sha256(), nullptr);
+    return toHex(out, n);
 }
 
 // Constant-time compare, so a wrong password takes as long as a right one.
@@ -211,16 +213,36 @@ std::optional<Account> Store::accountByName(const std::string& account) { return
 std::optional<Account> Store::accountByUserId(uint32_t id) { return accountWhere("user_id", std::to_string(id)); }
 std::optional<Account> Store::accountByGameId(uint32_t id) { return accountWhere("game_id", std::to_string(id)); }
 
+std::string Store::hashPassword(const std::string& password, const std::string& salt)
+{
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                      int(salt.size()), kHashRounds, EVP_sha256(), sizeof out, out);
+    return toHex(out, sizeof out);
+}
+
+bool Store::sameHash(const std::string& a, const std::string& b) { return sameText(a, b); }
+
 std::optional<Account> Store::createAccount(const std::string& account, const std::string& password,
                                             const std::string& nickname, const std::string& unionId, uint8_t gender,
                                             int64_t diamonds)
 {
     if (!db_ || account.empty() || accountByName(account)) return std::nullopt;
-    std::string salt = randomHex(16);
+    PasswordRecord p;
+    p.salt = randomHex(16);
+    p.hash = hashPassword(password, p.salt);
+    return createAccountHashed(account, p, nickname, unionId, gender, diamonds);
+}
+
+std::optional<Account> Store::createAccountHashed(const std::string& account, const PasswordRecord& password,
+                                                  const std::string& nickname, const std::string& unionId,
+                                                  uint8_t gender, int64_t diamonds)
+{
+    if (!db_ || account.empty() || accountByName(account)) return std::nullopt;
     Statement ins(db_,
                   "INSERT INTO accounts (account, salt, password_hash, nickname, union_id, gender, diamonds) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    ins.bind(1, account).bind(2, salt).bind(3, hashPassword(password, salt)).bind(4, nickname).bind(5, unionId);
+    ins.bind(1, account).bind(2, password.salt).bind(3, password.hash).bind(4, nickname).bind(5, unionId);
     ins.bind(6, int64_t(gender)).bind(7, diamonds);
     if (!ins.run()) return std::nullopt;
     int64_t userId = sqlite3_last_insert_rowid(db_);
@@ -231,20 +253,26 @@ std::optional<Account> Store::createAccount(const std::string& account, const st
     return accountByUserId(uint32_t(userId));
 }
 
-bool Store::checkPassword(uint32_t userId, const std::string& password)
+std::optional<Store::PasswordRecord> Store::passwordRecord(uint32_t userId)
 {
-    if (!db_) return false;
+    if (!db_) return std::nullopt;
     Statement q(db_, "SELECT salt, password_hash FROM accounts WHERE user_id = ?");
     q.bind(1, int64_t(userId));
-    if (!q.step()) return false;
-    return sameText(hashPassword(password, q.text(0)), q.text(1));
+    if (!q.step()) return std::nullopt;
+    return PasswordRecord{q.text(0), q.text(1)};
+}
+
+bool Store::checkPassword(uint32_t userId, const std::string& password)
+{
+    auto p = passwordRecord(userId);
+    return p && sameText(hashPassword(password, p->salt), p->hash);
 }
 
 std::string Store::newSession(uint32_t userId)
 {
     std::string session = randomHex(16);
     Statement q(db_, "UPDATE accounts SET session = ? WHERE user_id = ?");
-    q.bind(1, session).bind(2, int64_t(userId));
+    q.bind(1, hashSession(session)).bind(2, int64_t(userId));
     return q.run() ? session : std::string();
 }
 
@@ -253,7 +281,7 @@ bool Store::checkSession(uint32_t userId, const std::string& session)
     if (!db_ || session.empty()) return false;
     Statement q(db_, "SELECT session FROM accounts WHERE user_id = ?");
     q.bind(1, int64_t(userId));
-    return q.step() && sameText(q.text(0), session);
+    return q.step() && sameText(q.text(0), hashSession(session));
 }
 
 void Store::setHeldServer(uint32_t userId, uint32_t kindId, uint32_t serverId)

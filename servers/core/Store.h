@@ -89,6 +89,18 @@ public:
                                          const std::string& nickname, const std::string& unionId, uint8_t gender,
                                          int64_t diamonds);
     bool checkPassword(uint32_t userId, const std::string& password);
+    // The same in steps, so the slow hash can run off the loop thread: the salt and hash kept, a new
+    // account from a hash made elsewhere (null when the name is taken by then).
+    struct PasswordRecord {
+        std::string salt, hash;
+    };
+    std::optional<PasswordRecord> passwordRecord(uint32_t userId);
+    std::optional<Account> createAccountHashed(const std::string& account, const PasswordRecord& password,
+                                               const std::string& nickname, const std::string& unionId, uint8_t gender,
+                                               int64_t diamonds);
+    // PBKDF2-HMAC-SHA256: pure, callable from any thread.
+    static std::string hashPassword(const std::string& password, const std::string& salt);
+    static bool sameHash(const std::string& a, const std::string& b);
 
     // A fresh random session text for the game servers' logon, replacing the previous one.
     std::string newSession(uint32_t userId);

@@ -3,6 +3,9 @@
 #include "servers/core/ByteStream.h"
 #include "servers/core/Fields.h"
 #include "servers/core/Log.h"
+#include "servers/game/GameLog.h"
+#include "servers/game/PrivateRooms.h"
+#include "servers/game/ScenarioDealer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +19,6 @@ using namespace game;
 namespace {
 
 const char* const kRobotNames[] = {"小明", "阿强", "春花", "老王", "秋月", "大壮", "小芳", "二牛"};
-
-void logLine(const GameConfig& c, const char* fmt, auto... args)
-{
-    if (quiet()) return;
-    std::fprintf(stderr, "standin game %u/%u: ", c.kindId, c.serverId);
-    std::fprintf(stderr, fmt, args...);
-    std::fputc('\n', stderr);
-}
 
 // GBK text cut on a whole character so that it fits a field of n bytes with its zero.
 std::string gbkField(const std::string& utf8, std::size_t n)
@@ -48,28 +43,11 @@ GameService::GameService(Store& store, PacketServer& server, GameConfig config)
     tables_.resize(config_.tableCount);
     for (auto& t : tables_) t.chairs.assign(config_.chairCount, 0);
 
-    // Rooms left open by an earlier run: players are gone, so only untouched rooms made for others
-    // are taken back (they stay listed); the others are closed and their players let go.
-    for (auto& rec : store_.openRooms(config_.kindId, config_.serverId)) {
-        bool empty = std::all_of(rec.seats.begin(), rec.seats.end(), [](uint32_t u) { return u == 0; });
-        auto table = freeTable();
-        if (rec.forOthers && empty && rec.playedRounds == 0 && table) {
-            Room r;
-            r.record = rec;
-            r.record.seats.assign(config_.chairCount, 0);
-            r.record.totals.assign(config_.chairCount, 0);
-            r.table = *table;
-            r.votes.assign(config_.chairCount, -1);
-            tables_[*table].room = rec.number;
-            rooms_[rec.number] = r;
-        } else {
-            for (uint32_t u : rec.seats)
-                if (u && u < kRobotIdBase) store_.setHeldServer(u, 0, 0);
-            rec.state = 2;
-            store_.saveRoom(rec);
-        }
-    }
+    rooms_ = std::make_unique<PrivateRooms>(*this);
+    rooms_->restore();
 }
+
+GameService::~GameService() = default;
 
 std::string GameService::linkName() const
 {
@@ -80,9 +58,45 @@ bool GameService::setScenario(const std::string& path, std::string& error)
 {
     auto s = loadScenario(path, error);
     if (!s) return false;
-    scenario_ = std::move(*s);
+    setScenario(std::move(*s));
     return true;
 }
+
+void GameService::setScenario(Scenario s) { dealer_ = std::make_shared<ScenarioDealer>(std::move(s)); }
+
+class GameService::TableView : public DealerTable {
+public:
+    TableView(GameService& g, uint16_t table) : g_(g), table_(table) {}
+    uint16_t index() const override { return table_; }
+    uint16_t chairCount() const override { return uint16_t(t().chairs.size()); }
+    bool seated(uint16_t chair) const override { return chair < t().chairs.size() && t().chairs[chair]; }
+    void send(int chair, uint16_t main, uint16_t sub, const void* body, std::size_t size) override
+    {
+        if (chair < 0) return g_.toTable(table_, main, sub, body, size);
+        if (seated(uint16_t(chair))) g_.send(g_.players_[t().chairs[chair]], main, sub, body, size);
+    }
+    void drop(int chair) override
+    {
+        for (uint16_t c = 0; c < t().chairs.size(); ++c) {
+            if (!t().chairs[c] || (chair >= 0 && chair != c)) continue;
+            const Player& p = g_.players_[t().chairs[c]];
+            if (Link* l = p.link ? g_.server_.findLink(p.link) : nullptr) l->closeNow();
+        }
+    }
+    void setHeartbeat(bool on) override
+    {
+        for (uint32_t u : t().chairs)
+            if (u) g_.players_[u].heartbeat = on;
+    }
+    void finishRound(const std::vector<double>& scores) override { g_.finishRound(table_, scores); }
+    double now() const override { return g_.now_; }
+    void log(const std::string& line) override { logLine(g_.config_, "%s", line.c_str()); }
+
+private:
+    const Table& t() const { return g_.tables_[table_]; }
+    GameService& g_;
+    uint16_t table_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Links
@@ -107,8 +121,7 @@ void GameService::onClose(Link& link)
     if (p == players_.end() || p->second.link != link.id()) return;
     Player& pl = p->second;
     pl.link = 0;
-    Room* room = roomOf(pl);
-    if (room) {
+    if (rooms_->roomOf(pl)) {
         // A seat in a private room is kept for the reconnect.
         pl.statusBeforeOffline = pl.status;
         pl.status = kStatusOffline;
@@ -131,32 +144,12 @@ void GameService::onTick(double now)
         for (auto& [id, pl] : players_)
             if (pl.link && pl.heartbeat) send(pl, 0, 1);
     }
-    if (config_.silenceSeconds > 0) {
-        for (Link* l : server_.links(linkName()))
-            if (now - l->lastHeard() > config_.silenceSeconds) {
-                logLine(config_, "link %llu silent for %.0f s, closing", static_cast<unsigned long long>(l->id()),
-                        config_.silenceSeconds);
-                l->closeNow();
-            }
-    }
-    std::vector<uint32_t> ended, fill;
-    for (auto& [number, r] : rooms_) {
-        if (r.voting && now >= r.voteEnds) ended.push_back(number);
-        if (r.fillAt > 0 && now >= r.fillAt) fill.push_back(number);
-    }
-    for (uint32_t n : fill) {
-        auto it = rooms_.find(n);
-        if (it == rooms_.end()) continue;
-        it->second.fillAt = 0;
-        if (!tables_[it->second.table].playing) fillRobots(it->second.table);
-    }
-    for (uint32_t n : ended) {
-        auto it = rooms_.find(n);
-        if (it == rooms_.end()) continue;
-        logLine(config_, "room %u: the dismiss vote timed out, dismissed", n);
-        endRoom(it->second, it->second.record.playedRounds == 0);
-    }
-    for (uint16_t t = 0; t < tables_.size(); ++t) runTable(t, now);
+    rooms_->onTick(now);
+    if (dealer_)
+        for (uint16_t t = 0; t < tables_.size(); ++t) {
+            TableView view(*this, t);
+            dealer_->onTick(view, now);
+        }
 }
 
 void GameService::onPacket(Link& link, const kit::PacketView& p)
@@ -174,7 +167,7 @@ void GameService::onPacket(Link& link, const kit::PacketView& p)
         if (p.sub == 1) return sitDown(*pl, p);
         if (p.sub == 2) return standUp(*pl);
         break;
-    case 10: return privateCommand(*pl, p);
+    case 10: return rooms_->command(*pl, p);
     case 100: return frame(*pl, p);
     case 200: return gameMessage(*pl, p);
     }
@@ -296,8 +289,8 @@ void GameService::logon(Link& link, const kit::PacketView& p)
         FieldWriter info(kPrivateInfoSize);
         info.u16(0, config_.kindId).u16(2, config_.serverId).u16(4, config_.tableCount).u16(6, config_.chairCount);
         link.send(10, 401, info.data(), info.size());
-        if (Room* room = roomOf(pl)) {
-            auto bytes = roomInfo(*room);
+        if (auto* room = rooms_->roomOf(pl)) {
+            auto bytes = rooms_->roomInfo(*room);
             link.send(10, 405, bytes.data(), bytes.size());
         }
     }
@@ -348,10 +341,10 @@ void GameService::sitDown(Player& pl, const kit::PacketView& p)
 void GameService::standUp(Player& pl)
 {
     if (pl.table == kNoChair) return;
-    if (Room* room = roomOf(pl)) {
+    if (auto* room = rooms_->roomOf(pl)) {
         if (room->record.playedRounds > 0 || tables_[room->table].playing)
             return failure(pl, 4, "游戏已开始，不能离开");
-        return leaveRoom(*room, pl);
+        return rooms_->leaveRoom(*room, pl);
     }
     if (tables_[pl.table].playing) return failure(pl, 4, "游戏已开始，不能离开");
     uint16_t table = pl.table;
@@ -377,7 +370,7 @@ void GameService::seat(Player& pl, uint16_t table, uint16_t chair)
     sendStatus(pl);
     if (tableFull(t) && !t.seatedFired) {
         t.seatedFired = true;
-        fire(table, {ScenarioBlock::Event::Seated});
+        fire(table, Dealer::Event::Seated);
     }
 }
 
@@ -414,10 +407,10 @@ void GameService::fillRobots(uint16_t table)
         r.account.nickname = kRobotNames[(id - kRobotIdBase) % std::size(kRobotNames)];
         r.account.gender = uint8_t(id % 2);
         r.account.score = 1000;
-        if (Room* room = t.room ? &rooms_[t.room] : nullptr) room->record.seats[c] = id;
+        rooms_->seatTaken(table, c, id);
         seat(r, table, c);
     }
-    if (t.room) sendRoomInfo(rooms_[t.room]);
+    rooms_->tableChanged(table);
 }
 
 void GameService::removeRobots(uint16_t table)
@@ -455,13 +448,8 @@ void GameService::markReady(Player& pl)
         p.status = kStatusPlaying;
         sendStatus(p);
     }
-    if (t.room) {
-        Room& r = rooms_[t.room];
-        r.record.state = 1;
-        store_.saveRoom(r.record);
-        sendRoomInfo(r);
-    }
-    fire(table, {ScenarioBlock::Event::Ready});
+    rooms_->roundStarted(table);
+    fire(table, Dealer::Event::Ready);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,7 +459,7 @@ void GameService::frame(Player& pl, const kit::PacketView& p)
 {
     if (p.sub == 1) {
         if (p.size != 9) return logLine(config_, "game options of %zu bytes, ignored", p.size);
-        if (pl.table != kNoChair) fire(pl.table, {ScenarioBlock::Event::Options});
+        if (pl.table != kNoChair) fire(pl.table, Dealer::Event::Options);
         return;
     }
     if (p.sub == 2) return markReady(pl);
@@ -509,94 +497,16 @@ void GameService::frame(Player& pl, const kit::PacketView& p)
 void GameService::gameMessage(Player& pl, const kit::PacketView& p)
 {
     if (pl.table == kNoChair) return logLine(config_, "game message %u outside a table, ignored", p.sub);
-    Table& t = tables_[pl.table];
-    if (t.expecting && t.block && t.step < t.block->steps.size()) {
-        const ScenarioStep& s = t.block->steps[t.step];
-        if (s.sub != p.sub || s.size != p.size) {
-            ++mismatches_;
-            logLine(config_, "scenario line %d expected sub %u of %zu bytes, got sub %u of %zu bytes", s.line, s.sub,
-                    s.size, p.sub, p.size);
-        }
-        t.expecting = false;
-        t.resumeAt = 0;
-        ++t.step;
-    }
-    fire(pl.table, {ScenarioBlock::Event::Record, p.sub});
+    if (!dealer_) return;
+    TableView view(*this, pl.table);
+    dealer_->onMessage(view, pl.chair, p);
 }
 
-void GameService::fire(uint16_t table, Event e)
+void GameService::fire(uint16_t table, Dealer::Event e)
 {
-    if (!scenario_) return;
-    Table& t = tables_[table];
-    t.events.push_back(e);
-    runTable(table, now_);
-}
-
-void GameService::runTable(uint16_t table, double now)
-{
-    Table& t = tables_[table];
-    for (int guard = 0; guard < 10000; ++guard) {
-        if (!t.block) {
-            if (t.events.empty() || !scenario_) return;
-            Event e = t.events.front();
-            t.events.pop_front();
-            t.block = scenario_->find(e.kind, e.sub);
-            t.step = 0;
-            t.resumeAt = 0;
-            t.expecting = false;
-            continue;
-        }
-        if (t.step >= t.block->steps.size()) {
-            t.block = nullptr;
-            continue;
-        }
-        const ScenarioStep& s = t.block->steps[t.step];
-        if (t.resumeAt > 0) {
-            if (now < t.resumeAt) return;
-            t.resumeAt = 0;
-            if (t.expecting) {
-                // Waiting must end: a record that never comes is a mismatch, and the block goes on.
-                ++mismatches_;
-                logLine(config_, "scenario line %d: no sub %u arrived in %.0f s", s.line, s.sub, s.seconds);
-                t.expecting = false;
-            }
-            ++t.step;
-            continue;
-        }
-        switch (s.kind) {
-        case ScenarioStep::Kind::Send:
-            if (s.chair < 0) toTable(table, s.main, s.sub, s.body.data(), s.body.size());
-            else if (std::size_t(s.chair) < t.chairs.size() && t.chairs[s.chair])
-                send(players_[t.chairs[s.chair]], s.main, s.sub, s.body.data(), s.body.size());
-            break;
-        case ScenarioStep::Kind::Expect:
-            t.expecting = true;
-            t.resumeAt = now + std::max(s.seconds, 0.001);
-            return;
-        case ScenarioStep::Kind::Wait:
-            t.resumeAt = now + std::max(s.seconds, 0.001);
-            return;
-        case ScenarioStep::Kind::Drop:
-            for (uint16_t c = 0; c < t.chairs.size(); ++c)
-                if (t.chairs[c] && (s.chair < 0 || s.chair == c))
-                    if (Link* l = players_[t.chairs[c]].link ? server_.findLink(players_[t.chairs[c]].link) : nullptr)
-                        l->closeNow();
-            break;
-        case ScenarioStep::Kind::HeartbeatStop:
-        case ScenarioStep::Kind::HeartbeatStart:
-            for (uint32_t u : t.chairs)
-                if (u) players_[u].heartbeat = s.kind == ScenarioStep::Kind::HeartbeatStart;
-            break;
-        case ScenarioStep::Kind::Round: {
-            ++t.step;
-            const ScenarioBlock* block = t.block;
-            finishRound(table, s.scores);
-            if (t.block != block) return;  // the room ended and the table was reset
-            continue;
-        }
-        }
-        ++t.step;
-    }
+    if (!dealer_) return;
+    TableView view(*this, table);
+    dealer_->onEvent(view, e);
 }
 
 void GameService::finishRound(uint16_t table, const std::vector<double>& scores)
@@ -618,309 +528,7 @@ void GameService::finishRound(uint16_t table, const std::vector<double>& scores)
         else p.statusBeforeOffline = kStatusSitting;
         sendStatus(p);
     }
-    if (!t.room) return;
-    Room& r = rooms_[t.room];
-    r.record.playedRounds++;
-    DealRecord d;
-    d.room = r.record.number;
-    d.index = r.record.playedRounds;
-    d.scores.assign(t.chairs.size(), 0);
-    for (std::size_t c = 0; c < d.scores.size() && c < scores.size(); ++c) {
-        d.scores[c] = scores[c];
-        r.record.totals[c] += scores[c];
-    }
-    store_.addDeal(d);
-    r.record.state = r.record.playedRounds >= r.record.totalRounds ? 2 : 1;
-    store_.saveRoom(r.record);
-    sendRoomInfo(r);
-    if (r.record.playedRounds >= r.record.totalRounds) endRoom(r, false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Private rooms
-
-GameService::Room* GameService::roomOf(const Player& pl)
-{
-    if (pl.table == kNoChair || !tables_[pl.table].room) return nullptr;
-    auto it = rooms_.find(tables_[pl.table].room);
-    return it == rooms_.end() ? nullptr : &it->second;
-}
-
-void GameService::privateCommand(Player& pl, const kit::PacketView& p)
-{
-    FieldReader r(p.body, p.size);
-    auto fail418 = [&](const std::string& text) { systemText(pl, 0x0002, text, 418); };
-    if (config_.serverType != 8) return fail418("这不是房卡服务器");
-    switch (p.sub) {
-    case 402:
-        if (p.size != kCreateSize) break;
-        return createRoom(pl, p.body, p.size, 0, false);
-    case 414:
-        if (p.size != 10) break;
-        return createRoom(pl, p.body, p.size, 0, true);
-    case 416: {
-        if (p.size != 16) break;
-        uint8_t create[kCreateSize] = {};
-        create[1] = r.u8(4);
-        create[2] = r.u8(5);
-        create[3] = r.u8(6);
-        create[4] = r.u8(7);
-        uint32_t rule = r.u32(8);
-        std::memcpy(create + 6, &rule, 4);
-        return createRoom(pl, create, sizeof create, r.u32(0), false);
-    }
-    case 404:
-        if (p.size != 8) break;
-        return joinRoom(pl, r.u32(0));
-    case 409: {
-        if (p.size != 8) break;
-        auto it = rooms_.find(r.u32(0));
-        if (it == rooms_.end()) return fail418("房间不存在");
-        auto bytes = roomInfo(it->second);
-        send(pl, 10, 405, bytes.data(), bytes.size());
-        return;
-    }
-    case 406:
-        if (p.size != 2) break;
-        return dismissVote(pl, r.u8(0), r.u8(1));
-    case 412:
-        if (p.size != 4) break;
-        return leaveOrKick(pl, r.u32(0));
-    default:
-        return logLine(config_, "unknown private sub %u (%zu bytes), ignored", p.sub, p.size);
-    }
-    logLine(config_, "private sub %u of %zu bytes, ignored", p.sub, p.size);
-}
-
-void GameService::createRoom(Player& pl, const uint8_t* create, std::size_t size, uint32_t clubId, bool forOthers)
-{
-    auto fail418 = [&](const std::string& text) { systemText(pl, 0x0002, text, 418); };
-    if (!forOthers && pl.table != kNoChair) return fail418("您已在房间中");
-    FieldReader c(create, size);
-    uint8_t roundIndex = c.u8(1);
-    int64_t cost = roomCost(roundIndex);
-    auto table = freeTable();
-    if (!table) return fail418("没有空闲的桌子");
-    uint32_t number = store_.freshRoomNumber();
-    if (!number) return fail418("创建房间失败");
-    if (!store_.addDiamonds(pl.account.userId, -cost)) {
-        if (forOthers) return fail418("钻石不足");
-        FieldWriter none(12);
-        send(pl, 10, 403, none.data(), none.size());
-        return;
-    }
-    pl.account.diamonds -= cost;
-    Room r;
-    r.record.number = number;
-    r.record.kindId = config_.kindId;
-    r.record.serverId = config_.serverId;
-    r.record.creator = pl.account.userId;
-    r.record.clubId = clubId;
-    r.record.forOthers = forOthers;
-    r.record.gameType = c.u8(2);
-    r.record.payType = c.u8(3);
-    r.record.option = c.u8(4);
-    r.record.rule = c.u32(6);
-    r.record.totalRounds = roundsFor(roundIndex);
-    r.record.createdAt = int64_t(std::time(nullptr));
-    r.record.seats.assign(config_.chairCount, 0);
-    r.record.totals.assign(config_.chairCount, 0);
-    r.table = *table;
-    r.votes.assign(config_.chairCount, -1);
-    r.paid = cost;
-    tables_[*table].room = number;
-    store_.saveRoom(r.record);
-    Room& room = rooms_[number] = r;
-    logLine(config_, "user %u created room %u (%u rounds, %lld diamonds)%s", pl.account.userId, number,
-            room.record.totalRounds, static_cast<long long>(cost), forOthers ? " for others" : "");
-    if (forOthers) {
-        FieldWriter w(4);
-        w.u32(0, number);
-        send(pl, 10, 415, w.data(), w.size());
-        return;
-    }
-    FieldWriter ok(12);
-    ok.u32(0, number).u32(4, uint32_t(cost));
-    send(pl, 10, 403, ok.data(), ok.size());
-    joinRoom(pl, number);
-}
-
-void GameService::joinRoom(Player& pl, uint32_t number)
-{
-    auto it = rooms_.find(number);
-    if (it == rooms_.end()) return systemText(pl, 0x0002, "房间不存在", 418);
-    Room& r = it->second;
-    if (pl.table == r.table) {
-        // A rejoin after a reconnect: the seat is kept, the room information sent again.
-        for (uint32_t u : tables_[r.table].chairs)
-            if (u && u != pl.account.userId) {
-                auto other = userInfo(players_[u]);
-                send(pl, 3, 100, other.data(), other.size());
-            }
-        sendStatus(pl);
-        auto bytes = roomInfo(r);
-        send(pl, 10, 405, bytes.data(), bytes.size());
-        return;
-    }
-    if (pl.table != kNoChair) return systemText(pl, 0x0002, "您已在其他房间中", 418);
-    auto& chairs = tables_[r.table].chairs;
-    auto free = std::find(chairs.begin(), chairs.end(), 0u);
-    if (free == chairs.end()) return systemText(pl, 0x0002, "房间已满", 418);
-    uint16_t chair = uint16_t(free - chairs.begin());
-    r.record.seats[chair] = pl.account.userId;
-    store_.saveRoom(r.record);
-    store_.setHeldServer(pl.account.userId, config_.kindId, config_.serverId);
-    bool first = std::all_of(chairs.begin(), chairs.end(), [](uint32_t u) { return u == 0; });
-    if (first && config_.robotFillSeconds > 0) r.fillAt = now_ + config_.robotFillSeconds;
-    seat(pl, r.table, chair);
-    sendRoomInfo(r);
-}
-
-std::vector<uint8_t> GameService::roomInfo(const Room& r) const
-{
-    const RoomRecord& rec = r.record;
-    ByteStream s;
-    s.put(uint8_t(0)).put(rec.gameType).put(rec.rule).put(uint8_t(tables_[r.table].playing ? 1 : 0));
-    s.put(rec.playedRounds).put(rec.number).put(rec.creator).put(rec.totalRounds);
-    s.put(uint8_t(config_.chairCount)).put(rec.option).put(uint8_t(rec.clubId ? 1 : 0)).put(rec.payType);
-    std::vector<int32_t> zeros(config_.chairCount, 0);
-    s.vec(zeros).vec(rec.totals).vec(zeros);
-    std::vector<uint32_t> seats(config_.chairCount, 0);
-    for (std::size_t c = 0; c < seats.size(); ++c) seats[c] = tables_[r.table].chairs[c];
-    s.vec(seats);
-    return s.bytes();
-}
-
-void GameService::sendRoomInfo(const Room& r)
-{
-    auto bytes = roomInfo(r);
-    toTable(r.table, 10, 405, bytes.data(), bytes.size());
-}
-
-void GameService::sendDismissState(const Room& r)
-{
-    FieldWriter w(kDismissStateSize);
-    uint32_t agreed = 0, refused = 0;
-    for (std::size_t c = 0; c < r.votes.size(); ++c) {
-        if (r.votes[c] == 1 && agreed < 100) w.u32(4 + 4 * agreed++, uint32_t(c));
-        if (r.votes[c] == 0 && refused < 99) w.u32(408 + 4 * refused++, uint32_t(c));
-    }
-    w.u32(0, agreed).u32(404, refused);
-    w.u32(804, uint32_t(std::max(0.0, std::ceil(r.voteEnds - now_))));
-    toTable(r.table, 10, 406, w.data(), w.size());
-}
-
-void GameService::dismissVote(Player& pl, uint8_t first, uint8_t second)
-{
-    Room* r = roomOf(pl);
-    if (!r) return logLine(config_, "user %u: dismiss vote outside a room, ignored", pl.account.userId);
-    Table& t = tables_[r->table];
-    if (!r->voting) {
-        if (!(first == 1 && second == 1)) return logLine(config_, "vote answer without a vote, ignored");
-        r->voting = true;
-        r->voteEnds = now_ + config_.voteSeconds;
-        r->votes.assign(t.chairs.size(), -1);
-        for (std::size_t c = 0; c < t.chairs.size(); ++c)
-            if (t.chairs[c] && players_[t.chairs[c]].robot) r->votes[c] = 1;
-    }
-    r->votes[pl.chair] = second == 1 ? 1 : 0;
-    sendDismissState(*r);
-    if (r->votes[pl.chair] == 0) {
-        r->voting = false;
-        r->votes.assign(t.chairs.size(), -1);
-        return;
-    }
-    for (std::size_t c = 0; c < t.chairs.size(); ++c)
-        if (t.chairs[c] && r->votes[c] != 1) return;
-    endRoom(*r, r->record.playedRounds == 0);
-}
-
-void GameService::leaveOrKick(Player& pl, uint32_t target)
-{
-    Room* r = roomOf(pl);
-    if (!r) return logLine(config_, "user %u: leave outside a room, ignored", pl.account.userId);
-    if (r->record.playedRounds > 0 || tables_[r->table].playing)
-        return systemText(pl, 0x0002, "游戏已开始，不能离开", 418);
-    if (target == pl.account.userId) return leaveRoom(*r, pl);
-    auto it = players_.find(target);
-    if (r->record.creator != pl.account.userId || it == players_.end() || it->second.table != r->table)
-        return systemText(pl, 0x0002, "只有房主可以请人离开", 418);
-    systemText(it->second, 0x0002, "您已被房主请出房间");
-    leaveRoom(*r, it->second);
-}
-
-void GameService::leaveRoom(Room& r, Player& pl)
-{
-    uint32_t number = r.record.number;
-    bool creatorLeaves = pl.account.userId == r.record.creator && !r.record.forOthers;
-    if (pl.chair < r.record.seats.size()) r.record.seats[pl.chair] = 0;
-    if (!pl.robot) store_.setHeldServer(pl.account.userId, 0, 0);
-    uint32_t userId = pl.account.userId;
-    bool robot = pl.robot;
-    unseat(pl, true);
-    if (robot) players_.erase(userId);
-    else if (!pl.link) players_.erase(userId);
-    auto it = rooms_.find(number);
-    if (it == rooms_.end()) return;
-    // A room its own creator walks out of before the first round is dismissed, diamonds back.
-    if (creatorLeaves) return endRoom(it->second, true);
-    store_.saveRoom(it->second.record);
-    sendRoomInfo(it->second);
-}
-
-void GameService::endRoom(Room& r, bool refund)
-{
-    RoomRecord rec = r.record;
-    uint16_t table = r.table;
-    Table& t = tables_[table];
-    ByteStream s;
-    std::vector<int64_t> whole;
-    for (double v : rec.totals) whole.push_back(int64_t(std::llround(v)));
-    s.vec(whole);
-    double best = rec.totals.empty() ? 0 : *std::max_element(rec.totals.begin(), rec.totals.end());
-    s.put(uint32_t(rec.totals.size()));
-    for (double v : rec.totals) s.put(uint8_t(v == best && best > 0 ? 1 : 0));
-    s.vec(rec.totals);
-    toTable(table, 10, 407, s.data(), s.size());
-
-    rec.state = 2;
-    store_.saveRoom(rec);
-    if (refund && r.paid > 0) store_.addDiamonds(rec.creator, r.paid);
-    rooms_.erase(rec.number);
-    t.room = 0;
-    t.playing = false;
-    t.block = nullptr;
-    t.events.clear();
-    t.expecting = false;
-    for (uint32_t u : std::vector<uint32_t>(t.chairs)) {
-        if (!u) continue;
-        Player& p = players_[u];
-        if (!p.robot) store_.setHeldServer(u, 0, 0);
-        bool gone = p.robot || !p.link;
-        unseat(p, gone);
-        if (gone) players_.erase(u);
-    }
-    logLine(config_, "room %u ended after %u of %u rounds", rec.number, rec.playedRounds, rec.totalRounds);
-}
-
-bool GameService::dissolveRoomForOthers(uint32_t number, uint32_t userId, std::string& why)
-{
-    auto it = rooms_.find(number);
-    if (it == rooms_.end()) {
-        why = "房间不存在";
-        return false;
-    }
-    Room& r = it->second;
-    if (!r.record.forOthers || r.record.creator != userId) {
-        why = "只能解散自己代开的房间";
-        return false;
-    }
-    if (r.record.playedRounds > 0 || tables_[r.table].playing) {
-        why = "游戏已开始，不能解散";
-        return false;
-    }
-    endRoom(r, true);
-    return true;
+    rooms_->roundFinished(table, scores);
 }
 
 std::vector<GameService::SeatView> GameService::seats(uint16_t table) const
@@ -940,11 +548,11 @@ std::vector<GameService::SeatView> GameService::seats(uint16_t table) const
     return out;
 }
 
-std::optional<uint16_t> GameService::tableOfRoom(uint32_t number) const
+bool GameService::dissolveRoomForOthers(uint32_t number, uint32_t userId, std::string& why)
 {
-    auto it = rooms_.find(number);
-    if (it == rooms_.end()) return std::nullopt;
-    return it->second.table;
+    return rooms_->dissolveForOthers(number, userId, why);
 }
+
+std::optional<uint16_t> GameService::tableOfRoom(uint32_t number) const { return rooms_->tableOf(number); }
 
 }  // namespace standin

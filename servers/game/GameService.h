@@ -1,16 +1,18 @@
 #pragma once
 
 // A stand-in game server for one kind id and server id (docs/protocol.md, "Game server"): logon,
-// configuration, users and seats with stand-in players, ready, heartbeat, system strings, the
-// private-room commands of main 10, frame messages relayed to the table, and game messages of main
-// 200 from a scenario file. Everything runs on the PacketServer's loop thread.
+// configuration, users and seats with stand-in players, ready, heartbeat, system strings and frame
+// messages relayed to the table. The private rooms of main 10 are PrivateRooms.h's; the game
+// messages of main 200 go to the kind's dealer (Dealer.h). Everything runs on the PacketServer's
+// loop thread.
 
 #include "servers/core/PacketServer.h"
 #include "servers/core/Store.h"
+#include "servers/game/Dealer.h"
 #include "servers/game/Scenario.h"
 
-#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,19 +50,25 @@ inline constexpr int64_t roomCost(uint8_t roundIndex) { return int64_t(roundInde
 inline constexpr uint32_t roundsFor(uint8_t roundIndex) { return 8u * (uint32_t(roundIndex > 3 ? 3 : roundIndex) + 1u); }
 }  // namespace game
 
+class PrivateRooms;
+
 class GameService : public Service {
 public:
     GameService(Store& store, PacketServer& server, GameConfig config);
+    ~GameService() override;
 
     const GameConfig& config() const { return config_; }
     std::string linkName() const;
+    // The game its tables play: a family's dealer, or a scenario file's (ScenarioDealer).
+    void setDealer(std::shared_ptr<Dealer> dealer) { dealer_ = std::move(dealer); }
     bool setScenario(const std::string& path, std::string& error);
-    void setScenario(Scenario s) { scenario_ = std::move(s); }
+    void setScenario(Scenario s);
 
     void onOpen(Link& link) override;
     void onPacket(Link& link, const kit::PacketView& packet) override;
     void onClose(Link& link) override;
     void onTick(double now) override;
+    double silenceSeconds() const override { return config_.silenceSeconds; }
 
     // The login server's 309: dissolves a room created for others by its creator, before any round.
     bool dissolveRoomForOthers(uint32_t number, uint32_t userId, std::string& why);
@@ -74,9 +82,10 @@ public:
     };
     std::vector<SeatView> seats(uint16_t table) const;
     std::optional<uint16_t> tableOfRoom(uint32_t number) const;
-    int mismatches() const { return mismatches_; }
+    int mismatches() const { return dealer_ ? dealer_->mismatches() : 0; }
 
 private:
+    friend class PrivateRooms;
     struct Player {
         Account account;
         bool robot = false;
@@ -90,30 +99,13 @@ private:
         uint8_t gpsValid = 0;
         std::string ip = "127.0.0.1";
     };
-    struct Room {
-        RoomRecord record;
-        uint16_t table = 0;
-        bool voting = false;
-        double voteEnds = 0;
-        std::vector<int> votes;  // by chair: -1 none, 0 refused, 1 agreed
-        double fillAt = 0;
-        int64_t paid = 0;
-    };
-    struct Event {
-        ScenarioBlock::Event kind;
-        uint16_t sub = 0;
-    };
     struct Table {
         std::vector<uint32_t> chairs;  // user id by chair, 0: empty
         uint32_t room = 0;
         bool playing = false;
         bool seatedFired = false;
-        const ScenarioBlock* block = nullptr;
-        std::size_t step = 0;
-        double resumeAt = 0;
-        bool expecting = false;
-        std::deque<Event> events;
     };
+    class TableView;
 
     // main 1 to 4
     void logon(Link& link, const kit::PacketView& p);
@@ -122,12 +114,6 @@ private:
     // main 100 and 200
     void frame(Player& pl, const kit::PacketView& p);
     void gameMessage(Player& pl, const kit::PacketView& p);
-    // main 10
-    void privateCommand(Player& pl, const kit::PacketView& p);
-    void createRoom(Player& pl, const uint8_t* create, std::size_t size, uint32_t clubId, bool forOthers);
-    void joinRoom(Player& pl, uint32_t number);
-    void dismissVote(Player& pl, uint8_t first, uint8_t second);
-    void leaveOrKick(Player& pl, uint32_t target);
 
     Player* playerOf(const Link& link);
     bool send(const Player& pl, uint16_t main, uint16_t sub, const void* body = nullptr, std::size_t size = 0);
@@ -144,29 +130,21 @@ private:
     bool tableFull(const Table& t) const;
     std::optional<uint16_t> freeTable() const;
 
-    std::vector<uint8_t> roomInfo(const Room& r) const;
-    void sendRoomInfo(const Room& r);
-    void sendDismissState(const Room& r);
-    void endRoom(Room& r, bool refund);
-    void leaveRoom(Room& r, Player& pl);
     void finishRound(uint16_t table, const std::vector<double>& scores);
-    Room* roomOf(const Player& pl);
 
-    void fire(uint16_t table, Event e);
-    void runTable(uint16_t table, double now);
+    void fire(uint16_t table, Dealer::Event e);
 
     Store& store_;
     PacketServer& server_;
     GameConfig config_;
-    std::optional<Scenario> scenario_;
+    std::shared_ptr<Dealer> dealer_;
     std::map<uint32_t, Player> players_;
     std::map<uint64_t, uint32_t> linkUser_;  // link id -> logged-on user id
     std::vector<Table> tables_;
-    std::map<uint32_t, Room> rooms_;
+    std::unique_ptr<PrivateRooms> rooms_;
     uint32_t nextRobot_ = game::kRobotIdBase;
     double now_ = 0;
     double lastBeat_ = 0;
-    int mismatches_ = 0;
 };
 
 }  // namespace standin

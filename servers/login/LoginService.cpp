@@ -68,6 +68,38 @@ void LoginService::succeed(Link& link, const Account& a)
     link.send(1, 102);
 }
 
+void LoginService::hashThen(Link& link, const std::string& password, const std::string& salt, Hashed done)
+{
+    std::function<std::string(const std::string&, const std::string&)> hash = Store::hashPassword;
+    if (config_.passwordHash) hash = config_.passwordHash;
+    PacketServer* loop = link.server();
+    if (!loop) return done(link, hash(password, salt));
+    loop->offload([loop, id = link.id(), hash, password, salt, done = std::move(done)]() -> std::function<void()> {
+        return [loop, id, h = hash(password, salt), done] {
+            Link* l = loop->findLink(id);
+            if (l && l->open() && !l->closing()) done(*l, h);
+        };
+    });
+}
+
+void LoginService::passwordThen(Link& link, uint32_t userId, const std::string& password,
+                                std::function<void(Link&, bool)> done)
+{
+    auto kept = store_.passwordRecord(userId);
+    if (!kept) return done(link, false);
+    hashThen(link, password, kept->salt,
+             [kept = kept->hash, done = std::move(done)](Link& l, const std::string& h) { done(l, Store::sameHash(h, kept)); });
+}
+
+// The account is read again: it may have changed while the hash ran.
+void LoginService::logOn(Link& link, uint32_t userId, bool passwordOk)
+{
+    if (!passwordOk) return fail(link, kWrongPassword, "密码错误");
+    auto a = store_.accountByUserId(userId);
+    if (!a) return fail(link, kNoSuchAccount, "账号不存在");
+    succeed(link, *a);
+}
+
 void LoginService::logonAccounts(Link& link, const kit::PacketView& p)
 {
     if (p.size != kLogonAccountsSize) return fail(link, kBadRecord, "登录数据有误");
@@ -76,8 +108,7 @@ void LoginService::logonAccounts(Link& link, const kit::PacketView& p)
     std::string account = r.text(70, 32);
     auto a = store_.accountByName(account);
     if (!a) return fail(link, kNoSuchAccount, "账号不存在");
-    if (!store_.checkPassword(a->userId, password)) return fail(link, kWrongPassword, "密码错误");
-    succeed(link, *a);
+    passwordThen(link, a->userId, password, [this, id = a->userId](Link& l, bool ok) { logOn(l, id, ok); });
 }
 
 void LoginService::registerAccounts(Link& link, const kit::PacketView& p)
@@ -89,10 +120,15 @@ void LoginService::registerAccounts(Link& link, const kit::PacketView& p)
     std::string nickname = gbkToUtf8(r.text(138, 32));  // the client sends GBK
     std::string unionId = r.text(202, 30);
     if (account.empty() || password.empty()) return fail(link, kBadRecord, "注册数据有误");
-    auto a = store_.createAccount(account, password, nickname.empty() ? account : nickname, unionId, 0,
-                                  config_.startDiamonds);
-    if (!a) return fail(link, kAccountExists, "账号已存在");
-    succeed(link, *a);
+    if (store_.accountByName(account)) return fail(link, kAccountExists, "账号已存在");
+    std::string salt = randomHex(16);
+    if (nickname.empty()) nickname = account;
+    hashThen(link, password, salt, [this, account, salt, nickname, unionId](Link& l, const std::string& h) {
+        // Taken meanwhile by another link's registration: the store refuses the second.
+        auto a = store_.createAccountHashed(account, {salt, h}, nickname, unionId, 0, config_.startDiamonds);
+        if (!a) return fail(l, kAccountExists, "账号已存在");
+        succeed(l, *a);
+    });
 }
 
 void LoginService::logonByGameId(Link& link, const kit::PacketView& p)
@@ -101,8 +137,7 @@ void LoginService::logonByGameId(Link& link, const kit::PacketView& p)
     FieldReader r(p.body, p.size);
     auto a = store_.accountByGameId(r.u32(0));
     if (!a) return fail(link, kNoSuchAccount, "账号不存在");
-    if (!store_.checkPassword(a->userId, r.text(4, 33))) return fail(link, kWrongPassword, "密码错误");
-    succeed(link, *a);
+    passwordThen(link, a->userId, r.text(4, 33), [this, id = a->userId](Link& l, bool ok) { logOn(l, id, ok); });
 }
 
 void LoginService::logonVisitor(Link& link, const kit::PacketView& p)
@@ -113,16 +148,20 @@ void LoginService::logonVisitor(Link& link, const kit::PacketView& p)
     std::string password = r.text(37, 33);
     if (machine.empty() || password.empty()) return fail(link, kBadRecord, "登录数据有误");
     std::string account = "guest_" + machine;
-    auto a = store_.accountByName(account);
-    if (!a) {
-        std::string nick = gbkToUtf8(r.text(70, 32));
-        a = store_.createAccount(account, password, nick.empty() ? machine : nick, "", r.u8(136),
-                                 config_.startDiamonds);
-        if (!a) return fail(link, kBadRecord, "登录失败");
-    } else if (!store_.checkPassword(a->userId, password)) {
-        return fail(link, kWrongPassword, "密码错误");
-    }
-    succeed(link, *a);
+    if (auto a = store_.accountByName(account))
+        return passwordThen(link, a->userId, password, [this, id = a->userId](Link& l, bool ok) { logOn(l, id, ok); });
+    std::string nick = gbkToUtf8(r.text(70, 32));
+    if (nick.empty()) nick = machine;
+    std::string salt = randomHex(16);
+    uint8_t gender = r.u8(136);
+    hashThen(link, password, salt, [this, account, password, salt, nick, gender](Link& l, const std::string& h) {
+        auto a = store_.createAccountHashed(account, {salt, h}, nick, "", gender, config_.startDiamonds);
+        if (a) return succeed(l, *a);
+        // Two first sign-ins of one machine at once: the second's password is checked against the first's.
+        if (auto first = store_.accountByName(account))
+            return passwordThen(l, first->userId, password, [this, id = first->userId](Link& l2, bool ok) { logOn(l2, id, ok); });
+        fail(l, kBadRecord, "登录失败");
+    });
 }
 
 void LoginService::sendServerList(Link& link)

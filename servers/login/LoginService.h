@@ -26,6 +26,10 @@ struct LoginConfig {
     int64_t startDiamonds = 100;
     uint8_t hallFeatures = 0;  // the 603 answer: 0 rooms for others and niuniu, 1 niuniu only, 2 neither
     std::map<std::string, int32_t> scriptValues;  // the 500/501 answers by key
+    double silenceSeconds = 30;  // a login link silent this long is closed, as a game link is
+    // How a password is hashed with its salt; empty: the store's PBKDF2. Runs on a worker thread of
+    // the loop, so it must be safe to call from any thread.
+    std::function<std::string(const std::string& password, const std::string& salt)> passwordHash;
 };
 
 class LoginService : public Service {
@@ -45,6 +49,7 @@ public:
 
     void onPacket(Link& link, const kit::PacketView& packet) override;
     void onClose(Link& link) override { linkUser_.erase(link.id()); }
+    double silenceSeconds() const override { return config_.silenceSeconds; }
 
     Store& store() { return store_; }
 
@@ -56,6 +61,12 @@ private:
     void sendServerList(Link& link);
     void inGameServer(Link& link, const kit::PacketView& p);
     void succeed(Link& link, const Account& a);
+    // The slow hash goes to the loop's workers (inline for a link no loop owns); done runs on the loop
+    // thread, and only while the link is still open.
+    using Hashed = std::function<void(Link&, const std::string& hash)>;
+    void hashThen(Link& link, const std::string& password, const std::string& salt, Hashed done);
+    void passwordThen(Link& link, uint32_t userId, const std::string& password, std::function<void(Link&, bool)> done);
+    void logOn(Link& link, uint32_t userId, bool passwordOk);
     // main 3, in UserServices.cpp
     bool userService(Link& link, const kit::PacketView& p);
     void accountInfo(Link& link, const kit::PacketView& p);

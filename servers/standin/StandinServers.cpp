@@ -1,6 +1,10 @@
 #include "servers/standin/StandinServers.h"
 
+#include <httplib.h>
 #include <rapidjson/document.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +50,7 @@ void take(const rapidjson::Value& o, const char* key, T& out)
 StandinConfig defaultConfig()
 {
     StandinConfig c;
-    uint16_t port = 8300;
+    uint16_t port = kDefaultGamePortBase;
     uint16_t serverId = 1;
     for (const auto& k : kKinds) {
         GameConfig g;
@@ -137,6 +141,11 @@ bool loadConfig(const std::string& path, StandinConfig& cfg, std::string& error)
 bool StandinServers::start(const StandinConfig& cfg, std::string& error)
 {
     stop();
+    if (cfg.db != ":memory:") {
+        std::error_code ec;
+        auto folder = std::filesystem::path(cfg.db).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     store_ = std::make_unique<Store>(cfg.db);
     if (!store_->ok()) {
         error = "cannot open " + cfg.db + ": " + store_->error();
@@ -152,9 +161,12 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
         if (f) all << f.rdbuf();
         rapidjson::Document d;
         d.Parse(all.str().c_str());
+        // By index: clang rejects comparing RapidJSON's member iterators under C++20.
         if (f && d.IsObject())
-            for (auto& m : d.GetObject())
+            for (rapidjson::SizeType i = 0; i < d.MemberCount(); ++i) {
+                const auto& m = *(d.MemberBegin() + i);
                 if (m.value.IsInt()) loginCfg.scriptValues[m.name.GetString()] = m.value.GetInt();
+            }
     }
     login_ = std::make_shared<LoginService>(*store_, loginCfg);
     auto fail = [&](const std::string& why) {
@@ -212,6 +224,14 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
             web_.reset();
             return fail("the web service cannot listen on port " + std::to_string(cfg.webPort));
         }
+        // Stopping the web service before its thread has begun to listen would hang (cpp-httplib's stop
+        // does nothing then), so the set counts as started once the web service answers.
+        httplib::Client probe(cfg.host, web_->port());
+        probe.set_connection_timeout(0, 200000);
+        bool answered = false;
+        for (int i = 0; i < 50 && !answered; ++i)
+            if (!(answered = bool(probe.Options("/")))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!answered) return fail("the web service on port " + std::to_string(web_->port()) + " does not answer");
         banner_.push_back("web service on http://" + cfg.host + ":" + std::to_string(web_->port()));
     }
     server_->start();

@@ -16,9 +16,13 @@
 
 namespace standin {
 
+// The user's data folder ($XDG_DATA_HOME, else ~/.local/share)/qx-standin/standin.db, so the database
+// never lands in whatever folder the program happens to start in.
+std::string defaultDbPath();
+
 struct StandinConfig {
     std::string host = "127.0.0.1";
-    std::string db = "standin.db";  // ":memory:" for tests
+    std::string db = defaultDbPath();  // ":memory:" for tests
     std::string dataDir = "servers/data";
     std::string uploadDir;  // empty: DATA/uploads
     uint16_t loginPort = 8200;
@@ -28,8 +32,15 @@ struct StandinConfig {
     std::vector<GameConfig> games;  // a port of 0 picks a free one
 };
 
+inline constexpr uint16_t kDefaultGamePortBase = 8300;
+
 // The default set: one private-room server per kind id, ports from 8300 up.
 StandinConfig defaultConfig();
+// Numbers the game servers' ports from base up, in their order; base 0 gives each a free port.
+void setGamePortBase(StandinConfig& cfg, uint16_t base);
+// qx-standin's options over the defaults and the config file they name; false with a reason (or an
+// empty reason for a usage error).
+bool parseCommandLine(int argc, const char* const* argv, StandinConfig& cfg, std::string& error);
 // Reads the JSON config over cfg (missing members keep their values); false with a reason on error.
 bool loadConfig(const std::string& path, StandinConfig& cfg, std::string& error);
 

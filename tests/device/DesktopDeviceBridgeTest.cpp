@@ -16,6 +16,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/SettingsStore.h"
 #include "servers/standin/StandinServers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST_F(BridgeTest, AnswersComeFromTheConfiguration)
     EXPECT_TRUE(bridge_.setClipboard("房间 123456"));
     EXPECT_EQ(bridge_.getClipboard(), "房间 123456");
 
-    const auto writable = std::filesystem::temp_directory_path() / "qx-d1-bridge-settings";
+    const testsupport::TempFolder scratch("bridge");
+    const auto writable = scratch.fsPath() / "settings";
     engine::FileUtils::instance().setWritablePath(writable.string());
     engine::SettingsStore::destroyInstance();
     EXPECT_EQ(bridge_.getAppVersion(), "1.0.0");
@@ -88,17 +90,15 @@ TEST_F(BridgeTest, AnswersComeFromTheConfiguration)
     EXPECT_EQ(bridge_.getAppVersion(), "2.3.4");
     engine::SettingsStore::destroyInstance();
     engine::FileUtils::destroyInstance();
-    std::filesystem::remove_all(writable);
 
     const float d = bridge_.getTwoPointDistance(23.129112f, 113.264385f, 23.129112f, 113.274385f).value_or(-1);
     EXPECT_NEAR(d, 1023.0, 5.0);  // 0.01 degree of longitude at 23 degrees north
 
-    const std::string wav = (std::filesystem::temp_directory_path() / "qx-d1-record.wav").string();
+    const std::string wav = scratch / "record.wav";
     EXPECT_EQ(bridge_.stopSoundRecord(), "");  // nothing recording
     ASSERT_TRUE(bridge_.startSoundRecord(wav));
     EXPECT_EQ(bridge_.stopSoundRecord(), wav);
     EXPECT_TRUE(device::clipDurationMs(wav).has_value());
-    std::filesystem::remove(wav);
     EXPECT_TRUE(step().empty());  // none of these answers later
 }
 
@@ -172,7 +172,8 @@ TEST_F(BridgeTest, EveryAuthorisationIsAFreshCodeTheStandInExchangesOnce)
     cfg.db = ":memory:";
     cfg.loginPort = 0;
     cfg.webPort = 0;
-    cfg.uploadDir = (std::filesystem::path(::testing::TempDir()) / "d1-uploads").string();
+    const testsupport::TempFolder scratch("bridge-standin");
+    cfg.uploadDir = scratch / "uploads";
     std::string error;
     ASSERT_TRUE(servers.start(cfg, error)) << error;
     httplib::Client web("127.0.0.1", servers.webPort());

@@ -13,6 +13,7 @@
 #include "hall/QXSetScence.h"
 #include "kit/server/GV.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace qxtest {
 namespace {
@@ -53,7 +54,8 @@ TEST(SettingsFirstRun, DefaultsOnlyForAbsentKeys)
         {"both off", {{"Sound", 0.0f}, {"Effect", 0.0f}, {"Zhuobu", 1}}, 0.0f, 0.0f, 1},
         {"cloth kept, volumes new", {{"Zhuobu", 2}}, 0.5f, 0.5f, 2},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "qx-settings-first-run";
+    const testsupport::TempFolder scratch("settings");
+    const auto dir = scratch.fsPath() / "first-run";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir);

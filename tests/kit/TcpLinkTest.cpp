@@ -1,4 +1,5 @@
 #include "kit/net/TcpLink.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -76,15 +77,14 @@ struct Recorder : TcpLinkSink {
     void onLinkError(int code, const std::string&) override { errors.push_back(code); }
 };
 
-// Polls until pred holds or a bounded number of rounds pass.
+// Polls until pred holds or the deadline passes.
 template <typename P>
 bool pollUntil(TcpLink& link, P pred)
 {
-    for (int i = 0; i < 2000 && !pred(); ++i) {
+    return testsupport::waitUntil(pred, [&] {
         link.poll(0);
         usleep(1000);
-    }
-    return pred();
+    });
 }
 
 std::vector<uint8_t> packet(uint16_t main, uint16_t sub, const std::string& body)

@@ -5,6 +5,7 @@
 
 #include "servers/core/Fields.h"
 #include "kit/net/TcpLink.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -85,10 +86,10 @@ private:
     template <typename P>
     void pollUntil(P pred)
     {
-        for (int i = 0; i < 3000 && !pred(); ++i) {
+        testsupport::waitUntil(pred, [&] {
             link_.poll(0);
             usleep(1000);
-        }
+        });
     }
     kit::TcpLink link_;
     bool up_ = false;

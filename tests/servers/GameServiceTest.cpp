@@ -22,11 +22,12 @@ struct User {
 
 class GameServiceTest : public ::testing::Test {
 protected:
-    void start(GameConfig cfg, const std::string& scenario = "")
+    void start(GameConfig cfg, const std::string& scenario = "", std::shared_ptr<Dealer> dealer = nullptr)
     {
         cfg.kindId = cfg.kindId ? cfg.kindId : 360;
         cfg.serverId = cfg.serverId ? cfg.serverId : 7;
         game_ = std::make_shared<GameService>(store_, server_, cfg);
+        if (dealer) game_->setDealer(dealer);
         if (!scenario.empty()) {
             std::string error;
             auto sc = parseScenario(scenario, error);
@@ -62,6 +63,14 @@ std::vector<uint8_t> createRecord(uint8_t roundIndex, uint32_t rule)
 {
     FieldWriter w(42);
     w.u8(1, roundIndex).u8(2, 1).u8(3, 0).u8(4, 0).u32(6, rule);
+    return w.bytes();
+}
+
+// A sit-down on any free chair (both fields 0xFFFF).
+std::vector<uint8_t> quickSitDown()
+{
+    FieldWriter w(4);
+    w.u16(0, game::kNoChair).u16(2, game::kNoChair);
     return w.bytes();
 }
 
@@ -135,9 +144,7 @@ TEST_F(GameServiceTest, QuickSitDownFillsTheTableWithStandInPlayersWhoGetReadyWi
     User u = user("WeiXinquick");
     GameClient c(port_);
     ASSERT_TRUE(c.logon(u.id, u.session, 360));
-    FieldWriter quick(4);
-    quick.u16(0, game::kNoChair).u16(2, game::kNoChair);
-    c.send(3, 1, quick.bytes());
+    c.send(3, 1, quickSitDown());
     for (int i = 0; i < 3; ++i) {
         auto enter = c.waitFor(3, 100);
         ASSERT_TRUE(enter) << "stand-in " << i;
@@ -168,9 +175,7 @@ TEST_F(GameServiceTest, HeartbeatIsSentUntilTheScenarioStopsIt)
     GameClient c(port_);
     ASSERT_TRUE(c.logon(u.id, u.session, 360));
     ASSERT_TRUE(c.waitFor(0, 1)) << "a heartbeat arrives";
-    FieldWriter quick(4);
-    quick.u16(0, game::kNoChair).u16(2, game::kNoChair);
-    c.send(3, 1, quick.bytes());
+    c.send(3, 1, quickSitDown());
     FieldWriter options(9);
     options.u8(0, 0).u32(1, 1).u32(5, 0x06070103);
     c.send(100, 1, options.bytes());
@@ -445,4 +450,60 @@ TEST(GameServiceRestart, RoomsLeftOpenAreClosedExceptUntouchedRoomsForOthers)
     EXPECT_EQ(store.roomByNumber(222222)->state, 0);
     EXPECT_TRUE(game.tableOfRoom(222222)) << "a room made for others stays open and listed";
     EXPECT_FALSE(game.tableOfRoom(111111));
+}
+
+namespace {
+
+// A family's dealer in miniature: deals a byte per chair on ready, answers a play to the table with
+// the player's chair, and ends the round (2 to chair 0, -2 to chair 1) on sub 9.
+struct TinyDealer : Dealer {
+    std::vector<std::string> seen;
+    void onEvent(DealerTable& t, Event e) override
+    {
+        seen.push_back(e == Event::Seated ? "seated" : e == Event::Ready ? "ready" : "options");
+        if (e != Event::Ready) return;
+        for (uint16_t c = 0; c < t.chairCount(); ++c) {
+            uint8_t card = uint8_t(0x11 + c);
+            t.send(c, 200, 100, &card, 1);
+        }
+    }
+    void onMessage(DealerTable& t, uint16_t chair, const kit::PacketView& m) override
+    {
+        seen.push_back("sub " + std::to_string(m.sub) + " from " + std::to_string(chair));
+        if (m.sub == 9) return t.finishRound({2, -2});
+        uint8_t who = uint8_t(chair);
+        t.send(-1, 200, 101, &who, 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameServiceTest, AKindsDealerGetsTheTableEventsAndGameMessages)
+{
+    GameConfig cfg;
+    cfg.serverType = 1;
+    cfg.chairCount = 2;
+    auto dealer = std::make_shared<TinyDealer>();
+    start(cfg, "", dealer);
+    User u = user("WeiXindealer");
+    GameClient c(port_);
+    ASSERT_TRUE(c.logon(u.id, u.session, 360));
+    c.send(3, 1, quickSitDown());
+    ASSERT_TRUE(c.waitFor(3, 100));
+    auto seats = look([&] { return game_->seats(0); });
+    const uint16_t mine = seats[0].userId == u.id ? 0 : 1;
+
+    c.send(100, 2);
+    auto deal = c.waitFor(200, 100);
+    ASSERT_TRUE(deal);
+    EXPECT_EQ(deal->body, (std::vector<uint8_t>{uint8_t(0x11 + mine)})) << "each chair gets its own";
+    c.send(200, 5, {7});
+    auto echo = c.waitFor(200, 101);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->body, (std::vector<uint8_t>{uint8_t(mine)}));
+    c.send(200, 9, {});
+    ASSERT_TRUE(c.waitFor(3, 101)) << "the round's scores reach the table";
+    EXPECT_EQ(look([&] { return store_.accountByUserId(u.id)->score; }), mine == 0 ? 2 : -2);
+    EXPECT_EQ(look([&] { return dealer->seen; }),
+              (std::vector<std::string>{"seated", "ready", "sub 5 from " + std::to_string(mine), "sub 9 from " + std::to_string(mine)}));
 }

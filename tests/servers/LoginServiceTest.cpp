@@ -3,8 +3,17 @@
 #include "servers/core/Store.h"
 #include "servers/login/LoginService.h"
 #include "kit/net/TcpLink.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -34,19 +43,26 @@ public:
     }
     void onLinkConnected() override { up_ = true; }
     void onLinkPacket(const kit::PacketView& v) override { got_.push_back({v.main, v.sub, {v.body, v.body + v.size}}); }
-    void onLinkError(int, const std::string&) override {}
+    void onLinkError(int, const std::string&) override { closed_ = true; }
 
 private:
+public:
     template <typename P>
-    void pollUntil(P pred)
+    bool pollUntil(P pred)
     {
-        for (int i = 0; i < 3000 && !pred(); ++i) {
+        return testsupport::waitUntil(pred, [&] {
             link_.poll(0);
             usleep(1000);
-        }
+        });
     }
+    void send(uint16_t main, uint16_t sub, const std::vector<uint8_t>& body) { link_.send(main, sub, body.data(), body.size()); }
+    const std::vector<Reply>& got() const { return got_; }
+    bool closed() const { return closed_; }
+    void close() { link_.close(); }
+
+private:
     kit::TcpLink link_;
-    bool up_ = false;
+    bool up_ = false, closed_ = false;
     std::vector<Reply> got_;
 };
 
@@ -209,8 +225,8 @@ TEST_F(LoginServiceTest, ServerListAndHeldServer)
 
 TEST(Store, KeepsAccountsInAFileAcrossRuns)
 {
-    std::string path = ::testing::TempDir() + "standin-store-test.db";
-    ::unlink(path.c_str());
+    const testsupport::TempFolder scratch("store");
+    std::string path = scratch / "standin.db";
     uint32_t id;
     {
         Store s(path);
@@ -223,5 +239,162 @@ TEST(Store, KeepsAccountsInAFileAcrossRuns)
     EXPECT_EQ(a->diamonds, 7);
     EXPECT_TRUE(again.checkPassword(id, "pw"));
     EXPECT_FALSE(again.checkPassword(id, "pW"));
-    ::unlink(path.c_str());
+}
+
+TEST(Store, KeepsNeitherPasswordsNorSessionTextsInClear)
+{
+    const testsupport::TempFolder scratch("store");
+    const std::string path = scratch / "standin.db";
+    const std::string password = "Pa55-word-in-clear";
+    uint32_t id;
+    std::string session;
+    {
+        Store s(path);
+        ASSERT_TRUE(s.ok());
+        id = s.createAccount("WeiXinc", password, "c", "", 0, 0)->userId;
+        session = s.newSession(id);
+        ASSERT_EQ(session.size(), 32u);
+    }
+    std::string bytes;
+    for (const auto& f : std::filesystem::directory_iterator(scratch.fsPath())) {  // the file and any journal
+        std::ifstream in(f.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(bytes.find("WeiXinc"), std::string::npos) << "the scan reads the database";
+    EXPECT_EQ(bytes.find(password), std::string::npos);
+    EXPECT_EQ(bytes.find(session), std::string::npos);
+
+    Store again(path);
+    EXPECT_TRUE(again.checkSession(id, session));
+    std::string wrong = session;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    EXPECT_FALSE(again.checkSession(id, wrong));
+    EXPECT_FALSE(again.checkSession(id, ""));
+}
+
+namespace {
+
+// A password hash that waits until the test opens the gate, and tells where it ran.
+struct GatedHash {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    int entered = 0;
+    std::thread::id ranOn;
+    std::string operator()(const std::string& password, const std::string& salt)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ++entered;
+        ranOn = std::this_thread::get_id();
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+        return Store::hashPassword(password, salt);
+    }
+    bool hasEntered()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return entered > 0;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+class LoginHashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoginConfig cfg;
+        cfg.passwordHash = [this](const std::string& p, const std::string& s) { return (*gate_)(p, s); };
+        login_ = std::make_shared<LoginService>(store_, cfg);
+        port_ = server_.listen("login", "127.0.0.1", 0, login_);
+        server_.start();
+        server_.runSync([&] { loopThread_ = std::this_thread::get_id(); });
+    }
+    void TearDown() override
+    {
+        gate_->release();
+        server_.stop();
+    }
+
+    std::shared_ptr<GatedHash> gate_ = std::make_shared<GatedHash>();
+    Store store_{":memory:"};
+    std::shared_ptr<LoginService> login_;
+    PacketServer server_;
+    uint16_t port_ = 0;
+    std::thread::id loopThread_;
+};
+
+}  // namespace
+
+// A burst of sign-ins must not stall every other link while passwords are hashed.
+TEST_F(LoginHashTest, TheLoopAnswersOthersWhileAPasswordIsHashed)
+{
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> requests = {
+        {"register", registerAccounts("WeiXinhash", "pw", "h")},
+        {"log on", logonAccounts("WeiXinhash", "pw")},
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].first);
+        gate_ = std::make_shared<GatedHash>();
+        LoginClient slow(port_);
+        slow.send(1, i == 0 ? 3 : 2, requests[i].second);
+        ASSERT_TRUE(slow.pollUntil([&] { return gate_->hasEntered(); }));  // polling sends the request
+        EXPECT_NE(gate_->ranOn, loopThread_);
+
+        LoginClient other(port_);
+        EXPECT_EQ(other.ask(2, 1, {}, 1).size(), 1u) << "the server list came while the hash waited";
+        EXPECT_TRUE(slow.got().empty());
+
+        gate_->release();
+        ASSERT_TRUE(slow.pollUntil([&] { return slow.got().size() >= 2; }));
+        EXPECT_EQ(slow.got()[0].sub, 100);
+        EXPECT_EQ(slow.got()[1].sub, 102);
+    }
+}
+
+TEST_F(LoginHashTest, ALinkGoneWhileItsHashRunsIsForgotten)
+{
+    server_.runSync([&] { store_.createAccount("WeiXingone", "pw", "g", "", 0, 0); });
+    {
+        LoginClient c(port_);
+        c.send(1, 2, logonAccounts("WeiXingone", "pw"));
+        ASSERT_TRUE(c.pollUntil([&] { return gate_->hasEntered(); }));
+        c.close();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            bool none = false;
+            server_.runSync([&] { none = server_.links("login").empty(); });
+            return none;
+        }));
+    }
+    gate_->release();
+    LoginClient again(port_);  // the loop goes on, and the late result reached nobody
+    auto r = again.ask(1, 2, logonAccounts("WeiXingone", "pw"), 2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].sub, 100);
+}
+
+TEST(LoginSilence, ASilentLoginLinkIsClosedAndATalkingOneKept)
+{
+    Store store(":memory:");
+    LoginConfig cfg;
+    cfg.silenceSeconds = 1.0;
+    auto login = std::make_shared<LoginService>(store, cfg);
+    PacketServer server;
+    uint16_t port = server.listen("login", "127.0.0.1", 0, login);
+    server.start();
+
+    LoginClient silent(port);
+    EXPECT_TRUE(silent.pollUntil([&] { return silent.closed(); })) << "a silent link is closed";
+    LoginClient talking(port);
+    // Longer in all than the window, never silent for a tenth of it.
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_EQ(talking.ask(2, 1, {}, 1).size(), 1u) << "a link that asks is heard";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(talking.closed());
+    server.stop();
 }

@@ -1,6 +1,7 @@
 #include "GameClient.h"
 
 #include "servers/standin/StandinServers.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 
 using namespace standin;
 using namespace standin::testing;
@@ -22,7 +25,7 @@ protected:
         cfg.db = ":memory:";
         cfg.loginPort = 0;
         cfg.webPort = 0;
-        cfg.uploadDir = (std::filesystem::path(::testing::TempDir()) / "standin-uploads").string();
+        cfg.uploadDir = uploads_ / "uploads";
         GameConfig mj;
         mj.kindId = 360;
         mj.serverId = 3;
@@ -64,6 +67,7 @@ protected:
         return w.bytes();
     }
 
+    testsupport::TempFolder uploads_{"standin"};
     StandinServers servers_;
 };
 
@@ -88,7 +92,10 @@ TEST_F(StandinTest, WebPathsAnswerFromTheDataFolder)
     auto notice = json(web.Get("/advert/advertInfo.aspx?MessageType=1&GameID=360"));
     ASSERT_TRUE(notice.IsObject() && notice["Message"].IsArray());
     EXPECT_EQ(notice["Message"].Size(), 2u);
-    for (const char* bad : {"/no_such_page.aspx", "/../standin.json", "/web/%2e%2e/standin.json"}) {
+    // servers/data/standin.json lies outside the web folder; a path reaching it would answer it.
+    ASSERT_TRUE(std::filesystem::exists("servers/data/web/../standin.json"));
+    for (const char* bad : {"/no_such_page.aspx", "/../standin", "/../standin.aspx", "/%2e%2e/standin",
+                            "/advert/%2e%2e/%2e%2e/standin"}) {
         auto miss = web.Get(bad);
         ASSERT_TRUE(miss);
         EXPECT_EQ(miss->status, 404) << bad;
@@ -332,4 +339,113 @@ TEST_F(StandinTest, ProfileChangesReachTheAccount)
     servers_.loop().runSync([&] { p = servers_.store().profile(a.id); });
     EXPECT_DOUBLE_EQ(p.latitude, 30.2);
     EXPECT_EQ(p.gpsValid, 1);
+}
+
+namespace {
+
+// Sets an environment variable for the scope of a test case (unset when value is null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool parse(std::vector<const char*> args, StandinConfig& cfg, std::string& error)
+{
+    args.insert(args.begin(), "qx-standin");
+    return parseCommandLine(int(args.size()), args.data(), cfg, error);
+}
+
+}  // namespace
+
+TEST(StandinCommandLine, TheDatabaseDefaultsToTheUsersDataFolder)
+{
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string db;
+    };
+    const Case cases[] = {
+        {"/data/x", "/home/h", "/data/x/qx-standin/standin.db"},
+        {nullptr, "/home/h", "/home/h/.local/share/qx-standin/standin.db"},
+        {"relative/x", "/home/h", "/home/h/.local/share/qx-standin/standin.db"},  // not absolute: ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.db);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        StandinConfig cfg;
+        std::string error;
+        ASSERT_TRUE(parse({}, cfg, error)) << error;
+        EXPECT_EQ(cfg.db, c.db);
+        EXPECT_EQ(StandinConfig{}.db, c.db);
+    }
+}
+
+TEST(StandinCommandLine, GamePortBaseNumbersTheGameServers)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        uint16_t first;  // the first game server's port; each next one is one more (0: all free ports)
+        bool usage = false;
+    };
+    const Case cases[] = {
+        {{}, true, 8300},
+        {{"--game-port", "9400"}, true, 9400},
+        {{"--game-port", "0"}, true, 0},
+        {{"--game-port", "65530"}, false, 0},  // sixteen servers do not fit under 65536
+        {{"--game-port", "x"}, false, 0, true},
+        {{"--game-port"}, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        StandinConfig cfg;
+        std::string error;
+        ASSERT_EQ(parse(c.args, cfg, error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.empty(), c.usage) << error;
+            continue;
+        }
+        ASSERT_EQ(cfg.games.size(), 16u);
+        for (std::size_t i = 0; i < cfg.games.size(); ++i)
+            EXPECT_EQ(cfg.games[i].port, c.first ? c.first + i : 0) << cfg.games[i].kindId;
+    }
+}
+
+TEST(StandinCommandLine, TwoSetsRunSideBySideWithTheirDataInTheUsersFolder)
+{
+    const testsupport::TempFolder scratch("standin-sets");
+    StandinServers sets[2];
+    std::set<uint16_t> ports;
+    for (int i = 0; i < 2; ++i) {
+        const std::string home = scratch / ("user" + std::to_string(i));
+        ScopedEnv xdg("XDG_DATA_HOME", home.c_str());
+        StandinConfig cfg;
+        std::string error;
+        ASSERT_TRUE(parse({"--game-port", "0", "--login-port", "0", "--web-port", "0"}, cfg, error)) << error;
+        cfg.web = false;  // its port is not what this case is about
+        ASSERT_TRUE(sets[i].start(cfg, error)) << error;
+        EXPECT_TRUE(std::filesystem::exists(home + "/qx-standin/standin.db"));
+        for (uint16_t kind : {360, 26}) {
+            EXPECT_NE(sets[i].gamePort(kind), 0u);
+            ports.insert(sets[i].gamePort(kind));
+        }
+        int lines = 0;
+        for (const auto& line : sets[i].banner()) lines += line.find("game server kind") == 0;
+        EXPECT_EQ(lines, 16) << "every free port is printed";
+    }
+    EXPECT_EQ(ports.size(), 4u);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "tests/support/WaitUntil.h"
 
 namespace testsupport {
 
@@ -27,15 +28,11 @@ inline void stepEngine(double dt, useconds_t pauseMicros)
     usleep(pauseMicros);
 }
 
-// Steps until pred holds, at most maxSteps times; whether it held in the end.
+// Steps until pred holds or the wall-clock deadline passes; whether it held in the end.
 template <typename P>
-bool pumpUntil(P pred, double dt = 0.01, int maxSteps = 3000, useconds_t pauseMicros = 1000)
+bool pumpUntil(P pred, double dt = 0.01, std::chrono::milliseconds deadline = kDeadline, useconds_t pauseMicros = 1000)
 {
-    for (int i = 0; i < maxSteps; ++i) {
-        if (pred()) return true;
-        stepEngine(dt, pauseMicros);
-    }
-    return pred();
+    return waitUntil(pred, [&] { stepEngine(dt, pauseMicros); }, deadline);
 }
 
 // Steps a fixed number of times, for what must not happen as much as for what must.

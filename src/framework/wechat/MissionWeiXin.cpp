@@ -134,8 +134,15 @@ void MissionWeiXin::Req_Access_token(const std::string& answer)
     TWWebReq::pushValue(url, "secret", parts[1]);
     TWWebReq::pushValue(url, "code", parts[2]);
     TWWebReq::pushValue(url, "grant_type", parts[3]);
-    TWWebReq::instance()->sendRequestDocumentUrl(url, [this](rapidjson::Document* d) { onExchangeReply(d); },
-                                                  nullptr, "");
+    requests_.push_back(TWWebReq::instance()->sendRequestDocumentUrl(
+        url, [this](rapidjson::Document* d) { onExchangeReply(d); }, nullptr, ""));
+}
+
+MissionWeiXin::~MissionWeiXin()
+{
+    // A reply that arrives after the mission is gone must find no callback on it.
+    if (TWWebReq::hasInstance())
+        for (int number : requests_) TWWebReq::instance()->deleteDecumentCallBack(number);
 }
 
 void MissionWeiXin::requestCheck(const std::string& token, const std::string& openid)
@@ -143,8 +150,8 @@ void MissionWeiXin::requestCheck(const std::string& token, const std::string& op
     std::string url = weiXinHost() + "/sns/auth?";
     TWWebReq::pushValue(url, "access_token", token);
     TWWebReq::pushValue(url, "openid", openid);
-    TWWebReq::instance()->sendRequestDocumentUrl(url, [this](rapidjson::Document* d) { onCheckReply(d); }, nullptr,
-                                                  "");
+    requests_.push_back(TWWebReq::instance()->sendRequestDocumentUrl(
+        url, [this](rapidjson::Document* d) { onCheckReply(d); }, nullptr, ""));
 }
 
 void MissionWeiXin::requestRefresh()
@@ -153,8 +160,8 @@ void MissionWeiXin::requestRefresh()
     TWWebReq::pushValue(url, "appid", appId_.empty() ? secret("appid") : appId_);
     TWWebReq::pushValue(url, "grant_type", "refresh_token");
     TWWebReq::pushValue(url, "refresh_token", secret("refresh_token"));
-    TWWebReq::instance()->sendRequestDocumentUrl(url, [this](rapidjson::Document* d) { onRefreshReply(d); },
-                                                  nullptr, "");
+    requests_.push_back(TWWebReq::instance()->sendRequestDocumentUrl(
+        url, [this](rapidjson::Document* d) { onRefreshReply(d); }, nullptr, ""));
 }
 
 void MissionWeiXin::requestUserInfo(const std::string& token, const std::string& openid)
@@ -163,13 +170,13 @@ void MissionWeiXin::requestUserInfo(const std::string& token, const std::string&
     TWWebReq::pushValue(url, "access_token", token);
     TWWebReq::pushValue(url, "openid", openid);
     TWWebReq::pushValue(url, "lang", "zh_CN");
-    TWWebReq::instance()->sendRequestDocumentUrl(url, [this](rapidjson::Document* d) { onUserInfoReply(d); },
-                                                  nullptr, "");
+    requests_.push_back(TWWebReq::instance()->sendRequestDocumentUrl(
+        url, [this](rapidjson::Document* d) { onUserInfoReply(d); }, nullptr, ""));
     // The same profile as text, which the sign-in screen hands on to the web service later. A failed
     // transfer gives the empty text and keeps the last one.
-    TWWebReq::instance()->sendRequestStr(url, [this](std::string body) {
+    requests_.push_back(TWWebReq::instance()->sendRequestStr(url, [this](std::string body) {
         if (!body.empty()) userInfoText_ = std::move(body);
-    }, "");
+    }, ""));
 }
 
 void MissionWeiXin::onCheckReply(rapidjson::Document* d)

@@ -16,6 +16,7 @@
 // the authorisation text ever reach a log.
 
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -84,6 +85,7 @@ public:
 private:
     friend class KdSingleton<MissionWeiXin>;
     MissionWeiXin() = default;
+    ~MissionWeiXin();
 
     void requestCheck(const std::string& token, const std::string& openid);
     void requestRefresh();
@@ -102,4 +104,5 @@ private:
     std::string appSecret_;
     std::string lastCode_;
     std::string userInfoText_;
+    std::vector<int> requests_;  // sent with a callback on this object
 };

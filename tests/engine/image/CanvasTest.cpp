@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "engine/image/Canvas.h"
 #include "engine/image/Font.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -383,7 +384,8 @@ TEST(Canvas, CaptureWritesHalfSizePngAndReportsBack)
 {
     Canvas c(8, 4);
     c.clear({0, 128, 255, 255});
-    auto path = (std::filesystem::temp_directory_path() / "qx_engine_image_shot.png").string();
+    const testsupport::TempFolder scratch("canvas");
+    auto path = scratch / "shot.png";
     bool called = false, result = false;
     std::string reported;
     EXPECT_TRUE(captureToPng(c, path, 0.5f, [&](bool ok, const std::string& p) {
@@ -399,7 +401,6 @@ TEST(Canvas, CaptureWritesHalfSizePngAndReportsBack)
     EXPECT_EQ(back.width(), 4);
     EXPECT_EQ(back.height(), 2);
     EXPECT_EQ(back.pixel(3, 1), Color4B(0, 128, 255, 255));
-    std::filesystem::remove(path);
 
     LogCapture log;
     result = true;

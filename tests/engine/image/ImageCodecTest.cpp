@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "engine/image/Image.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -79,12 +80,12 @@ TEST(ImageCodec, PngRoundTripKeepsPremultipliedPixelsExactly)
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(decodeImage(png, "round.png"), img);
 
-    auto path = std::filesystem::temp_directory_path() / "qx_engine_image_roundtrip.png";
+    const testsupport::TempFolder scratch("image");
+    auto path = scratch.fsPath() / "roundtrip.png";
     ASSERT_TRUE(img.saveToFile(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(decodeImage(bytes, path.string()), img);
-    std::filesystem::remove(path);
 }
 
 TEST(ImageCodec, PngColourTypesDecodeToStraightRgba)
@@ -168,6 +169,10 @@ TEST(ImageCodec, MalformedBytesGiveEmptyImageAndOneLineNamingTheFile)
     auto cut = [](std::vector<uint8_t> v, size_t n) { v.resize(n); return v; };
     auto flip = [](std::vector<uint8_t> v, size_t at) { v[at] ^= 0x40; return v; };
     std::vector<uint8_t> huge = buildPng({100000, 100000, 8, 6, {0, 1, 2, 3, 4}, {}, {}});
+    // A whole grey picture within the side limit but over the pixel cap: only the cap refuses it.
+    constexpr uint32_t kOver = 5000;
+    static_assert(kOver <= uint32_t(Image::kMaxSide) && int64_t(kOver) * kOver > Image::kMaxDecodedPixels);
+    std::vector<uint8_t> overCap = buildPng({kOver, kOver, 8, 0, std::vector<uint8_t>(size_t(kOver) * (kOver + 1), 0), {}, {}});
 
     struct Case {
         const char* name;
@@ -180,6 +185,7 @@ TEST(ImageCodec, MalformedBytesGiveEmptyImageAndOneLineNamingTheFile)
         {"truncated.png", cut(png, png.size() / 2)},
         {"bad-crc.png", flip(png, 20)},
         {"huge.png", huge},
+        {"5000x5000.png", overCap},
         {"truncated.jpg", cut(jpeg, jpeg.size() / 2)},
         {"soi-only.jpg", {0xff, 0xd8, 0xff}},
         {"garbage-after-soi.jpg", {0xff, 0xd8, 0xff, 0x00, 0x11, 0x22, 0x33, 0x44}},

@@ -12,45 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace qxtest {
 
-class ScratchDir {
+class ScratchDir : public testsupport::TempFolder {
 public:
-    ScratchDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qx-services-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl + "/";
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + name; }
-
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        const std::filesystem::path p = path_ + name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    ScratchDir() : TempFolder("services") {}
     void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
         write(name, std::string(bytes.begin(), bytes.end()));
     }
     std::string read(const std::string& name) const
     {
-        std::ifstream in(path_ + name, std::ios::binary);
+        std::ifstream in(path() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-
-private:
-    std::string path_;
 };
 
 inline std::vector<uint8_t> fromHex(const std::string& hex)

@@ -11,6 +11,7 @@
 #include "servers/core/Store.h"
 #include "servers/standin/StandinServers.h"
 #include "tests/framework/missions/MissionTestEnv.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 
@@ -64,12 +65,7 @@ protected:
     template <typename P>
     bool pump(P pred)
     {
-        for (int i = 0; i < 3000; ++i) {
-            if (pred()) return true;
-            engine::Engine::instance()->step(0.01);
-            usleep(1000);
-        }
-        return pred();
+        return testsupport::pumpUntil(pred);
     }
     static tagGlobalUserData& user() { return *CGlobalUserInfo::Instance()->GetGlobalUserData(); }
 
@@ -152,6 +148,7 @@ TEST_F(ScriptedAccountTest, ScriptValueOfAFoundKeyIsStoredAsDecimalText)
     UserScript::Instance()->getUserDefine("UseWidth");
     UserScript::Instance()->getUserDefine(std::string(40, 'k'));
     ASSERT_TRUE(seen(2));
+    ASSERT_TRUE(pump([&] { return ScriptData::Instance()->getValueStr("UseWidth") == "42"; }));
     settle();
     auto got = login_->requests();
     EXPECT_EQ(got[0].body, Bytes(B().text("UseWidth", 32)));

@@ -11,6 +11,7 @@
 #include "engine/services/FileUtils.h"
 #include "framework/device/DispatchMsgNode.h"
 #include "framework/device/YvVoiceManager.h"
+#include "tests/support/TempFolder.h"
 
 using QX::YvVoiceManager;
 
@@ -60,7 +61,7 @@ class VoiceManagerTest : public ::testing::Test {
 protected:
     VoiceManagerTest()
     {
-        engine::FileUtils::instance().setWritablePath("/tmp/qx-d1-voice-w");
+        engine::FileUtils::instance().setWritablePath(writable_.path());
         engine::Engine::create(std::make_unique<engine::ManualClock>(1700000123.75));
         YvVoiceManager::destroyInstance();
         auto fake = std::make_unique<FakeVoice>();
@@ -80,6 +81,7 @@ protected:
         voice_->events.push_back([=](device::VoiceListener& l) { l.onStopRecordListern(ms, path); });
         mgr()->dispatchOne();
     }
+    testsupport::TempFolder writable_{"voice"};
     FakeVoice* voice_ = nullptr;
 };
 
@@ -88,7 +90,7 @@ TEST_F(VoiceManagerTest, RecordingIsNamedByTheClockAndLimitedTo60Seconds)
     mgr()->playing = true;
     mgr()->StartRecord();
     EXPECT_EQ(voice_->limit, 60);
-    EXPECT_EQ(voice_->calls.back(), "record /tmp/qx-d1-voice-w/1700000123.amr");
+    EXPECT_EQ(voice_->calls.back(), "record " + writable_.path() + "1700000123.amr");
     EXPECT_FALSE(mgr()->playing);  // a recording ends the playing state
 }
 

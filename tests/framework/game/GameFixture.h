@@ -137,7 +137,7 @@ protected:
     template <typename P>
     bool pump(P pred)
     {
-        return testsupport::pumpUntil(pred, 0.01, 4000, 500);
+        return testsupport::pumpUntil(pred, 0.01, testsupport::kDeadline, 500);
     }
 
     engine::ManualClock* clock_ = nullptr;

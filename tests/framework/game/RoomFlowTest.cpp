@@ -96,9 +96,18 @@ protected:
         ASSERT_NE(gm_->connectGameServerByServerID(9), nullptr);
         ASSERT_TRUE(pump([&] { return gm_->connection()->GetServiceStatus() == 4; }));
     }
+    // For what must not happen: a while of steps with nothing more expected.
     void settle()
     {
         for (int i = 0; i < 30; ++i) step();
+    }
+    // What the server got of main (0: all) once at least count have come (up to the deadline), and
+    // after a settle, so that one too many shows too.
+    std::vector<std::string> sentWhen(uint16_t main, std::size_t count)
+    {
+        pump([&] { return sent(main).size() >= count; });
+        settle();
+        return sent(main);
     }
 
     standin::PacketServer server_;
@@ -121,6 +130,10 @@ TEST_F(LinkedTest, LogonFinishSitsDownOrGoesStraightIntoTheGame)
         screens_.events.clear();
         linkUp();
         ASSERT_TRUE(pump([&] { return table() && !table()->seen.empty() && table()->seen.back() == "setup"; }));
+        pump([&] {
+            auto got = sent();
+            return sent(100).size() >= 2 && (!c.sitsDown || std::find(got.begin(), got.end(), "3/1") != got.end());
+        });
         settle();
         auto s = sent();
         bool sat = std::find(s.begin(), s.end(), "3/1") != s.end();
@@ -196,8 +209,7 @@ TEST_F(LinkedTest, PrivateInfoSendsWhatTheLinkActionAsks)
         CMD_GR_Private_Info info{};
         info.wKindID = c.kind;
         flow_->OnSocketSubPrivateInfo(&info);
-        settle();
-        auto s = sent(10);
+        auto s = sentWhen(10, c.sent.empty() ? 0 : 1);
         if (c.sent.empty()) {
             EXPECT_TRUE(s.empty());
         } else {
@@ -221,15 +233,14 @@ TEST_F(LinkedTest, CreateSendsOnceAndTheCreatorsReconnectJoinsTheRoomOfTheLastRo
     flow_->OnSocketSubPrivateRoomInfo(&room);
     flow_->PrepareRejoin();  // what the reconnect does
     flow_->OnSocketSubPrivateInfo(&info);
-    settle();
-    EXPECT_EQ(sent(10), (std::vector<std::string>{"10/402", "10/404"}));
+    EXPECT_EQ(sentWhen(10, 2), (std::vector<std::string>{"10/402", "10/404"}));
     EXPECT_EQ(lastBody(10), (std::vector<uint8_t>{0xF1, 0xFB, 0x09, 0, 0, 0, 0, 0}));
 
     // A join by number afterwards uses the number typed, not the old room.
     flow_->setInRoomType(Type_Join);
     flow_->setJoinRoomNum(1);
     flow_->OnSocketSubPrivateInfo(&info);
-    settle();
+    EXPECT_EQ(sentWhen(10, 3).size(), 3u);
     EXPECT_EQ(lastBody(10), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -254,7 +265,7 @@ TEST_F(LinkedTest, DismissAsksAtOnceAfterARoundAndConfirmsBeforeTheFirst)
     flow_->Button_SureeDismissPrivate();
     flow_->Button_DismissPrivateNot();
     flow_->sendJieSuan(0);
-    settle();
+    sentWhen(10, 5);
     std::vector<std::vector<uint8_t>> bodies;
     server_.runSync([&] {
         for (auto& g : fake_->got)

@@ -10,6 +10,7 @@
 #include "engine/services/Log.h"
 #include "framework/log/FileLogger.h"
 #include "kit/server/GV.h"
+#include "tests/support/WaitUntil.h"
 
 namespace tabletest {
 namespace {
@@ -321,12 +322,22 @@ TEST_F(TableTest, NoticeReplyOfOneEntryOrWrongShapeLeavesReadyAlone)
 TEST_F(TableTest, NoticeAsksForTheTablesKind)
 {
     TestTable& t = makeTable();
+    auto asked = [&](int kind) {
+        const std::string end = "/advert/advertInfo.aspx?MessageType=1&GameID=" + std::to_string(kind);
+        return testsupport::waitUntil([&] {
+            for (const auto& url : transport_->started())
+                if (url.size() >= end.size() && url.compare(url.size() - end.size(), end.size(), end) == 0) return true;
+            return false;
+        });
+    };
     GV::init(415, 3, 1, "zipai");
     t.LoadEmergencyAnnouncement();
     EXPECT_EQ(t.getNotice()->gameId(), 415);
-    GameNotice* first = t.getNotice();
+    EXPECT_TRUE(asked(415));
+    GV::init(217, 4, 1, "510k");  // a reload asks again, for the kind the table has now
     t.LoadEmergencyAnnouncement();
-    EXPECT_NE(t.getNotice(), first);
+    EXPECT_EQ(t.getNotice()->gameId(), 217);
+    EXPECT_TRUE(asked(217));
     std::size_t notices = 0;
     for (const auto& child : t.getChildren()) notices += dynamic_cast<GameNotice*>(child.get()) != nullptr;
     EXPECT_EQ(notices, 1u) << "the old notice is removed";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,7 +165,17 @@ private:
 // Starts transfers and never finishes them.
 class SilentTransport : public engine::HttpTransport {
 public:
-    void start(uint64_t, const engine::HttpRequest& r) override { urls.push_back(r.url); }
+    void start(uint64_t, const engine::HttpRequest& r) override
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        urls.push_back(r.url);
+    }
+    // What was asked so far; the transfers start on the client's own thread.
+    std::vector<std::string> started()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return urls;
+    }
     void poll(std::chrono::milliseconds maxWait, std::vector<engine::HttpTransfer>&) override
     {
         std::this_thread::sleep_for(std::min(maxWait, std::chrono::milliseconds(2)));
@@ -173,6 +184,9 @@ public:
     void cancelAll() override {}
     void wake() override {}
     std::vector<std::string> urls;
+
+private:
+    std::mutex m_;
 };
 
 class TableTest : public ::testing::Test {
@@ -183,6 +197,7 @@ protected:
         clock_ = clock.get();
         engine::Engine::create(std::move(clock));
         auto transport = std::make_unique<SilentTransport>();
+        transport_ = transport.get();
         http_ = std::make_unique<engine::HttpClient>(std::move(transport));
         QX::TWWebReq::instance()->setHttpClient(http_.get());
         GameLink::setCurrent(&link_);
@@ -222,6 +237,7 @@ protected:
     std::size_t expectedDrops_ = 0;
     engine::ManualClock* clock_ = nullptr;
     std::unique_ptr<engine::HttpClient> http_;
+    SilentTransport* transport_ = nullptr;
     FakeLink link_;
     engine::RefPtr<TestTable> table_;
     int accountRefreshes_ = 0;

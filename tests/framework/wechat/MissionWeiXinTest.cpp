@@ -21,6 +21,7 @@
 #include "framework/wechat/MissionWeiXin.h"
 #include "tests/framework/web/FakeTransport.h"
 #include "tests/support/MemoryProtectedStore.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -94,14 +95,21 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     static MissionWeiXin* wx() { return MissionWeiXin::Instance(); }
-    // Runs every reply that arrives until the chain has made `requests` requests in all.
-    void runChain(std::size_t requests)
+    // Runs every reply that arrives until done() holds, the chain has made `requests` requests in
+    // all and each one's reply has been run (the worker thread answers: waited for, up to a deadline).
+    template <typename Done>
+    bool runChainUntil(Done done, std::size_t requests)
     {
         std::size_t delivered = 0;
-        while (delivered < shared_->startedRequests().size() || shared_->startedRequests().size() < requests) {
-            if (!client_.waitForReplies(1, std::chrono::seconds(2))) break;
-            delivered += client_.pump();
-        }
+        return testsupport::waitUntil(
+            [&] {
+                const std::size_t started = shared_->startedRequests().size();
+                return done() && started >= requests && delivered >= started && client_.repliesWaiting() == 0;
+            },
+            [&] {
+                client_.waitForReplies(1, std::chrono::milliseconds(5));
+                delivered += client_.pump();
+            });
     }
     std::vector<std::string> urls()
     {
@@ -129,7 +137,7 @@ TEST_F(WeiXinTest, FirstSignInExchangesTheCodeOnceAndKeepsNoSecretInTheLog)
     const std::string answer = "wxapp:" + kSecret + ":" + kCode + ":authorization_code";
     wx()->Req_Access_token(answer);
     wx()->Req_Access_token(answer);  // the phone repeats itself: WeChat would refuse the code
-    runChain(3);
+    ASSERT_TRUE(runChainUntil([&] { return !sink_.success.empty(); }, 3));
 
     EXPECT_EQ(urls(), (std::vector<std::string>{kExchange, kUserInfo, kUserInfo}));
     ASSERT_EQ(sink_.success.size(), 1u);
@@ -180,7 +188,9 @@ TEST_F(WeiXinTest, StoredTokensTakeTheCheckAndRefreshRoads)
         if (c.refresh) shared_->answer(kRefreshUrl, {true, 200, *c.refresh});
         shared_->answer(kUserInfo, {true, 200, profile("")});
         wx()->logonWeiXin();
-        runChain(c.urls.size());
+        ASSERT_TRUE(runChainUntil(
+            [&] { return sink_.success.size() >= c.success && phone_.callsOf("LoginWX").size() >= c.phoneAsked; },
+            c.urls.size()));
         EXPECT_EQ(urls(), c.urls);
         EXPECT_FALSE(engine::SettingsStore::instance().has("openid"));
         EXPECT_EQ(phone_.callsOf("LoginWX").size(), c.phoneAsked);
@@ -214,7 +224,7 @@ TEST_F(WeiXinTest, FailuresReachTheSignInSinkWithTheEmptyText)
         shared_->answer(kExchange, c.exchange ? qxtest::FakeReply{true, 200, *c.exchange} : qxtest::FakeReply{false});
         if (c.userInfo) shared_->answer(kUserInfo, {true, 200, *c.userInfo});
         wx()->Req_Access_token(c.answer);
-        runChain(c.requests);
+        ASSERT_TRUE(runChainUntil([&] { return sink_.fail.size() >= c.fail.size(); }, c.requests));
         EXPECT_EQ(shared_->startedRequests().size(), c.requests);
         EXPECT_EQ(sink_.fail, c.fail);
         EXPECT_TRUE(sink_.success.empty());
@@ -235,10 +245,26 @@ TEST_F(WeiXinTest, UserInformationGender)
         shared_->answer(kCheck, {true, 200, R"({"errcode":0})"});
         shared_->answer(kUserInfo, {true, 200, profile(member)});
         wx()->logonWeiXin();
-        runChain(3);
+        ASSERT_TRUE(runChainUntil([&] { return !sink_.success.empty(); }, 3));
         ASSERT_EQ(sink_.success.size(), 1u);
         EXPECT_EQ(sink_.success[0].sex, gender);
     }
+}
+
+// Sign-in restarts tear the mission down while WeChat still answers: the late replies reach nobody.
+TEST_F(WeiXinTest, RepliesAfterTheMissionIsGoneFindNoCallback)
+{
+    store_.table = {{"access_token", kToken}};
+    engine::SettingsStore::instance().setString("openid", kOpenid);
+    shared_->answer(kCheck, {true, 200, R"({"errcode":0})"});
+    shared_->answer(kUserInfo, {true, 200, profile("")});
+    wx()->logonWeiXin();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client_.repliesWaiting() == 1; }));
+    client_.pump();  // the check passes: the profile is asked for, twice
+    MissionWeiXin::destroy();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client_.repliesWaiting() == 2; }));
+    client_.pump();  // with a callback left on the gone mission, the sanitizer stops here
+    EXPECT_TRUE(sink_.success.empty());
 }
 
 TEST_F(WeiXinTest, SharesAndPaymentsGoToThePhoneAndResultsToTheirSinks)

@@ -13,6 +13,7 @@
 #include "hall/QXPrivateScenceQX.h"
 #include "kit/net/DroppedRecords.h"
 #include "tests/framework/game/GameFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace halltest {
 
@@ -70,11 +71,7 @@ protected:
     template <typename P>
     bool pump(P pred)
     {
-        for (int i = 0; i < 4000; ++i) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
+        return testsupport::waitUntil(pred, [&] { step(); });
     }
     engine::Node* at(const std::string& path) const { return engine::SceneLookups::childByPath(panel_->sceneRoot(), path); }
     engine::ui::CheckBox* box(const std::string& path) const { return dynamic_cast<engine::ui::CheckBox*>(at(path)); }

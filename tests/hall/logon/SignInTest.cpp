@@ -47,6 +47,7 @@
 #include "hall/QXPrivateScenceQX.h"
 #include "kit/server/CCallMission.h"
 #include "kit/server/LoginServerAddress.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ protected:
     template <typename P>
     bool pump(P done)
     {
-        for (int i = 0; i < 6000; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
+        return testsupport::waitUntil(done, [&] { step(); });
     }
     void wait(double s)
     {
@@ -382,10 +379,15 @@ TEST_P(AutoSignIn, AStoredTokenSignsInOnlyWhenNoUpdateIsShown)
     protected_->set("openid", "oWx_auto");  // the chain then asks the web first
     // Entering the screen again checks again.
     QXScenceManager::Instance()->InLogonScence();
+    // Waited for when it should start; when it should not, a while of steps must not show it.
     bool shown = false;
-    for (int i = 0; i < 300 && !shown; ++i) {
-        step();
-        shown = loadingShown();
+    if (c.starts) {
+        shown = pump([&] { return loadingShown(); });
+    } else {
+        for (int i = 0; i < 300 && !shown; ++i) {
+            step();
+            shown = loadingShown();
+        }
     }
     EXPECT_EQ(shown, c.starts) << c.appVersion << " " << c.token;
     EXPECT_EQ(QXUpdateVersions::Instance()->isVisible(), std::string(c.appVersion) != "1.0.0");

@@ -89,8 +89,8 @@ TEST_F(CallMissionTest, QueuedCallsGoOutInOrderOnOneLinkAndTheFirstHandlerOfASub
     EXPECT_EQ(m.got, (std::vector<std::string>{"first 7", "8:8", "first 7"}));
     EXPECT_EQ(m.droppedReplies(), 0);
     EXPECT_EQ(echo_->subs, (std::vector<uint16_t>{7, 8, 7}));
+    EXPECT_TRUE(pump([&] { return !m.isLinked(); })) << "the last stop closes the link";
     settle();
-    EXPECT_FALSE(m.isLinked()) << "the last stop closes the link";
     EXPECT_EQ(echo_->requests, 3) << "each call sends exactly once";
 }
 

@@ -111,4 +111,8 @@ private:
     bool Accept(const BYTE turn[], int turnCount, const BYTE cand[], int candCount, int declared);
 };
 
+// Both sizes are instantiated once, in DaGongLogicCore.cpp (with the card table).
+extern template class DaGongLogicCore<27>;
+extern template class DaGongLogicCore<40>;
+
 }  // namespace DaGong

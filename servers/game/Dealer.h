@@ -1,0 +1,53 @@
+#pragma once
+
+// A kind's game: what its tables do with the game messages of main 200 and the table events they
+// follow. The game server keeps links, seats, ready states, rooms and scores; a dealer plays the
+// game on top. The scenario player (ScenarioDealer.h) is one; a family's own dealer lives under
+// servers/game/<family>/ and is installed with GameService::setDealer.
+
+#include "kit/net/PacketCodec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// One table as its dealer reaches it. Valid only during the call it is passed to.
+class DealerTable {
+public:
+    virtual ~DealerTable() = default;
+    virtual uint16_t index() const = 0;
+    virtual uint16_t chairCount() const = 0;
+    virtual bool seated(uint16_t chair) const = 0;
+    // To one chair, or with chair -1 to every player at the table.
+    virtual void send(int chair, uint16_t main, uint16_t sub, const void* body, std::size_t size) = 0;
+    virtual void drop(int chair) = 0;  // closes the link of one chair or (-1) of all
+    virtual void setHeartbeat(bool on) = 0;
+    // Ends the round with a score by chair: scores, the deal record and the room's round count. The
+    // room may end with it, which resets the table (Dealer::reset) before this returns.
+    virtual void finishRound(const std::vector<double>& scores) = 0;
+    virtual double now() const = 0;
+    virtual void log(const std::string& line) = 0;
+};
+
+// Every call runs on the loop thread; one dealer serves every table of its game server, so it keeps
+// its state by table index.
+class Dealer {
+public:
+    enum class Event {
+        Seated,   // every chair is taken
+        Ready,    // every player is ready: a round starts
+        Options,  // a player sent the game options (frame sub 1)
+    };
+    virtual ~Dealer() = default;
+    virtual void onEvent(DealerTable& table, Event e) = 0;
+    virtual void onMessage(DealerTable& table, uint16_t chair, const kit::PacketView& message) = 0;
+    virtual void onTick(DealerTable& table, double now) {}
+    // The table's room ended or the table emptied: forget what was under way there.
+    virtual void reset(uint16_t table) {}
+    // Messages that did not match what the dealer expected (tests look at it).
+    virtual int mismatches() const { return 0; }
+};
+
+}  // namespace standin
