@@ -132,9 +132,9 @@ protected:
         usleep(300);
     }
     template <typename P>
-    bool pump(P done)
+    bool pump(P done, std::chrono::milliseconds deadline = testsupport::kDeadline)
     {
-        return testsupport::waitUntil(done, [&] { step(); });
+        return testsupport::waitUntil(done, [&] { step(); }, deadline);
     }
     void wait(double s)
     {
@@ -585,7 +585,10 @@ TEST_F(SignIn, AMisbehavingGameServerEndsInATipAndThePanelCreatesAgain)
         create();
         ASSERT_EQ(panel->createsStarted(), before + 1);
         const double began = runtime_->engine().clock().monotonicSeconds();
-        ASSERT_TRUE(pump([&] { return shownMessage() == failed && !loadingShown(); })) << "shown: " << shownMessage();
+        // A silent server ends only with the loading view's 20 s of frames, each of them checked
+        // against a full redraw: a loaded machine needs more than the usual deadline for that.
+        ASSERT_TRUE(pump([&] { return shownMessage() == failed && !loadingShown(); }, std::chrono::seconds(90)))
+            << "shown: " << shownMessage();
         EXPECT_LE(runtime_->engine().clock().monotonicSeconds() - began, QX::GameManagerBase::kLoadingSeconds + 1.5)
             << "the loading view's time-out counts whole ticks";
         const int status = gm->connection()->GetServiceStatus();
