@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Main/AppDelegate.h"
+#include "framework/registry/GameRegistry.h"
+#include "games/tables/GameTables.h"
 #include "Main/QXScenceManager.h"
 #include "app/desktop/lib/DemoDelegate.h"
 #include "app/desktop/lib/HostOptions.h"
@@ -202,6 +204,7 @@ int main(int argc, char** argv)
         // The client by default; the engine demo behind --demo.
         desktop::DemoDelegate demo;
         AppDelegate client(rt.config().resourceKey);
+        if (!opt.demo) QX::registerGameTables();
         if (!opt.webUrl.empty()) QX::WebSettings::setBaseUrl(opt.webUrl);
         // The exit confirmation ends the engine; this loop then returns, so the runtime and the file
         // logger are torn down in order instead of being cut off by exit().
@@ -243,6 +246,8 @@ int main(int argc, char** argv)
                 ++n;
             }
         }
+        // The tables are nodes: they go while the engine is still there.
+        QX::GameRegistry::instance().clear();
     }
     device::setVoiceCaptureFactory({});
     SDL_Quit();
