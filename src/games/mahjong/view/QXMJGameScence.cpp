@@ -15,6 +15,10 @@
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
 #include "kit/server/GV.h"
+#include "framework/account/UserInfo.h"
+#include "framework/game/GameScreens.h"
+#include "kit/server/CGlobalUserInfo.h"
+#include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 
 namespace QXMJ {
@@ -233,6 +237,11 @@ void QXMJGameScence::initButton()
 void QXMJGameScence::EnterScence()
 {
     setVisible(true);
+    if (replay_) {
+        unschedule("QXMJ record");
+        replay_.reset();
+        if (record_) record_->setVisible(false);
+    }
     const uint16_t kind = GV::GetGameKindID();
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
     Refresh();
@@ -441,14 +450,17 @@ void QXMJGameScence::drawSeat(int view)
 {
     SeatNodes& s = seats_[view];
     if (!s.root) return;
-    const QXMJSeatModel* seat = model_->seatOfView(view);
+    const QXMJSeatModel* seat = seatAt(view);
     s.root->setVisible(seat != nullptr);
     if (!seat) return;
-    const uint16_t chair = model_->chairOfView(view);
+    const uint16_t chair = chairAt(view);
     if (s.head) {
         s.head->setVisible(true);
         GamePlayer* p = getPlayerByChairID(chair);
-        if (s.name) s.name->setString(p ? p->GetNickName() : std::string());
+        if (s.name && replay_ && chair < replay_->data().players.size())
+            s.name->setString(utility::a_u8(replay_->data().players[chair].nickname));
+        else if (s.name)
+            s.name->setString(p ? p->GetNickName() : std::string());
         if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
         if (s.trustee) s.trustee->setVisible(seat->trustee());
     }
@@ -503,7 +515,9 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
     Node* row = seats_[view].hand;
     if (!row) return;
     row->removeAllChildren();
-    const Vec2 step = handStep(view);
+    // Tiles shown face up on a side seat lie flat and need the room of a meld tile.
+    const bool sideFaceUp = (view == 1 || view == 3) && seat.tilesKnown();
+    const Vec2 step = sideFaceUp ? Vec2{0, view == 1 ? 32.0f : -32.0f} : handStep(view);
     const float len = stepLength(step);
     const auto hand = seat.hand();
     const bool own = view == 0 && seat.tilesKnown();
@@ -575,7 +589,7 @@ void QXMJGameScence::drawClock()
 {
     Node* clock = SceneLookups::child(root_.get(), "TimeNode");
     if (!clock) return;
-    const bool running = model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt;
+    const bool running = !replay_ && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt);
     clock->setVisible(running);
     putText(clock, "Text_count", "剩余 " + std::to_string(model_->wallLeft()) + " 张");
     const uint16_t chair = model_->current();
@@ -609,7 +623,7 @@ void QXMJGameScence::drawLaizi()
 {
     Node* panel = SceneLookups::child(root_.get(), "Panel_shengyu");
     if (!panel) return;
-    const uint8_t laizi = model_->laizi();
+    const uint8_t laizi = replay_ ? replay_->data().laizi : model_->laizi();
     panel->setVisible(laizi != 0);
     Node* slot = SceneLookups::child(panel, "sprite_lai");
     if (!slot) return;
@@ -670,7 +684,7 @@ void QXMJGameScence::drawPointer()
     if (!pointer) return;
     pointer->setVisible(false);
     for (int v = 0; v < kMaxChairs; ++v) {
-        const QXMJSeatModel* seat = model_->seatOfView(v);
+        const QXMJSeatModel* seat = seatAt(v);
         Node* row = seats_[v].discards;
         if (!seat || !row || !seat->pointerShown() || row->getChildren().empty()) continue;
         // The latest discard is the last one laid.
@@ -921,6 +935,118 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     show(dismiss_.get(), "Button_DismissPrivate", !answered);
     show(dismiss_.get(), "Button_DismissPrivateNot", !answered);
     dismiss_->setVisible(true);
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+// --- replay ---
+
+const QXMJSeatModel* QXMJGameScence::seatAt(int view) const
+{
+    return replay_ ? replay_->seatOfView(view) : model_->seatOfView(view);
+}
+
+uint16_t QXMJGameScence::chairAt(int view) const
+{
+    if (!replay_) return model_->chairOfView(view);
+    for (uint16_t c = 0; c < kMaxChairs; ++c)
+        if (replay_->viewOfChair(c) == view) return c;
+    return kInvalidChair;
+}
+
+bool QXMJGameScence::StartRecord(datastream& stream)
+{
+    auto replay = std::make_unique<QXMJReplay>();
+    const uint32_t viewer = CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID;
+    if (!replay->Start(stream, viewer)) {
+        engine::log("QXMJGameScence::StartRecord: no deal in the record");
+        return false;
+    }
+    const uint16_t kind = static_cast<uint16_t>(replay->data().kindId);
+    closeResult();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    if (dismiss_) dismiss_->setVisible(false);
+    model_->EnterRoom(SeatsOfKind(kind) > 0 ? kind : model_->kind(), replay->data().ruleWord);
+    if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
+    replay_ = std::move(replay);
+    if (!record_) {
+        record_ = engine::SceneReader::instance().load(kRecordFile);
+        addChild(record_.get(), 45);
+        onClick(record_.get(), "Button_GameRecordPlay", [this] { Button_GameRecordPlay(); });
+        onClick(record_.get(), "Button_GameRecordPase", [this] { Button_GameRecordPase(); });
+        onClick(record_.get(), "Button_GameRecordLeft", [this] { Button_GameRecordLeft(); });
+        onClick(record_.get(), "Button_GameRecordRight", [this] { Button_GameRecordRight(); });
+        onClick(record_.get(), "Button_GameRecordExit", [this] { Button_GameRecordExit(); });
+    }
+    record_->setVisible(true);
+    show(record_.get(), "Button_GameRecordPlay", true);
+    show(record_.get(), "Button_GameRecordPase", false);
+    putText(record_.get(), "GameRecordPercentTxt", "0%");
+    HideAll();
+    setVisible(true);
+    Refresh();
+    return true;
+}
+
+void QXMJGameScence::Button_GameRecordPlay()
+{
+    if (!replay_) return;
+    unschedule("QXMJ record");
+    const bool more = !replay_->ended();
+    show(record_.get(), "Button_GameRecordPlay", !more);
+    show(record_.get(), "Button_GameRecordPase", more);
+    if (more) scheduleOnce([this](float) { NextRecordAction(); }, "QXMJ record", static_cast<float>(replay_->delay()));
+}
+
+void QXMJGameScence::Button_GameRecordPase()
+{
+    unschedule("QXMJ record");
+    show(record_.get(), "Button_GameRecordPlay", true);
+    show(record_.get(), "Button_GameRecordPase", false);
+}
+
+void QXMJGameScence::Button_GameRecordLeft()
+{
+    if (replay_) replay_->Slower();
+}
+
+void QXMJGameScence::Button_GameRecordRight()
+{
+    if (replay_) replay_->Faster();
+}
+
+void QXMJGameScence::NextRecordAction()
+{
+    if (!replay_ || !isVisible() || !replay_->Next()) {
+        Button_GameRecordPase();
+        putText(record_.get(), "GameRecordPercentTxt", "100%");
+        return;
+    }
+    putText(record_.get(), "GameRecordPercentTxt", std::to_string(replay_->percent()) + "%");
+    Refresh();
+    Button_GameRecordPlay();
+}
+
+void QXMJGameScence::Button_GameRecordExit()
+{
+    unschedule("QXMJ record");
+    replay_.reset();
+    if (record_) record_->setVisible(false);
+    model_->defaultState();
+    setVisible(false);
+    QX::GameScreens::get().InHomeScence();
+    QX::GameScreens::get().exitRecord();
+}
+
+void QXMJGameScence::ExitGame()
+{
+    if (replay_) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
 }
 
 }  // namespace QXMJ

@@ -15,6 +15,7 @@
 
 #include "framework/scene/GameBase.h"
 #include "kit/records/CMD_Private.h"
+#include "games/mahjong/model/QXMJReplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/model/QXMJTableModel.h"
 
@@ -28,6 +29,7 @@ public:
     static constexpr const char* kResultFile = "platform/ExitUi/GameEndNode.csb";
     static constexpr const char* kRoomEndFile = "GameQXMJ/ScencePrivate/PrivateEndPlane.csb";
     static constexpr const char* kDismissFile = "GameQXMJ/GamePrivate/PrivateDismissPlane.csb";
+    static constexpr const char* kRecordFile = "GameQXMJ/Games/GameRecordControlPlane.csb";
     static constexpr uint32_t kSoundFamily = 1;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 3.0f;  // the deal's last move stays on show this long
@@ -60,6 +62,18 @@ public:
     bool IsInGame() override;
     void LocalPlayerEnter() override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // A recorded deal, played back step by step on the same seats, in 2D.
+    bool StartRecord(datastream& stream) override;
+    void ExitGame() override;
+
+    // --- the replay's controls ---
+    void Button_GameRecordPlay();
+    void Button_GameRecordPase();
+    void Button_GameRecordLeft();   // slower
+    void Button_GameRecordRight();  // faster
+    void Button_GameRecordExit();
+    const QXMJReplay* replay() const { return replay_.get(); }
+    engine::Node* recordPanel() const { return record_.get(); }
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
@@ -95,6 +109,9 @@ private:
         engine::Node* ready = nullptr;
     };
 
+    const QXMJSeatModel* seatAt(int view) const;
+    uint16_t chairAt(int view) const;
+    void NextRecordAction();
     void initNet();
     void initButton();
     void onMessage(uint16_t sub, const void* data, int size);
@@ -125,6 +142,8 @@ private:
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
 
     std::unique_ptr<QXMJTableModel> model_;
+    std::unique_ptr<QXMJReplay> replay_;
+    engine::RefPtr<engine::Node> record_;
     engine::RefPtr<engine::Node> root_;
     std::array<SeatNodes, kMaxChairs> seats_{};
     engine::RefPtr<engine::Node> result_;

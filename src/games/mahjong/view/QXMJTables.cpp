@@ -14,6 +14,11 @@ bool RegisterMahjongTables()
     e.enterLive = [](engine::Node* n) {
         if (auto* t = dynamic_cast<QXMJGameScence*>(n)) t->EnterScence();
     };
+    e.enterReplay = [](engine::Node* n) { n->setVisible(true); };
+    e.startReplay = [](engine::Node* n, datastream& s) {
+        auto* t = dynamic_cast<QXMJGameScence*>(n);
+        return t && t->StartRecord(s);
+    };
     e.roomEndShown = [](engine::Node* n) {
         auto* t = dynamic_cast<QXMJGameScence*>(n);
         return t && t->roomEndShown();

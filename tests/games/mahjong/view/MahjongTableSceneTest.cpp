@@ -20,6 +20,7 @@
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
+#include "kit/util/GbkText.h"
 #include "servers/game/mahjong/MahjongDealer.h"
 #include "tests/Main/ClientFixture.h"
 
@@ -183,6 +184,10 @@ protected:
         bool shot = midShot.empty();
         for (int i = 0; i < 3000 && !dealer.over(); ++i) {
             const Press p = QXMJ::NextPress(table->model());
+            if (!offerShot && table->model().offer().shown && table->model().kind() == 360) {
+                offerShot = true;
+                screenshot("table-360-offer.png");
+            }
             if (p.kind != Press::Kind::None) {
                 ASSERT_TRUE(pressOnScreen(table, p)) << "press " << int(p.kind) << " tile " << int(p.tile);
                 ++kinds[int(p.kind)];
@@ -242,6 +247,7 @@ protected:
     FakeLink link;
     int kinds[8] = {};
     int choices = 0;
+    bool offerShot = false;
 };
 
 TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
@@ -336,6 +342,61 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     vote.dwAgreeCount = 5000;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_TRUE(table->dismissPanel()->isVisible());
+}
+
+// The dealer's replay stream of a played deal, started as the records screen starts it, played to
+// its end with the table's own controls.
+TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
+{
+    for (auto [kind, players] : {std::pair<uint16_t, int>{360, 4}, {367, 3}}) {
+        SCOPED_TRACE(kind);
+        QXMJGameScence* table = enter(kind, 0x1002, players);
+        ASSERT_NE(table, nullptr);
+        MahjongDealer dealer(kind, 0x1002, players, 5);
+        dealer.Start(0);
+        playDeal(table, dealer);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<standin::mahjong::RecordedPlayer> recorded;
+        for (int c = 0; c < players; ++c) recorded.push_back({uint32_t(100 + c), utility::u8_a("玩家" + std::to_string(c))});
+        const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+        datastream stream(bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(kind, stream));
+        ASSERT_NE(table->replay(), nullptr);
+        engine::Node* controls = table->recordPanel();
+        ASSERT_TRUE(shownWithAncestors(controls));
+        EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
+        EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // Faster twice from 2.0 s, slower once: 1.5 s between steps.
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordLeft")));
+        EXPECT_DOUBLE_EQ(table->replay()->delay(), 1.5);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        // Paused halfway, nothing moves.
+        seconds(1.5 * 5 + 0.1);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        const std::size_t at = table->replay()->stepIndex();
+        EXPECT_EQ(at, 5u);
+        seconds(6);
+        EXPECT_EQ(table->replay()->stepIndex(), at);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        seconds(1.5 * double(table->replay()->data().steps.size()) + 3);
+        EXPECT_TRUE(table->replay()->ended());
+        EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "100%");
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        // Every seat shows the tiles the deal ended with, face up.
+        for (int v = 0; v < 4; ++v) {
+            const QXMJ::QXMJSeatModel* seat = const_cast<QXMJ::QXMJReplay*>(table->replay())->seatOfView(v);
+            if (!seat) continue;
+            EXPECT_EQ(SceneLookups::child(table->seatNode(v), "CardNode1")->getChildren().size(), seat->handCount());
+            EXPECT_EQ(SceneLookups::child(table->seatNode(v), "CardNode2")->getChildren().size(), seat->discards().size());
+        }
+        if (kind == 360) screenshot("table-360-replay-end.png");
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordExit")));
+        EXPECT_EQ(table->replay(), nullptr);
+        EXPECT_FALSE(table->isVisible());
+    }
 }
 
 TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
