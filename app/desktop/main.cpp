@@ -17,6 +17,7 @@
 #include "games/tables/GameTables.h"
 #include "Main/QXScenceManager.h"
 #include "app/desktop/lib/DemoDelegate.h"
+#include "app/desktop/lib/TableAutoplay.h"
 #include "app/desktop/lib/HostOptions.h"
 #include "audio/SdlMixerAudio.h"
 #include "audio/SdlVoiceCapture.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv)
         Pacer pacer;
         if (!opt.script.empty()) {
             engine::ScriptRunner runner(rt, opt.out, std::cout);
+            desktop::addAutoplayCommand(runner, rt);
             if (window) {
                 runner.setFrameFunction([&] {
                     if (!window->pump(rt)) rt.engine().end();

@@ -14,6 +14,7 @@
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
+#include "games/mahjong/model/QXMJAutoplay.h"
 #include "kit/server/GV.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
@@ -1047,6 +1048,64 @@ void QXMJGameScence::ExitGame()
         return;
     }
     GameBase::ExitGame();
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+namespace {
+
+engine::Node* shown(engine::Node* parent, const std::string& name)
+{
+    engine::Node* n = parent ? SceneLookups::descendant(parent, name) : nullptr;
+    for (const engine::Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
+}
+
+engine::Node* choiceSlot(engine::Node* root, const char* panel, const char* slotPrefix, int tag, const char* button)
+{
+    engine::Node* p = shown(root, panel);
+    for (int i = 1; p && i <= 3; ++i) {
+        engine::Node* slot = SceneLookups::child(p, slotPrefix + std::to_string(i));
+        if (slot && slot->isVisible() && slot->getTag() == tag) return SceneLookups::child(slot, button);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Node* QXMJGameScence::NextPressNode()
+{
+    if (replay_ || roomEndShown() || resultPending_) return nullptr;
+    if (result_ && result_->isVisible())
+        return roomEndInfo_ ? shown(result_.get(), "Button_GameEnd") : shown(result_.get(), "QXMJButton_JieSuanStart");
+    const Press p = NextPress(*model_);
+    switch (p.kind) {
+    case Press::Kind::Hu: return visibleButton("QXMJButton_HuAction");
+    case Press::Kind::Peng: return visibleButton("QXMJButton_PengAction");
+    case Press::Kind::Pass: return visibleButton("QXMJButton_GuoAction");
+    case Press::Kind::Liang: return visibleButton("QXMJButton_liangAction");
+    case Press::Kind::Chi:
+        if (Node* n = choiceSlot(root_.get(), "ChiCardBg", "Chi_Card_Temp", static_cast<int>(p.chiKind), "QXMJButton_ChiCard1"))
+            return n;
+        return visibleButton("QXMJButton_ChiAction");
+    case Press::Kind::Gang:
+        if (Node* n = choiceSlot(root_.get(), "GangCardBg", "Gang_Card_Temp", p.tile, "QXMJButton_GangCard")) return n;
+        return visibleButton("QXMJButton_GangAction");
+    case Press::Kind::Discard: {
+        const QXMJSeatModel* seat = model_->seatOfView(0);
+        if (!seat) return nullptr;
+        int index = raised_ == p.tile ? raisedIndex_ : -1;
+        const auto hand = seat->hand();
+        for (int i = 0; index < 0 && i < static_cast<int>(hand.size()); ++i)
+            if (hand[i] == p.tile) index = i;
+        return index < 0 ? nullptr : shown(seats_[0].hand, "Card" + std::to_string(index));
+    }
+    case Press::Kind::None: break;
+    }
+    return nullptr;
 }
 
 }  // namespace QXMJ

@@ -87,6 +87,10 @@ public:
     // The button a player presses for the named operation now, or null when none is on show.
     engine::Node* visibleButton(const std::string& name) const;
 
+    // The widget a player would click now (the round result's button, an operation, a choice, a
+    // hand tile: once to raise it, once more to play it); null when nothing waits on the player.
+    engine::Node* NextPressNode();
+
     // Pictures the view asked for that do not exist (counted over the program; tests read it).
     static int missingPictures();
     static void resetMissingPictures();

@@ -23,6 +23,10 @@ bool RegisterMahjongTables()
         auto* t = dynamic_cast<QXMJGameScence*>(n);
         return t && t->roomEndShown();
     };
+    e.nextPress = [](engine::Node* n) -> engine::Node* {
+        auto* t = dynamic_cast<QXMJGameScence*>(n);
+        return t ? t->NextPressNode() : nullptr;
+    };
     e.hideAll = [](engine::Node* n) {
         if (auto* t = dynamic_cast<QXMJGameScence*>(n)) t->HideAll();
     };

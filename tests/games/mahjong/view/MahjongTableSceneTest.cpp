@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/desktop/lib/TableAutoplay.h"
+#include "engine/runtime/ScriptRunner.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -397,6 +401,64 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         EXPECT_EQ(table->replay(), nullptr);
         EXPECT_FALSE(table->isVisible());
     }
+}
+
+// The automation script's autoplay plays a whole room of two deals on the table alone: the dealer
+// answers every record the table sends, each ready starts the next deal, the last one ends the room.
+TEST_F(MahjongTable, AutoplayPlaysARoomToItsEnd)
+{
+    QXMJGameScence* table = enter(365, 0x1002, 3);
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<MahjongDealer> dealer;
+    int deals = 0, refused = 0;
+    auto startDeal = [&] {
+        dealer = std::make_unique<MahjongDealer>(365, 0x1002, 3, 40 + deals);
+        dealer->Start(uint16_t(deals % 3));
+        ++deals;
+    };
+    startDeal();
+    int readies = 0;
+    bool ended = false;
+    runtime->engine().addFrameHook("mahjong dealer", [&](double) {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) refused += !dealer->OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+        link.sent.clear();
+        for (uint16_t c : dealer->Waiting()) {
+            if (c == 0) continue;
+            auto move = dealer->RobotMove(c);
+            if (move) dealer->OnClient(c, move->first, move->second.data(), move->second.size());
+            break;
+        }
+        deliver(table, *dealer);
+        if (dealer->over() && !ended && deals == 2) {
+            ended = true;
+            CMD_GF_Private_End_Info end;
+            end.kPlayerScore = {1, 2, -3};
+            table->OnSocketSubPrivateEnd(&end);
+        }
+        if (link.readies != readies) {
+            readies = link.readies;
+            startDeal();
+        }
+    });
+    std::ostringstream out;
+    engine::ScriptRunner runner(*runtime, writable, out);
+    runner.setFrameFunction([this] { runtime->engine().step(engine::ScriptRunner::kFrameSeconds); });  // no drawing
+    const bool over = desktop::autoplay(runner, *runtime, 600);
+    runtime->engine().removeFrameHook("mahjong dealer");
+    EXPECT_TRUE(over);
+    EXPECT_EQ(deals, 2);
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(table->roomEndShown());
+    EXPECT_EQ(textOf(SceneLookups::descendant(table->roomEndPanel(), "PrivateEndPlayer2"), "TotalScore"), "-3");
+
+    // The script command takes its seconds, and refuses what is no time.
+    std::string error;
+    desktop::addAutoplayCommand(runner, *runtime);
+    EXPECT_TRUE(runner.runText("autoplay 0.5").ok);
+    const auto bad = runner.runText("autoplay soon");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.message.find("positive number"), std::string::npos);
 }
 
 TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
