@@ -461,6 +461,69 @@ TEST_F(MahjongTable, AutoplayPlaysARoomToItsEnd)
     EXPECT_NE(bad.message.find("positive number"), std::string::npos);
 }
 
+// A reconnect mid-deal: the play snapshot the dealer builds from its live state redraws the same
+// table on a freshly entered room.
+TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
+{
+    QXMJGameScence* table = enter(361, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(361, 0x1002, 4, 3);
+    dealer.Start(1);
+    deliver(table, dealer);
+    // Robots and the player's presses until a good part of the wall is gone.
+    // Stops on the turn of a player to discard: no claim is open then.
+    for (int i = 0; i < 3000 && (dealer.wallLeft() > 50 || dealer.current() == standin::mahjong::kNobody) && !dealer.over();
+         ++i) {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::None) {
+            ASSERT_TRUE(pressOnScreen(table, p));
+        }
+        for (const auto& s : link.sent) {
+            if (s.main == GameBase::kMainGame) {
+                ASSERT_TRUE(dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size()));
+            }
+        }
+        link.sent.clear();
+        deliver(table, dealer);
+        for (uint16_t c : dealer.Waiting()) {
+            if (c == 0) continue;
+            auto move = dealer.RobotMove(c);
+            ASSERT_TRUE(move);
+            ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+            deliver(table, dealer);
+            break;
+        }
+    }
+    ASSERT_FALSE(dealer.over());
+    // A claimable discard is left out of a snapshot's rows; wait for a quiet moment.
+    auto rows = [&] {
+        std::vector<std::size_t> n;
+        for (int v = 0; v < 4; ++v)
+            for (const char* row : {"CardNode1", "CardNode2", "CardNode3", "WeaveNode"})
+                n.push_back(SceneLookups::child(table->seatNode(v), row)->getChildren().size());
+        return n;
+    };
+    const auto before = rows();
+    const std::string wall = textOf(table->tableRoot(), "Text_count");
+    const std::vector<uint8_t> snap = dealer.PlaySnapshot(0);
+    table->EnterRoom(361, 0x1002);
+    table->SetLocalChair(0);
+    EXPECT_NE(rows(), before) << "the room was entered afresh";
+    table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
+    EXPECT_EQ(table->model().current(), dealer.current());
+    const auto after = rows();
+    // Hands, melds and gang rows are the same; a discard still open to claims is not in the rows.
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (i % 4 != 1) {
+            EXPECT_EQ(after[i], before[i]) << "view " << i / 4 << " row " << i % 4;
+        }
+    std::size_t discardsBefore = 0, discardsAfter = 0;
+    for (std::size_t i = 1; i < after.size(); i += 4) discardsBefore += before[i], discardsAfter += after[i];
+    EXPECT_GE(discardsBefore, discardsAfter);
+    EXPECT_LE(discardsBefore - discardsAfter, 1u);
+}
+
 TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
 {
     for (uint16_t kind : {360, 361, 362, 364, 365, 366, 367}) {
