@@ -91,6 +91,15 @@ Vec2 weaveStep(int view)
     return steps[view & 3];
 }
 float stepLength(Vec2 s) { return std::max(std::abs(s.x), std::abs(s.y)); }
+// The left seat's rows run downwards, towards the viewer: each tile hangs from its place, so a tall
+// standing tile covers the one below it rather than the meld above. True when it was hung.
+bool hangDown(Node* tile, int view)
+{
+    if (view != 3) return false;
+    tile->setAnchorPoint({0.5f, 1.0f});
+    return true;
+}
+
 // Tiles further from the viewer are drawn behind: upwards on the right seat, upwards on the left.
 int zOf(int view, int index) { return view == 1 ? 100 - index : index; }
 
@@ -502,7 +511,7 @@ void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
             // A concealed gang shows its backs, the last tile face up so the table knows what it is.
             const bool back = !w.open && k + 1 < tiles.size();
             auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
-            const float d = pos + len / 2;
+            const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
             t->setPosition(step.x / len * d, step.y / len * d);
             row->addChild(t, zOf(view, index++));
             pos += len;
@@ -532,7 +541,7 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
             t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i]);
         else
             t = seatTile(TileArt::Form::Hide, view, 0);
-        const float d = pos + len / 2;
+        const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
         Vec2 p{step.x / len * d, step.y / len * d};
         if (own) {
             const uint8_t tile = hand[i];
