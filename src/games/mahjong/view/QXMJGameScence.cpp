@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -38,9 +39,18 @@ int g_missingPictures = 0;
 
 // The picture of a tile or mark; a name nobody drew is counted and logged, and the widget stays
 // empty rather than showing somebody else's picture.
+// Whether a picture exists, asked of the file layer once per name.
+bool pictureExists(const std::string& name)
+{
+    static std::unordered_map<std::string, bool> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
+    return it->second;
+}
+
 RefPtr<ImageView> picture(const std::string& name)
 {
-    if (name.empty() || !engine::FileUtils::instance().isFileExist(name)) {
+    if (name.empty() || !pictureExists(name)) {
         ++g_missingPictures;
         engine::log("QXMJGameScence: no picture %s", name.c_str());
         return ImageView::create();
@@ -399,7 +409,7 @@ void tileOnButton(Button* b, uint8_t tile)
 {
     if (!b) return;
     const std::string name = wholeTile(tile);
-    if (!engine::FileUtils::instance().isFileExist(name)) ++g_missingPictures;
+    if (!pictureExists(name)) ++g_missingPictures;
     b->loadTextures(name, name);
 }
 
@@ -475,6 +485,25 @@ void QXMJGameScence::drawSeat(int view)
         if (s.trustee) s.trustee->setVisible(seat->trustee());
     }
     if (s.ready) s.ready->setVisible(false);
+    // Everything the tile rows are drawn from: a message that changes none of it (a trustee mark,
+    // the clock) leaves the rows as they are.
+    std::vector<uint8_t> key{seat->tilesKnown(), seat->getChiHuCard(), model_->laizi(), seat->handCount()};
+    key.insert(key.end(), seat->hand().begin(), seat->hand().end());
+    for (const Weave& w : seat->weaves()) {
+        for (int b = 0; b < 4; ++b) key.push_back(static_cast<uint8_t>(w.kind >> (8 * b)));
+        key.push_back(w.centre);
+        key.push_back(w.open);
+    }
+    key.push_back(0xFF);
+    key.insert(key.end(), seat->discards().begin(), seat->discards().end());
+    key.push_back(0xFF);
+    key.insert(key.end(), seat->gangRow().begin(), seat->gangRow().end());
+    if (view == 0) {
+        key.push_back(raised_);
+        key.push_back(static_cast<uint8_t>(raisedIndex_ + 1));
+    }
+    if (key == s.drawn) return;
+    s.drawn = std::move(key);
     float pos = 0;
     drawWeaves(view, *seat, pos);
     drawHand(view, *seat, pos);

@@ -111,6 +111,7 @@ private:
         engine::Node* banker = nullptr;
         engine::Node* trustee = nullptr;
         engine::Node* ready = nullptr;
+        std::vector<uint8_t> drawn;  // what the tile rows show now; unchanged rows are not rebuilt
     };
 
     const QXMJSeatModel* seatAt(int view) const;
