@@ -731,7 +731,14 @@ void QXMJGameScence::drawPointer()
         for (Node* n : row->getChildren()) last = n;
         const Vec2 p = last->getPosition();
         const engine::Size s = last->getContentSize();
-        pointer->setPosition(row->getPosition().x + p.x, row->getPosition().y + p.y + s.height + 14);
+        // On the side of the tile where no discard of the seat lies yet: above on the own seat and
+        // the right, below on the top seat, to the right of the left seat's column.
+        Vec2 at{p.x, p.y + s.height + 14};
+        float turn = 0;
+        if (v == 2) at = {p.x, p.y - 14}, turn = 180;
+        if (v == 3) at = {p.x + s.width / 2 + 16, p.y + s.height / 2}, turn = 90;
+        pointer->setPosition(row->getPosition().x + at.x, row->getPosition().y + at.y);
+        pointer->setRotation(turn);
         pointer->setVisible(true);
     }
 }

@@ -186,6 +186,7 @@ protected:
         deliver(table, dealer);
         int refused = 0;
         bool shot = midShot.empty();
+        const int startWall = dealer.wallLeft();
         for (int i = 0; i < 3000 && !dealer.over(); ++i) {
             const Press p = QXMJ::NextPress(table->model());
             if (!offerShot && table->model().offer().shown && table->model().kind() == 360) {
@@ -209,7 +210,7 @@ protected:
                 break;
             }
             checkSeats(table, dealer);
-            if (!shot && dealer.wallLeft() < 40) {
+            if (!shot && dealer.wallLeft() < startWall - 25) {
                 shot = true;
                 screenshot(midShot);
             }
@@ -268,7 +269,7 @@ TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
             SCOPED_TRACE(seed);
             MahjongDealer dealer(kind, rule, players, seed * 7 + kind);
             dealer.Start(uint16_t(seed % players));
-            playDeal(table, dealer, kind == 360 && seed == 1 ? "table-360-mid-deal.png" : "");
+            playDeal(table, dealer, seed == 1 ? "table-" + std::to_string(kind) + "-mid-deal.png" : "");
             if (HasFatalFailure()) return;
             // The result panel waits for the last move to be seen, then shows every seat's score.
             EXPECT_FALSE(table->resultPanel() && table->resultPanel()->isVisible());
