@@ -294,7 +294,9 @@ TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
     }
     // Across the runs the player used every kind of press the table offers.
     EXPECT_GT(kinds[int(Press::Kind::Discard)], 100);
-    EXPECT_GT(kinds[int(Press::Kind::Peng)] + kinds[int(Press::Kind::Gang)] + kinds[int(Press::Kind::Hu)], 0);
+    for (Press::Kind k : {Press::Kind::Chi, Press::Kind::Peng, Press::Kind::Gang, Press::Kind::Hu})
+        EXPECT_GT(kinds[int(k)], 0) << "press kind " << int(k);
+    EXPECT_GT(choices, 0) << "a choice panel was used";
 }
 
 TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
