@@ -22,6 +22,7 @@
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/view/QXMJGameScence.h"
+#include "tests/games/mahjong/support/RecordBytes.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "kit/util/GbkText.h"
@@ -176,6 +177,16 @@ protected:
         case Press::Kind::None: return false;
         }
         return false;
+    }
+
+    // How many tiles each seat's rows show: hand, discards, gang row, melds, view by view.
+    static std::vector<std::size_t> rowCounts(QXMJGameScence* table)
+    {
+        std::vector<std::size_t> n;
+        for (int v = 0; v < 4; ++v)
+            for (const char* row : {"CardNode1", "CardNode2", "CardNode3", "WeaveNode"})
+                n.push_back(SceneLookups::child(table->seatNode(v), row)->getChildren().size());
+        return n;
     }
 
     engine::Node* seatHand(QXMJGameScence* table) { return SceneLookups::child(table->seatNode(0), "CardNode1"); }
@@ -499,13 +510,7 @@ TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
     }
     ASSERT_FALSE(dealer.over());
     // A claimable discard is left out of a snapshot's rows; wait for a quiet moment.
-    auto rows = [&] {
-        std::vector<std::size_t> n;
-        for (int v = 0; v < 4; ++v)
-            for (const char* row : {"CardNode1", "CardNode2", "CardNode3", "WeaveNode"})
-                n.push_back(SceneLookups::child(table->seatNode(v), row)->getChildren().size());
-        return n;
-    };
+    auto rows = [&] { return rowCounts(table); };
     const auto before = rows();
     const std::string wall = textOf(table->tableRoot(), "Text_count");
     const std::vector<uint8_t> snap = dealer.PlaySnapshot(0);
@@ -525,6 +530,38 @@ TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
     for (std::size_t i = 1; i < after.size(); i += 4) discardsBefore += before[i], discardsAfter += after[i];
     EXPECT_GE(discardsBefore, discardsAfter);
     EXPECT_LE(discardsBefore - discardsAfter, 1u);
+}
+
+// Records a server must not send change nothing on screen: a start one byte short, an operation of
+// chair 4 at a four-seat table, a discard of nobody, the other hands' record, a huge count.
+TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto before = rowCounts(table);
+    const std::string wall = textOf(table->tableRoot(), "Text_count");
+    struct Case {
+        const char* what;
+        uint16_t sub;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a 70-byte start", QXMJ::SUB_S_GAME_START, Bytes(70)},
+        {"an operation of chair 4", QXMJ::SUB_S_OPERATE_RESULT, Bytes(10).u16(0, 4).u16(2, 4).u32(4, 0x008).u8(8, 0x11)},
+        {"a discard of nobody", QXMJ::SUB_S_OUT_CARD, Bytes(3).u16(0, 0xFFFF).u8(2, 0x11)},
+        {"the other hands", QXMJ::SUB_S_MASTER_HAND, Bytes(200).u32(0, 0xFFFFFFFF)},
+        {"a short draw", QXMJ::SUB_S_SEND_CARD, Bytes(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = c.bytes;
+        table->OnEventGameMessage(c.sub, b.b.data(), int(b.size()));
+        EXPECT_EQ(rowCounts(table), before);
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
+    }
 }
 
 TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
