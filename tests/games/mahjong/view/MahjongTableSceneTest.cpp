@@ -533,7 +533,7 @@ TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
-// chair 4 at a four-seat table, a discard of nobody, the other hands' record, a huge count.
+// chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
 {
     QXMJGameScence* table = enter(360, 0x1002, 4);
