@@ -20,8 +20,11 @@
 #include <vector>
 
 #include "Main/AppDelegate.h"
+#include "framework/registry/GameRegistry.h"
+#include "games/tables/GameTables.h"
 #include "Main/QXScenceManager.h"
 #include "app/desktop/lib/DemoDelegate.h"
+#include "app/desktop/lib/TableAutoplay.h"
 #include "app/desktop/lib/HostOptions.h"
 #include "audio/SdlMixerAudio.h"
 #include "audio/SdlVoiceCapture.h"
@@ -249,6 +252,7 @@ int main(int argc, char** argv)
         // The client by default; the engine demo behind --demo.
         desktop::DemoDelegate demo;
         AppDelegate client(rt.config().resourceKey);
+        if (!opt.demo) QX::registerGameTables();
         if (!opt.webUrl.empty()) QX::WebSettings::setBaseUrl(opt.webUrl);
         // The exit confirmation ends the engine; this loop then returns, so the runtime and the file
         // logger are torn down in order instead of being cut off by exit().
@@ -267,6 +271,7 @@ int main(int argc, char** argv)
         Pacer pacer;
         if (!opt.script.empty()) {
             engine::ScriptRunner runner(rt, opt.out, std::cout);
+            desktop::addAutoplayCommand(runner, rt);
             if (window) {
                 runner.setFrameFunction([&] {
                     if (!window->pump(rt)) rt.engine().end();
@@ -311,6 +316,8 @@ int main(int argc, char** argv)
             }
             rt.engine().setWakeHandler({});
         }
+        // The tables are nodes: they go while the engine is still there.
+        QX::GameRegistry::instance().clear();
     }
     device::setVoiceCaptureFactory({});
     SDL_Quit();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Main/AppDelegate.h"
+#include "games/tables/GameTables.h"
 #include "Main/QXScenceManager.h"
 #include "app/screens/lib/HallTour.h"
 #include "engine/core/Engine.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         QX::WebSettings::setBaseUrl(web);
         QXScenceManager::setExitHandler([](int) {});
         AppDelegate client(rt.config().resourceKey);
+        QX::registerGameTables();
         if (!rt.launch(client)) {
             std::fprintf(stderr, "qx-screens: the client did not launch\n");
             return 1;
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
         }
         std::printf("qx-screens: %d screens and %d tables in %s%s\n", written, tables, opt.out.c_str(),
                     tables ? "" : " (no table registers yet)");
+        QX::GameRegistry::instance().clear();
     }
     servers.stop();
     std::filesystem::remove_all(tmpl, ec);

@@ -261,9 +261,13 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
         out_.flush();
         return true;
     }
+    for (auto& [name, fn] : commands_)
+        if (cmd == name) return fn(rest, error);
     error = "unknown command \"" + std::string(cmd) + "\"";
     return false;
 }
+
+void ScriptRunner::addCommand(std::string name, Command fn) { commands_.emplace_back(std::move(name), std::move(fn)); }
 
 void ScriptRunner::stepFrames(int n)
 {

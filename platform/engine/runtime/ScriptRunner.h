@@ -14,6 +14,7 @@
 //   locate <path>              prints "locate <path> <x> <y>": where a click on the node lands, in
 //                              window pixels from the top left (for tools that click a real window)
 //   dump                       the visible tree as indented text: type, name, position, size, text
+//   <host command> [args]      a command the host added with addCommand (the client's autoplay)
 //   # ...                      a comment; blank lines are skipped
 //
 // Node paths: names separated by '/'. A direct child named by several steps at once (a loaded scene
@@ -28,6 +29,8 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -50,6 +53,12 @@ public:
     // Runs one frame (step and draw). The desktop host replaces it to also show the frame.
     void setFrameFunction(std::function<void()> fn) { frameFn_ = std::move(fn); }
 
+    // A command of the host's own: gets the rest of the line; false (with the error set) stops the script.
+    using Command = std::function<bool(std::string_view args, std::string& error)>;
+    void addCommand(std::string name, Command fn);
+    // Runs n frames through the frame function (for host commands that play on).
+    void frames(int n) { stepFrames(n); }
+
     ScriptResult runFile(const std::string& path);
     ScriptResult runText(std::string_view text, const std::string& name = "script");
 
@@ -68,6 +77,7 @@ private:
     std::string outDir_;
     std::ostream& out_;
     std::function<void()> frameFn_;
+    std::vector<std::pair<std::string, Command>> commands_;
 };
 
 }  // namespace engine

@@ -211,6 +211,7 @@ void MahjongDealer::Start(uint16_t banker)
         hands_[c].clear();
         melds_[c].clear();
         discards_[c].clear();
+        gangRows_[c].clear();
         offers_[c] = {};
     }
     for (int c = 0; c < players_; ++c) {
@@ -286,6 +287,9 @@ void MahjongDealer::discard(uint16_t chair, uint8_t tile)
     send(kAllChairs, 101, Record(3).u16(0, chair).u8(2, tile).take());
     step(4, chair, chair, 0, tile);
     if (isSpecialGang(tile)) {
+        // It stays on the table in the player's gang row; a play snapshot lists it with the
+        // discards, where the table picks the gang tiles out again.
+        gangRows_[chair].push_back(tile);
         send(kAllChairs, 105, Record(10).u16(0, chair).u16(2, chair).u32(4, kSingleGang).u8(8, tile).take());
         step(2, chair, chair, kSingleGang, tile);
         drawFor(chair);
@@ -561,8 +565,10 @@ std::vector<uint8_t> MahjongDealer::PlaySnapshot(uint16_t chair) const
     r.u8(23, uint8_t(wall_.size()));
     r.u16(36, claims ? claimFrom_ : kNobody).u8(38, claims ? claimTile_ : 0);
     for (uint16_t c = 0; c < players_; ++c) {
-        r.u8(39 + c, uint8_t(std::min<std::size_t>(discards_[c].size(), 60)));
-        r.tiles(43 + 60 * c, discards_[c], 60);
+        std::vector<uint8_t> laid = gangRows_[c];
+        laid.insert(laid.end(), discards_[c].begin(), discards_[c].end());
+        r.u8(39 + c, uint8_t(std::min<std::size_t>(laid.size(), 60)));
+        r.tiles(43 + 60 * c, laid, 60);
         r.u8(334 + c, uint8_t(std::min<std::size_t>(melds_[c].size(), 4)));
         for (std::size_t i = 0; i < melds_[c].size() && i < 4; ++i) {
             const std::size_t off = 338 + (c * 4 + i) * 8;

@@ -73,6 +73,7 @@ public:
     const std::vector<uint8_t>& hand(uint16_t chair) const { return hands_[chair]; }
     const std::vector<Meld>& melds(uint16_t chair) const { return melds_[chair]; }
     const std::vector<uint8_t>& discards(uint16_t chair) const { return discards_[chair]; }
+    const std::vector<uint8_t>& gangRow(uint16_t chair) const { return gangRows_[chair]; }
     int wallLeft() const { return static_cast<int>(wall_.size()); }
     uint16_t current() const { return current_; }
     uint8_t laizi() const { return laizi_; }
@@ -101,6 +102,7 @@ private:
     std::array<std::vector<uint8_t>, 4> hands_;
     std::array<std::vector<Meld>, 4> melds_;
     std::array<std::vector<uint8_t>, 4> discards_;
+    std::array<std::vector<uint8_t>, 4> gangRows_;  // single-tile gangs laid out, by chair
     std::array<std::vector<uint8_t>, 4> dealt_;
     std::vector<uint8_t> special_;
     uint8_t pizi_ = 0, laizi_ = 0;

@@ -57,6 +57,9 @@ struct GameEntry {
     std::function<std::string(uint32_t gender, const std::string& phrase)> phraseSound;
     // Hides every part of the table.
     std::function<void(engine::Node*)> hideAll;
+    // What a player would press now on the table: the widget to click, or null when nothing waits
+    // on the player (the headless driver and the automation script's autoplay click it).
+    std::function<engine::Node*(engine::Node*)> nextPress;
 };
 
 class GameRegistry {

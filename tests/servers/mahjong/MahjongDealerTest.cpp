@@ -202,6 +202,8 @@ TEST(MahjongDealer, AReconnectAtAnyMomentRestoresTheLiveTable)
                 EXPECT_EQ(a->handCount(), b->handCount()) << "chair " << c << " view " << v << " step " << i;
                 EXPECT_EQ(a->discards(), b->discards()) << "chair " << c << " view " << v << " step " << i;
                 EXPECT_EQ(a->weaves().size(), b->weaves().size());
+                // Single-tile gangs are on the table too; a snapshot that lost them lost the row.
+                EXPECT_EQ(a->gangRow().size(), b->gangRow().size()) << "chair " << c << " view " << v << " step " << i;
                 if (v == 0) {
                     std::vector<uint8_t> x(a->hand().begin(), a->hand().end()), y(b->hand().begin(), b->hand().end());
                     std::sort(x.begin(), x.end());

@@ -1,0 +1,50 @@
+#include "app/desktop/lib/TableAutoplay.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/ScriptRunner.h"
+#include "framework/registry/GameRegistry.h"
+
+namespace desktop {
+
+bool autoplay(engine::ScriptRunner& runner, engine::Runtime& runtime, double seconds)
+{
+    const int presses = static_cast<int>(seconds * 60 / kAutoplayFramesPerPress);
+    for (int i = 0; i < presses && !runtime.isEnded(); ++i) {
+        bool over = false;
+        engine::Node* press = nullptr;
+        QX::GameRegistry::instance().forEachTable([&](const QX::GameEntry& e, engine::Node* table) {
+            if (!table->isVisible()) return;
+            if (e.roomEndShown && e.roomEndShown(table)) over = true;
+            else if (!press && e.nextPress) press = e.nextPress(table);
+        });
+        if (over) return true;
+        if (press) runtime.engine().eventDispatcher().clickNode(press);
+        runner.frames(kAutoplayFramesPerPress);
+    }
+    return false;
+}
+
+void addAutoplayCommand(engine::ScriptRunner& runner, engine::Runtime& runtime)
+{
+    runner.addCommand("autoplay", [&runner, &runtime](std::string_view args, std::string& error) {
+        double seconds = kAutoplayDefaultSeconds;
+        if (!args.empty()) {
+            const std::string text(args);
+            char* end = nullptr;
+            seconds = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(seconds > 0)) {
+                error = "autoplay: the seconds must be a positive number, not \"" + text + "\"";
+                return false;
+            }
+        }
+        // Time running out is no failure: the script goes on with what is on show.
+        autoplay(runner, runtime, seconds);
+        return true;
+    });
+}
+
+}  // namespace desktop

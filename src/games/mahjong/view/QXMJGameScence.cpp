@@ -1,0 +1,1156 @@
+#include "games/mahjong/view/QXMJGameScence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/scene/SceneUserInfo.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "games/mahjong/art/TileArt.h"
+#include "games/mahjong/logic/CGameLogic.h"
+#include "games/mahjong/model/QXMJAutoplay.h"
+#include "kit/server/GV.h"
+#include "framework/account/UserInfo.h"
+#include "framework/game/GameScreens.h"
+#include "kit/server/CGlobalUserInfo.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/ScriptData.h"
+
+namespace QXMJ {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::SceneLookups;
+using engine::Vec2;
+using engine::ui::Button;
+using engine::ui::ImageView;
+using engine::ui::Text;
+
+namespace {
+
+int g_missingPictures = 0;
+
+// The picture of a tile or mark; a name nobody drew is counted and logged, and the widget stays
+// empty rather than showing somebody else's picture.
+// Whether a picture exists, asked of the file layer once per name.
+bool pictureExists(const std::string& name)
+{
+    static std::unordered_map<std::string, bool> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
+    return it->second;
+}
+
+RefPtr<ImageView> picture(const std::string& name)
+{
+    if (name.empty() || !pictureExists(name)) {
+        ++g_missingPictures;
+        engine::log("QXMJGameScence: no picture %s", name.c_str());
+        return ImageView::create();
+    }
+    return ImageView::create(name);
+}
+
+std::string wholeTile(uint8_t tile)
+{
+    return CGameLogic::Instance()->GetCardImageStr(TileArt::kMingTiles, tile);
+}
+
+// A seat tile: the plate of its form and view, its engraving centred on the face.
+RefPtr<ImageView> seatTile(TileArt::Form form, int view, uint8_t tile)
+{
+    auto plate = picture(TileArt::plate(TileArt::facePrefix(false, form, view), QXMJGameScence::kTileStyle));
+    if (TileArt::hasEngraving(form) && tile != 0) {
+        auto value = picture(CGameLogic::Instance()->GetCardImageStr(TileArt::valuePrefix(false, form, view), tile));
+        const engine::Size s = plate->getContentSize();
+        value->setAnchorPoint({0.5f, 0.5f});
+        // The thickness of a lying or standing tile is at the bottom of its picture.
+        value->setPosition(s.width / 2, s.height * (view == 1 || view == 3 ? 0.56f : 0.57f));
+        plate->addChild(value);
+    }
+    plate->setAnchorPoint({0.5f, 0.0f});
+    return plate;
+}
+
+void addLaiziMark(Node* tile, bool laizi)
+{
+    auto mark = picture(laizi ? "GameQXMJ/laizi.png" : "GameQXMJ/pizi.png");
+    const engine::Size s = tile->getContentSize();
+    mark->setScale(0.5f);
+    mark->setPosition(s.width - 14, s.height - 14);
+    tile->addChild(mark, 10);
+}
+
+// Steps along a seat's rows, by view: 0 bottom (left to right), 1 right (upwards), 2 top (left to
+// right), 3 left (downwards).
+Vec2 handStep(int view)
+{
+    static const Vec2 steps[4] = {{70, 0}, {0, 28}, {40, 0}, {0, -28}};
+    return steps[view & 3];
+}
+Vec2 weaveStep(int view)
+{
+    static const Vec2 steps[4] = {{56, 0}, {0, 36}, {40, 0}, {0, -36}};
+    return steps[view & 3];
+}
+float stepLength(Vec2 s) { return std::max(std::abs(s.x), std::abs(s.y)); }
+// The left seat's rows run downwards, towards the viewer: each tile hangs from its place, so a tall
+// standing tile covers the one below it rather than the meld above. True when it was hung.
+bool hangDown(Node* tile, int view)
+{
+    if (view != 3) return false;
+    tile->setAnchorPoint({0.5f, 1.0f});
+    return true;
+}
+
+// Tiles further from the viewer are drawn behind: upwards on the right seat, upwards on the left.
+int zOf(int view, int index) { return view == 1 ? 100 - index : index; }
+
+Vec2 pointOf(const Node* node, const char* key, Vec2 fallback)
+{
+    const auto* info = engine::SceneUserInfo::of(node);
+    if (!info) return fallback;
+    return info->point(key).value_or(fallback);
+}
+
+std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
+
+void putText(Node* parent, const char* name, const std::string& value)
+{
+    if (auto* t = SceneLookups::descendant<Text>(parent, name)) t->setString(value);
+}
+
+void show(Node* parent, const char* name, bool on)
+{
+    if (Node* n = SceneLookups::descendant(parent, name)) n->setVisible(on);
+}
+
+void onClick(Node* parent, const char* name, std::function<void()> fn)
+{
+    auto* b = SceneLookups::descendant<engine::ui::Widget>(parent, name);
+    if (!b) return;
+    b->setTouchEnabled(true);
+    b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
+}
+
+const char* const kOperationButtons[] = {
+    "QXMJButton_GuoAction", "QXMJButton_liangAction", "QXMJButton_liangcancleAction", "QXMJButton_ChiAction",
+    "QXMJButton_PengAction", "QXMJButton_GangAction", "QXMJButton_HuAction",
+};
+
+const char* const kTitles[] = {"GameQXMJ/Games/huangshi.png", "GameQXMJ/Games/daye.png", "GameQXMJ/Games/yangxing.png",
+                               "GameQXMJ/Games/erhuangshi.png", "GameQXMJ/Games/sanhuangshi.png",
+                               "GameQXMJ/Games/yangxing2ren.png", "GameQXMJ/Games/yangxing3ren.png"};
+
+const char* titleOf(uint16_t kind)
+{
+    switch (kind) {
+    case 361: return kTitles[1];
+    case 362: return kTitles[2];
+    case 364: return kTitles[3];
+    case 365: return kTitles[4];
+    case 366: return kTitles[5];
+    case 367: return kTitles[6];
+    default: return kTitles[0];
+    }
+}
+
+}  // namespace
+
+int QXMJGameScence::missingPictures() { return g_missingPictures; }
+void QXMJGameScence::resetMissingPictures() { g_missingPictures = 0; }
+
+QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
+{
+    setName("QXMJGameScence");
+    model_ = std::make_unique<QXMJTableModel>([this](uint16_t sub, const std::vector<uint8_t>& bytes) {
+        SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
+    });
+    root_ = engine::SceneReader::instance().load(kTableFile);
+    addChild(root_.get());
+    for (int v = 0; v < kMaxChairs; ++v) {
+        SeatNodes& s = seats_[v];
+        s.root = SceneLookups::child(root_.get(), "Player" + std::to_string(v));
+        if (!s.root) continue;
+        s.hand = SceneLookups::child(s.root, "CardNode1");
+        s.discards = SceneLookups::child(s.root, "CardNode2");
+        s.gangRow = SceneLookups::child(s.root, "CardNode3");
+        s.weaves = SceneLookups::child(s.root, "WeaveNode");
+        s.hu = SceneLookups::child(s.root, "HuCard");
+        s.head = SceneLookups::child(s.root, "Head");
+        s.ready = SceneLookups::child(s.root, "ReadyState");
+        if (s.head) {
+            s.name = SceneLookups::child<Text>(s.head, "Name");
+            s.score = SceneLookups::child<Text>(s.head, "GoldTxt");
+            s.banker = SceneLookups::child(s.head, "Zhuang");
+            s.trustee = SceneLookups::child(s.head, "TuoGuanImagic");
+        }
+    }
+    initNet();
+    initButton();
+    HideAll();
+}
+
+QXMJGameScence::~QXMJGameScence() = default;
+
+void QXMJGameScence::initNet()
+{
+    // Sub 120 (other chairs' hands) is left out on purpose: nobody's hidden tiles are kept here.
+    static constexpr uint16_t kSubs[] = {
+        SUB_S_GAME_START, SUB_S_OUT_CARD, SUB_S_SEND_CARD, SUB_S_OPERATE_NOTIFY, SUB_S_OPERATE_RESULT,
+        SUB_S_GAME_END, SUB_S_TRUSTEE, SUB_S_CHI_HU, SUB_S_GANG_SCORE, SUB_S_XIAO_HU, SUB_S_LIANG_NOTIFY,
+        SUB_S_HAIDI_NOTIFY, SUB_S_TING_TEST, SUB_S_TING_RESULT, SUB_S_GANG_NOTIFY, SUB_S_SET_CARD_RESULT,
+        SUB_S_TIAN_HU, SUB_S_LAIZI_NOTIFY, SUB_S_TING_PAI_DATA, SUB_S_AGREE_START,
+    };
+    for (uint16_t sub : kSubs)
+        addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); },
+                 "QXMJ sub " + std::to_string(sub));
+}
+
+void QXMJGameScence::initButton()
+{
+    Node* area = SceneLookups::child(root_.get(), "SelfActionNode");
+    onClick(area, "QXMJButton_GuoAction", [this] { pressOperation(model_->offer().PressPass()); });
+    onClick(area, "QXMJButton_PengAction", [this] { pressOperation(model_->offer().PressPeng()); });
+    onClick(area, "QXMJButton_HuAction", [this] { pressOperation(model_->offer().PressHu()); });
+    onClick(area, "QXMJButton_ChiAction", [this] {
+        if (model_->offer().ChiNeedsChoice()) openChiChoice();
+        else pressOperation(model_->offer().PressChi());
+    });
+    onClick(area, "QXMJButton_GangAction", [this] {
+        if (model_->offer().GangNeedsChoice()) openGangChoice();
+        else pressOperation(model_->offer().PressGang());
+    });
+    onClick(area, "QXMJButton_liangAction", [this] { model_->Liang(true); afterModelChange(); });
+    onClick(area, "QXMJButton_liangcancleAction", [this] { model_->Liang(false); afterModelChange(); });
+
+    Node* chi = SceneLookups::child(root_.get(), "ChiCardBg");
+    for (int slot = 1; slot <= 3; ++slot) {
+        Node* temp = SceneLookups::child(chi, "Chi_Card_Temp" + std::to_string(slot));
+        for (int k = 0; k < 3; ++k) {
+            onClick(temp, ("QXMJButton_ChiCard" + std::to_string(k)).c_str(), [this, temp] {
+                pressOperation(model_->offer().ChooseChi(static_cast<uint32_t>(temp->getTag())));
+            });
+        }
+    }
+    Node* gang = SceneLookups::child(root_.get(), "GangCardBg");
+    for (int slot = 1; slot <= 3; ++slot) {
+        Node* temp = SceneLookups::child(gang, "Gang_Card_Temp" + std::to_string(slot));
+        onClick(temp, "QXMJButton_GangCard", [this, temp] {
+            pressOperation(model_->offer().ChooseGang(static_cast<uint8_t>(temp->getTag())));
+        });
+    }
+    onClick(root_.get(), "QXMJButton_QuXiaoTuoGuan", [this] { model_->CancelTrustee(); afterModelChange(); });
+    onClick(root_.get(), "Button_ready", [this] {
+        sendReady();
+        show(root_.get(), "Button_ready", false);
+    });
+}
+
+void QXMJGameScence::EnterScence()
+{
+    setVisible(true);
+    if (replay_) {
+        unschedule("QXMJ record");
+        replay_.reset();
+        if (record_) record_->setVisible(false);
+    }
+    const uint16_t kind = GV::GetGameKindID();
+    if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
+    Refresh();
+}
+
+void QXMJGameScence::EnterRoom(uint16_t kind, uint32_t ruleWord)
+{
+    model_->EnterRoom(kind, ruleWord);
+    if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
+    closeResult();
+    raised_ = 0;
+    raisedIndex_ = -1;
+    Refresh();
+}
+
+void QXMJGameScence::SetLocalChair(uint16_t chair)
+{
+    model_->SetLocalChair(chair);
+    Refresh();
+}
+
+void QXMJGameScence::LocalPlayerEnter() { SetLocalChair(getSelfChairID()); }
+
+bool QXMJGameScence::IsInGame()
+{
+    return model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt;
+}
+
+bool QXMJGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
+
+void QXMJGameScence::HideAll()
+{
+    for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode"})
+        show(root_.get(), n, false);
+}
+
+Node* QXMJGameScence::seatNode(int view) const
+{
+    return view >= 0 && view < kMaxChairs ? seats_[view].root : nullptr;
+}
+
+std::vector<Node*> QXMJGameScence::handTiles() const
+{
+    std::vector<Node*> out;
+    if (seats_[0].hand)
+        for (Node* n : seats_[0].hand->getChildren()) out.push_back(n);
+    return out;
+}
+
+Node* QXMJGameScence::visibleButton(const std::string& name) const
+{
+    Node* n = SceneLookups::descendant(root_.get(), name);
+    if (!n) return nullptr;
+    for (const Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
+}
+
+// --- messages ---
+
+void QXMJGameScence::onMessage(uint16_t sub, const void* data, int size)
+{
+    if (size < 0) return;
+    model_->OnGameMessage(sub, data, static_cast<std::size_t>(size));
+    afterModelChange();
+}
+
+bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
+{
+    if (size < 0) return true;
+    // The free snapshot and the play snapshot differ in size; the play one carries the deal.
+    const uint8_t status = static_cast<std::size_t>(size) == sizeof(CMD_S_StatusFree) ? GS_MJ_FREE : GS_MJ_PLAY;
+    model_->OnSceneMessage(status, data, static_cast<std::size_t>(size));
+    closeResult();
+    afterModelChange();
+    return true;
+}
+
+void QXMJGameScence::afterModelChange()
+{
+    handleCues();
+    planAuto();
+    Refresh();
+}
+
+void QXMJGameScence::handleCues()
+{
+    for (const TableCue& c : model_->TakeCues()) {
+        switch (c.kind) {
+        case TableCue::Kind::GameStarted:
+            closeResult();
+            raised_ = 0;
+            raisedIndex_ = -1;
+            show(root_.get(), "Button_ready", false);
+            break;
+        case TableCue::Kind::DealEnded: scheduleResult(); break;
+        default: break;
+        }
+    }
+}
+
+void QXMJGameScence::planAuto()
+{
+    const PendingAuto p = model_->pendingAuto();
+    if (p.action == AutoAction::None) {
+        unschedule("QXMJ auto");
+        return;
+    }
+    scheduleOnce([this, a = p.action](float) {
+        model_->RunAuto(a);
+        afterModelChange();
+    }, "QXMJ auto", static_cast<float>(p.delay));
+}
+
+// --- presses ---
+
+void QXMJGameScence::pressOperation(const std::optional<OperateCommand>& command)
+{
+    show(root_.get(), "ChiCardBg", false);
+    show(root_.get(), "GangCardBg", false);
+    if (!command) return;
+    unschedule("QXMJ auto");
+    model_->Operate(command);
+    afterModelChange();
+}
+
+void QXMJGameScence::onHandTile(uint8_t tile, int index)
+{
+    if (!model_->CanTouchHand()) return;
+    if (raised_ == tile && raisedIndex_ == index) {
+        raised_ = 0;
+        raisedIndex_ = -1;
+        model_->Discard(tile);
+        afterModelChange();
+        return;
+    }
+    raised_ = tile;
+    raisedIndex_ = index;
+    Refresh();
+}
+
+namespace {
+
+void tileOnButton(Button* b, uint8_t tile)
+{
+    if (!b) return;
+    const std::string name = wholeTile(tile);
+    if (!pictureExists(name)) ++g_missingPictures;
+    b->loadTextures(name, name);
+}
+
+// A choice panel sized for its count, with one slot shown per choice; fill dresses slot i.
+void openChoice(Node* root, const char* panelName, const char* slotPrefix, std::size_t count,
+                const std::function<void(Node* slot, std::size_t i)>& fill)
+{
+    Node* panel = SceneLookups::child(root, panelName);
+    if (!panel) return;
+    const auto* info = engine::SceneUserInfo::of(panel);
+    const auto size = info ? info->point(count > 2 ? "ThreeSize" : "TowSize") : std::nullopt;
+    if (size) panel->setContentSize({size->x, size->y});
+    for (std::size_t slot = 1; slot <= 3; ++slot) {
+        Node* temp = SceneLookups::child(panel, slotPrefix + std::to_string(slot));
+        if (!temp) continue;
+        temp->setVisible(slot <= count);
+        if (slot <= count) fill(temp, slot - 1);
+    }
+    panel->setVisible(true);
+}
+
+}  // namespace
+
+void QXMJGameScence::openChiChoice()
+{
+    const auto& choices = model_->offer().chiChoices;
+    openChoice(root_.get(), "ChiCardBg", "Chi_Card_Temp", choices.size(), [&](Node* slot, std::size_t i) {
+        slot->setTag(static_cast<int>(choices[i].kind));
+        for (int k = 0; k < 3; ++k)
+            tileOnButton(SceneLookups::child<Button>(slot, "QXMJButton_ChiCard" + std::to_string(k)), choices[i].tiles[k]);
+    });
+}
+
+void QXMJGameScence::openGangChoice()
+{
+    // Three places on the panel; the model offers every candidate, the first three are laid out.
+    const auto& choices = model_->offer().gangChoices;
+    openChoice(root_.get(), "GangCardBg", "Gang_Card_Temp", choices.size(), [&](Node* slot, std::size_t i) {
+        slot->setTag(choices[i]);
+        tileOnButton(SceneLookups::child<Button>(slot, "QXMJButton_GangCard"), choices[i]);
+    });
+}
+
+// --- drawing ---
+
+void QXMJGameScence::Refresh()
+{
+    for (int v = 0; v < kMaxChairs; ++v) drawSeat(v);
+    drawClock();
+    drawLaizi();
+    drawRoomInfo();
+    drawOffer();
+    drawPointer();
+    if (Node* t = SceneLookups::child(root_.get(), "TuoGuanStateNode")) t->setVisible(model_->localTrustee());
+}
+
+void QXMJGameScence::drawSeat(int view)
+{
+    SeatNodes& s = seats_[view];
+    if (!s.root) return;
+    const QXMJSeatModel* seat = seatAt(view);
+    s.root->setVisible(seat != nullptr);
+    if (!seat) return;
+    const uint16_t chair = chairAt(view);
+    if (s.head) {
+        s.head->setVisible(true);
+        GamePlayer* p = getPlayerByChairID(chair);
+        if (s.name && replay_ && chair < replay_->data().players.size())
+            s.name->setString(utility::a_u8(replay_->data().players[chair].nickname));
+        else if (s.name)
+            s.name->setString(p ? p->GetNickName() : std::string());
+        if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
+        if (s.trustee) s.trustee->setVisible(seat->trustee());
+    }
+    if (s.ready) s.ready->setVisible(false);
+    // Everything the tile rows are drawn from: a message that changes none of it (a trustee mark,
+    // the clock) leaves the rows as they are.
+    std::vector<uint8_t> key{seat->tilesKnown(), seat->getChiHuCard(), model_->laizi(), seat->handCount()};
+    key.insert(key.end(), seat->hand().begin(), seat->hand().end());
+    for (const Weave& w : seat->weaves()) {
+        for (int b = 0; b < 4; ++b) key.push_back(static_cast<uint8_t>(w.kind >> (8 * b)));
+        key.push_back(w.centre);
+        key.push_back(w.open);
+    }
+    key.push_back(0xFF);
+    key.insert(key.end(), seat->discards().begin(), seat->discards().end());
+    key.push_back(0xFF);
+    key.insert(key.end(), seat->gangRow().begin(), seat->gangRow().end());
+    if (view == 0) {
+        key.push_back(raised_);
+        key.push_back(static_cast<uint8_t>(raisedIndex_ + 1));
+    }
+    if (key == s.drawn) return;
+    s.drawn = std::move(key);
+    float pos = 0;
+    drawWeaves(view, *seat, pos);
+    drawHand(view, *seat, pos);
+    drawDiscards(view, *seat);
+    drawGangRow(view, *seat);
+    if (s.hu) {
+        s.hu->removeAllChildren();
+        if (seat->getChiHuCard() != 0) s.hu->addChild(seatTile(TileArt::Form::Ming, view, seat->getChiHuCard()));
+    }
+}
+
+void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
+{
+    Node* row = seats_[view].weaves;
+    if (!row) return;
+    row->removeAllChildren();
+    const Vec2 step = weaveStep(view);
+    const float len = stepLength(step);
+    int index = 0;
+    for (const Weave& w : seat.weaves()) {
+        std::vector<uint8_t> tiles;
+        if (w.kind & kChiMask) {
+            // The run's lowest tile first, whichever tile was taken.
+            const int low = (w.kind & WIK_LEFT) ? w.centre : (w.kind & WIK_CENTER) ? w.centre - 1 : w.centre - 2;
+            for (int k = 0; k < 3; ++k) tiles.push_back(static_cast<uint8_t>(low + k));
+        } else if (IsGangCode(w.kind)) {
+            tiles.assign(4, w.centre);
+        } else if (w.kind & WIK_SINGLE_GANG) {
+            tiles.assign(1, w.centre);
+        } else {
+            tiles.assign(3, w.centre);
+        }
+        for (std::size_t k = 0; k < tiles.size(); ++k) {
+            // A concealed gang shows its backs, the last tile face up so the table knows what it is.
+            const bool back = !w.open && k + 1 < tiles.size();
+            auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
+            const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
+            t->setPosition(step.x / len * d, step.y / len * d);
+            row->addChild(t, zOf(view, index++));
+            pos += len;
+        }
+        pos += 10;
+    }
+}
+
+void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
+{
+    Node* row = seats_[view].hand;
+    if (!row) return;
+    row->removeAllChildren();
+    // Tiles shown face up on a side seat lie flat and need the room of a meld tile.
+    const bool sideFaceUp = (view == 1 || view == 3) && seat.tilesKnown();
+    const Vec2 step = sideFaceUp ? Vec2{0, view == 1 ? 32.0f : -32.0f} : handStep(view);
+    const float len = stepLength(step);
+    const auto hand = seat.hand();
+    const bool own = view == 0 && seat.tilesKnown();
+    // A hand of 3n + 2 holds a fresh draw: it stands apart at the end.
+    const bool drawn = hand.size() % 3 == 2;
+    if (pos > 0) pos += 6;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        if (drawn && i + 1 == hand.size()) pos += 16;
+        RefPtr<ImageView> t;
+        if (seat.tilesKnown() && hand[i] != 0)
+            t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i]);
+        else
+            t = seatTile(TileArt::Form::Hide, view, 0);
+        const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
+        Vec2 p{step.x / len * d, step.y / len * d};
+        if (own) {
+            const uint8_t tile = hand[i];
+            if (tile == raised_ && static_cast<int>(i) == raisedIndex_) p.y += kRaise;
+            if (tile == model_->laizi() && tile != 0) addLaiziMark(t.get(), true);
+            const int index = static_cast<int>(i);
+            t->setTouchEnabled(true);
+            t->addClickEventListener([this, tile, index](engine::Ref*) { onHandTile(tile, index); });
+            t->setName("Card" + std::to_string(i));
+        }
+        t->setPosition(p);
+        row->addChild(t, zOf(view, static_cast<int>(i)));
+        pos += len;
+    }
+}
+
+void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
+{
+    Node* row = seats_[view].discards;
+    if (!row) return;
+    row->removeAllChildren();
+    const Vec2 step = pointOf(row, "OutAddPos", {40, 0});
+    const Vec2 next = pointOf(row, "NextAddPos", {0, 52});
+    const auto& tiles = seat.discards();
+    for (std::size_t n = 0; n < tiles.size(); ++n) {
+        // Two rows of ten; every discard after the twentieth carries on the second row.
+        const bool second = n >= 10;
+        const float k = static_cast<float>(second ? n - 10 : n);
+        auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
+        t->setPosition(step.x * k + (second ? next.x : 0), step.y * k + (second ? next.y : 0));
+        t->setName("QXMJ_OUT_" + std::to_string(view));
+        // The row nearer the seat is drawn in front of the one behind it.
+        const int base = view == 0 ? (second ? 0 : 100) : view == 2 ? (second ? 100 : 0) : 0;
+        row->addChild(t, base + zOf(view, static_cast<int>(n)));
+    }
+}
+
+void QXMJGameScence::drawGangRow(int view, const QXMJSeatModel& seat)
+{
+    Node* row = seats_[view].gangRow;
+    if (!row) return;
+    row->removeAllChildren();
+    const Vec2 step = pointOf(seats_[view].discards, "OutAddPos", {40, 0});
+    int i = 0;
+    for (uint8_t tile : seat.gangRow()) {
+        auto t = seatTile(TileArt::Form::Out, view, tile);
+        t->setPosition(step.x * i, step.y * i);
+        addLaiziMark(t.get(), tile == model_->laizi());
+        row->addChild(t, zOf(view, i));
+        ++i;
+    }
+}
+
+void QXMJGameScence::drawClock()
+{
+    Node* clock = SceneLookups::child(root_.get(), "TimeNode");
+    if (!clock) return;
+    const bool running = !replay_ && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt);
+    clock->setVisible(running);
+    putText(clock, "Text_count", "剩余 " + std::to_string(model_->wallLeft()) + " 张");
+    const uint16_t chair = model_->current();
+    const int view = model_->viewOfChair(chair);
+    Node* pointer = SceneLookups::child(clock, "TimePointNode");
+    if (pointer) {
+        pointer->setVisible(view >= 0);
+        // The arrow points down at the own seat; the others are a quarter turn each, counter-clockwise.
+        static const float kAngles[4] = {0, -90, 180, 90};
+        if (view >= 0) pointer->setRotation(kAngles[view]);
+    }
+    if (chair != clockChair_) {
+        clockChair_ = chair;
+        secondsLeft_ = kTurnSeconds;
+        if (view >= 0) {
+            schedule([this](float) {
+                if (secondsLeft_ > 0) --secondsLeft_;
+                if (Node* c = SceneLookups::child(root_.get(), "TimeNode"))
+                    putText(c, "ActPlayerLastTime", std::to_string(secondsLeft_));
+            }, "QXMJ clock", 1.0f);
+        } else {
+            unschedule("QXMJ clock");
+        }
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", secondsLeft_);
+    putText(clock, "ActPlayerLastTime", view >= 0 ? buf : "");
+}
+
+void QXMJGameScence::drawLaizi()
+{
+    Node* panel = SceneLookups::child(root_.get(), "Panel_shengyu");
+    if (!panel) return;
+    const uint8_t laizi = replay_ ? replay_->data().laizi : model_->laizi();
+    panel->setVisible(laizi != 0);
+    Node* slot = SceneLookups::child(panel, "sprite_lai");
+    if (!slot) return;
+    slot->removeAllChildren();
+    if (laizi != 0) {
+        auto t = picture(wholeTile(laizi));
+        t->setAnchorPoint({0.5f, 0.5f});
+        slot->addChild(t);
+    }
+}
+
+void QXMJGameScence::drawRoomInfo()
+{
+    Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo");
+    if (!info) return;
+    putText(info, "Text_roomNum", roomNumber_ ? "房号 " + std::to_string(roomNumber_) : std::string());
+    const Variant v{model_->kind(), model_->ruleWord()};
+    const double base = RoomBaseScore(v);
+    putText(info, "Text_difen", base > 0 ? scriptText(BaseScoreIsCap(v) ? "jiesuanFengDing" : "jiesuanDiFen") + isLastZeroStr(base)
+                                         : std::string());
+}
+
+void QXMJGameScence::drawOffer()
+{
+    Node* area = SceneLookups::child(root_.get(), "SelfActionNode");
+    if (!area) return;
+    const QXMJOffer& o = model_->offer();
+    area->setVisible(o.shown);
+    const bool flags[] = {o.pass, o.liang, o.liangCancel, o.chi, o.peng, o.gang, o.hu};
+    Vec2 at = pointOf(area, "StartPos", {620, 215});
+    const Vec2 add = pointOf(area, "AddPos", {105, 0});
+    for (int i = 0; i < 7; ++i) {
+        Node* b = SceneLookups::child(area, kOperationButtons[i]);
+        if (!b) continue;
+        const bool on = o.shown && flags[i];
+        b->setVisible(on);
+        if (!on) continue;
+        at = {at.x + add.x, at.y + add.y};
+        b->setPosition(at);
+        // The offered tile above the button, when the offer names one.
+        if (Node* card = SceneLookups::child(b, std::string(kOperationButtons[i]) + "_Card"))
+            card->setVisible(false);
+    }
+    if (auto* chi = SceneLookups::child<Button>(area, "QXMJButton_ChiAction")) {
+        const auto* info = engine::SceneUserInfo::of(chi);
+        const std::string* look = info ? info->value(o.chiLaiziLook ? "LaiImage" : "NomalImage") : nullptr;
+        if (look && o.chi) chi->loadTextures(*look, *look);
+    }
+    if (!o.shown) {
+        show(root_.get(), "ChiCardBg", false);
+        show(root_.get(), "GangCardBg", false);
+    }
+}
+
+void QXMJGameScence::drawPointer()
+{
+    Node* pointer = SceneLookups::child(root_.get(), "MJPoint");
+    if (!pointer) return;
+    pointer->setVisible(false);
+    for (int v = 0; v < kMaxChairs; ++v) {
+        const QXMJSeatModel* seat = seatAt(v);
+        Node* row = seats_[v].discards;
+        if (!seat || !row || !seat->pointerShown() || row->getChildren().empty()) continue;
+        // The latest discard is the last one laid.
+        Node* last = nullptr;
+        for (Node* n : row->getChildren()) last = n;
+        const Vec2 p = last->getPosition();
+        const engine::Size s = last->getContentSize();
+        // On the side of the tile where no discard of the seat lies yet: above on the own seat and
+        // the right, below on the top seat, to the right of the left seat's column.
+        Vec2 at{p.x, p.y + s.height + 14};
+        float turn = 0;
+        if (v == 2) at = {p.x, p.y - 14}, turn = 180;
+        if (v == 3) at = {p.x + s.width / 2 + 16, p.y + s.height / 2}, turn = 90;
+        pointer->setPosition(row->getPosition().x + at.x, row->getPosition().y + at.y);
+        pointer->setRotation(turn);
+        pointer->setVisible(true);
+    }
+}
+
+// --- round result, room end, dismiss ---
+
+void QXMJGameScence::scheduleResult()
+{
+    resultPending_ = true;
+    scheduleOnce([this](float) { showResult(); }, "QXMJ result", kResultDelay);
+}
+
+void QXMJGameScence::showResult()
+{
+    resultPending_ = false;
+    const auto& end = model_->lastGameEnd();
+    if (!end) return;
+    if (!result_) {
+        result_ = engine::SceneReader::instance().load(kResultFile);
+        addChild(result_.get(), 50);
+        onClick(result_.get(), "QXMJButton_JieSuanStart", [this] {
+            closeResult();
+            model_->defaultState();
+            sendReady();
+            Refresh();
+        });
+        onClick(result_.get(), "Button_GameEnd", [this] {
+            closeResult();
+            showRoomEnd();
+        });
+        onClick(result_.get(), "QXMJButton_JieSuanShare", [] {});
+    }
+    ResultInput in;
+    in.variant = {model_->kind(), model_->ruleWord()};
+    in.end = &*end;
+    in.localChair = model_->localChair();
+    in.gangTiles = model_->gangTiles();
+    in.laizi = model_->laizi();
+    in.pizi = model_->pizi();
+    in.baseScore = RoomBaseScore(in.variant);
+    for (int v = 0; v < kMaxChairs; ++v) {
+        in.chairByView[v] = model_->chairOfView(v);
+        if (const QXMJSeatModel* s = model_->seatOfView(v)) in.holdsWinTile[v] = s->getChiHuCard() != 0;
+    }
+    // holdsWinTile is by chair.
+    std::array<bool, kMaxChairs> byChair{};
+    for (int v = 0; v < kMaxChairs; ++v)
+        if (in.chairByView[v] != kInvalidChair && in.chairByView[v] < kMaxChairs) byChair[in.chairByView[v]] = in.holdsWinTile[v];
+    in.holdsWinTile = byChair;
+    const RoundResult r = BuildRoundResult(in);
+
+    if (auto* top = SceneLookups::descendant<ImageView>(result_.get(), "Image_top"))
+        top->loadTexture("platform/ExitUi/image/GameEnd/top_" + std::to_string(std::clamp(r.banner, 1, 4)) + ".png");
+    for (int row = 0; row < kMaxChairs; ++row) {
+        Node* line = SceneLookups::descendant(result_.get(), "Player" + std::to_string(row));
+        if (!line) continue;
+        const uint16_t chair = model_->chairOfView(row);
+        const bool used = chair != kInvalidChair && chair < kMaxChairs;
+        line->setVisible(used);
+        if (!used) continue;
+        const ResultSeat& rs = r.seats[chair];
+        GamePlayer* p = getPlayerByChairID(chair);
+        putText(line, "Text_name", p ? p->GetNickName() : std::string());
+        putText(line, "Text_fen", rs.score);
+        putText(line, "Text_info", rs.info);
+        if (auto* hu = SceneLookups::child<ImageView>(line, "Image_huType")) {
+            hu->setVisible(!rs.huType.empty());
+            if (!rs.huType.empty()) hu->loadTexture(rs.huType);
+        }
+        if (auto* mark = SceneLookups::child<ImageView>(line, "Image_jinding")) {
+            mark->setVisible(!rs.jinding.empty());
+            if (!rs.jinding.empty()) mark->loadTexture(rs.jinding);
+        }
+        if (Node* cards = SceneLookups::child(line, "CardNode")) {
+            cards->removeAllChildren();
+            const GameEndSeat& es = end->seats[chair];
+            float x = 0;
+            for (const Weave& w : es.weaves) {
+                const int n = IsGangCode(w.kind) ? 4 : (w.kind & WIK_SINGLE_GANG) ? 1 : 3;
+                const int low = (w.kind & WIK_LEFT) ? w.centre : (w.kind & WIK_CENTER) ? w.centre - 1
+                              : (w.kind & WIK_RIGHT) ? w.centre - 2 : w.centre;
+                for (int k = 0; k < n; ++k) {
+                    const uint8_t tile = static_cast<uint8_t>((w.kind & kChiMask) ? low + k : w.centre);
+                    auto t = picture(wholeTile(tile));
+                    t->setAnchorPoint({0, 0});
+                    t->setPosition(x, 0);
+                    cards->addChild(t);
+                    x += 48;
+                }
+                x += 10;
+            }
+            for (uint8_t tile : es.hand) {
+                if (tile == 0) continue;
+                auto t = picture(wholeTile(tile));
+                t->setAnchorPoint({0, 0});
+                t->setPosition(x, 0);
+                cards->addChild(t);
+                x += 48;
+            }
+        }
+    }
+    if (Node* gang = SceneLookups::descendant(result_.get(), "Node_gang")) {
+        gang->removeAllChildren();
+        float x = 0;
+        for (const auto& place : r.gangPlaces) {
+            auto t = picture(wholeTile(place.tile));
+            t->setAnchorPoint({0, 0.5f});
+            t->setScale(0.7f);
+            t->setPosition(x, 0);
+            addLaiziMark(t.get(), place.laizi);
+            gang->addChild(t);
+            x += 40;
+        }
+    }
+    const Variant v{model_->kind(), model_->ruleWord()};
+    putText(result_.get(), "Text_difen",
+            in.baseScore > 0 ? scriptText(BaseScoreIsCap(v) ? "jiesuanFengDing" : "jiesuanDiFen") + isLastZeroStr(in.baseScore)
+                             : std::string());
+    const bool roomOver = roomEndInfo_.has_value();
+    show(result_.get(), "QXMJButton_JieSuanStart", !roomOver);
+    show(result_.get(), "Button_GameEnd", roomOver);
+    result_->setVisible(true);
+}
+
+void QXMJGameScence::closeResult()
+{
+    unschedule("QXMJ result");
+    resultPending_ = false;
+    if (result_) result_->setVisible(false);
+}
+
+void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
+{
+    if (!info) return;
+    roomNumber_ = info->dwRoomNum;
+    roomUsers_ = info->kUserID;
+    if (info->bGameRuleIdex != model_->ruleWord() || model_->kind() == 0) {
+        const uint16_t kind = model_->kind() ? model_->kind() : GV::GetGameKindID();
+        if (SeatsOfKind(kind) > 0) EnterRoom(kind, info->bGameRuleIdex);
+    }
+    model_->SetRoomProgress(info->dwPlayCout, info->dwPlayTotal);
+    for (int v = 0; v < kMaxChairs; ++v) {
+        const uint16_t chair = model_->chairOfView(v);
+        if (seats_[v].score && chair < info->kTotalScore.size())
+            seats_[v].score->setString(isLastZeroStr(info->kTotalScore[chair]));
+    }
+    if (Node* i = SceneLookups::child(root_.get(), "Panel_Roominfo"))
+        putText(i, "Text_playcount", PlayCountText(info->dwPlayCout, info->dwPlayTotal, IsInGame()));
+    Refresh();
+}
+
+void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
+{
+    if (!info) return;
+    roomEndInfo_ = *info;
+    // The last deal's result stays first: its button then leads to the room end.
+    if (resultPending_ || (result_ && result_->isVisible())) {
+        if (result_) {
+            show(result_.get(), "QXMJButton_JieSuanStart", false);
+            show(result_.get(), "Button_GameEnd", true);
+        }
+        return;
+    }
+    showRoomEnd();
+}
+
+void QXMJGameScence::showRoomEnd()
+{
+    if (!roomEndInfo_) return;
+    if (!roomEnd_) {
+        roomEnd_ = engine::SceneReader::instance().load(kRoomEndFile);
+        addChild(roomEnd_.get(), 60);
+        onClick(roomEnd_.get(), "QXMJButton_GameExit", [this] {
+            roomEnd_->setVisible(false);
+            ExitGame();
+        });
+        onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [] {});
+    }
+    const auto& info = *roomEndInfo_;
+    double best = 0;
+    for (double s : info.kPlayerScore) best = std::max(best, s);
+    for (int i = 0; i < kMaxChairs; ++i) {
+        Node* col = SceneLookups::descendant(roomEnd_.get(), "PrivateEndPlayer" + std::to_string(i));
+        if (!col) continue;
+        const bool used = i < model_->seats() && static_cast<std::size_t>(i) < info.kPlayerScore.size();
+        col->setVisible(used);
+        if (!used) continue;
+        GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
+        putText(col, "Text_name", p ? p->GetNickName() : std::string());
+        putText(col, "Text_fen", std::string());
+        putText(col, "TotalScore", isLastZeroStr(info.kPlayerScore[i]));
+        show(col, "DaYingJia", best > 0 && info.kPlayerScore[i] == best);
+    }
+    roomEnd_->setVisible(true);
+}
+
+void QXMJGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (info) showDismiss(*info);
+}
+
+void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
+{
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        addChild(dismiss_.get(), 55);
+        onClick(dismiss_.get(), "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_SureeDismissPrivate();
+        });
+        onClick(dismiss_.get(), "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    const uint32_t agree = std::min(info.dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info.dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    // Everybody refused or everybody answered ends the vote: the panel goes.
+    if (agree == 0 && refuse == 0) {
+        dismiss_->setVisible(false);
+        return;
+    }
+    const uint16_t self = model_->localChair();
+    bool answered = false;
+    for (int i = 0; i < kMaxChairs; ++i) {
+        const bool used = i < model_->seats();
+        show(dismiss_.get(), ("DissPrivateName" + std::to_string(i)).c_str(), used);
+        show(dismiss_.get(), ("DissPrivateState" + std::to_string(i)).c_str(), used);
+        if (!used) continue;
+        std::string state = scriptText("wait_for_private_dismiss");
+        for (uint32_t k = 0; k < agree; ++k)
+            if (info.dwAgreeChair[k] == static_cast<uint32_t>(i)) state = scriptText("yes_for_private_dismiss");
+        for (uint32_t k = 0; k < refuse; ++k)
+            if (info.dwRefuseChair[k] == static_cast<uint32_t>(i)) state = scriptText("no_for_private_dismiss");
+        if (i == self && state != scriptText("wait_for_private_dismiss")) answered = true;
+        GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(i)).c_str(),
+                p ? p->GetNickName() : std::to_string(i + 1));
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(i)).c_str(), state);
+    }
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info.dwSecondsLeft));
+    show(dismiss_.get(), "Button_DismissPrivate", !answered);
+    show(dismiss_.get(), "Button_DismissPrivateNot", !answered);
+    dismiss_->setVisible(true);
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+// --- replay ---
+
+const QXMJSeatModel* QXMJGameScence::seatAt(int view) const
+{
+    return replay_ ? replay_->seatOfView(view) : model_->seatOfView(view);
+}
+
+uint16_t QXMJGameScence::chairAt(int view) const
+{
+    if (!replay_) return model_->chairOfView(view);
+    for (uint16_t c = 0; c < kMaxChairs; ++c)
+        if (replay_->viewOfChair(c) == view) return c;
+    return kInvalidChair;
+}
+
+bool QXMJGameScence::StartRecord(datastream& stream)
+{
+    auto replay = std::make_unique<QXMJReplay>();
+    const uint32_t viewer = CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID;
+    if (!replay->Start(stream, viewer)) {
+        engine::log("QXMJGameScence::StartRecord: no deal in the record");
+        return false;
+    }
+    const uint16_t kind = static_cast<uint16_t>(replay->data().kindId);
+    closeResult();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    if (dismiss_) dismiss_->setVisible(false);
+    model_->EnterRoom(SeatsOfKind(kind) > 0 ? kind : model_->kind(), replay->data().ruleWord);
+    if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
+    replay_ = std::move(replay);
+    if (!record_) {
+        record_ = engine::SceneReader::instance().load(kRecordFile);
+        addChild(record_.get(), 45);
+        onClick(record_.get(), "Button_GameRecordPlay", [this] { Button_GameRecordPlay(); });
+        onClick(record_.get(), "Button_GameRecordPase", [this] { Button_GameRecordPase(); });
+        onClick(record_.get(), "Button_GameRecordLeft", [this] { Button_GameRecordLeft(); });
+        onClick(record_.get(), "Button_GameRecordRight", [this] { Button_GameRecordRight(); });
+        onClick(record_.get(), "Button_GameRecordExit", [this] { Button_GameRecordExit(); });
+    }
+    record_->setVisible(true);
+    show(record_.get(), "Button_GameRecordPlay", true);
+    show(record_.get(), "Button_GameRecordPase", false);
+    putText(record_.get(), "GameRecordPercentTxt", "0%");
+    HideAll();
+    setVisible(true);
+    Refresh();
+    return true;
+}
+
+void QXMJGameScence::Button_GameRecordPlay()
+{
+    if (!replay_) return;
+    unschedule("QXMJ record");
+    const bool more = !replay_->ended();
+    show(record_.get(), "Button_GameRecordPlay", !more);
+    show(record_.get(), "Button_GameRecordPase", more);
+    if (more) scheduleOnce([this](float) { NextRecordAction(); }, "QXMJ record", static_cast<float>(replay_->delay()));
+}
+
+void QXMJGameScence::Button_GameRecordPase()
+{
+    unschedule("QXMJ record");
+    show(record_.get(), "Button_GameRecordPlay", true);
+    show(record_.get(), "Button_GameRecordPase", false);
+}
+
+void QXMJGameScence::Button_GameRecordLeft()
+{
+    if (replay_) replay_->Slower();
+}
+
+void QXMJGameScence::Button_GameRecordRight()
+{
+    if (replay_) replay_->Faster();
+}
+
+void QXMJGameScence::NextRecordAction()
+{
+    if (!replay_ || !isVisible() || !replay_->Next()) {
+        Button_GameRecordPase();
+        putText(record_.get(), "GameRecordPercentTxt", "100%");
+        return;
+    }
+    putText(record_.get(), "GameRecordPercentTxt", std::to_string(replay_->percent()) + "%");
+    Refresh();
+    Button_GameRecordPlay();
+}
+
+void QXMJGameScence::Button_GameRecordExit()
+{
+    unschedule("QXMJ record");
+    replay_.reset();
+    if (record_) record_->setVisible(false);
+    model_->defaultState();
+    setVisible(false);
+    QX::GameScreens::get().InHomeScence();
+    QX::GameScreens::get().exitRecord();
+}
+
+void QXMJGameScence::ExitGame()
+{
+    if (replay_) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+namespace {
+
+engine::Node* shown(engine::Node* parent, const std::string& name)
+{
+    engine::Node* n = parent ? SceneLookups::descendant(parent, name) : nullptr;
+    for (const engine::Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
+}
+
+engine::Node* choiceSlot(engine::Node* root, const char* panel, const char* slotPrefix, int tag, const char* button)
+{
+    engine::Node* p = shown(root, panel);
+    for (int i = 1; p && i <= 3; ++i) {
+        engine::Node* slot = SceneLookups::child(p, slotPrefix + std::to_string(i));
+        if (slot && slot->isVisible() && slot->getTag() == tag) return SceneLookups::child(slot, button);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Node* QXMJGameScence::NextPressNode()
+{
+    if (replay_ || roomEndShown() || resultPending_) return nullptr;
+    if (result_ && result_->isVisible())
+        return roomEndInfo_ ? shown(result_.get(), "Button_GameEnd") : shown(result_.get(), "QXMJButton_JieSuanStart");
+    const Press p = NextPress(*model_);
+    switch (p.kind) {
+    case Press::Kind::Hu: return visibleButton("QXMJButton_HuAction");
+    case Press::Kind::Peng: return visibleButton("QXMJButton_PengAction");
+    case Press::Kind::Pass: return visibleButton("QXMJButton_GuoAction");
+    case Press::Kind::Liang: return visibleButton("QXMJButton_liangAction");
+    case Press::Kind::Chi:
+        if (Node* n = choiceSlot(root_.get(), "ChiCardBg", "Chi_Card_Temp", static_cast<int>(p.chiKind), "QXMJButton_ChiCard1"))
+            return n;
+        return visibleButton("QXMJButton_ChiAction");
+    case Press::Kind::Gang:
+        if (Node* n = choiceSlot(root_.get(), "GangCardBg", "Gang_Card_Temp", p.tile, "QXMJButton_GangCard")) return n;
+        return visibleButton("QXMJButton_GangAction");
+    case Press::Kind::Discard: {
+        const QXMJSeatModel* seat = model_->seatOfView(0);
+        if (!seat) return nullptr;
+        int index = raised_ == p.tile ? raisedIndex_ : -1;
+        const auto hand = seat->hand();
+        for (int i = 0; index < 0 && i < static_cast<int>(hand.size()); ++i)
+            if (hand[i] == p.tile) index = i;
+        return index < 0 ? nullptr : shown(seats_[0].hand, "Card" + std::to_string(index));
+    }
+    case Press::Kind::None: break;
+    }
+    return nullptr;
+}
+
+}  // namespace QXMJ

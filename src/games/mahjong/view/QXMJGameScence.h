@@ -1,0 +1,171 @@
+#pragma once
+
+// The mahjong table on screen: one scene serves every mahjong kind. It feeds each game message and
+// snapshot to the table model, sends the model's commands, and draws the model after every message:
+// the four seats, the clock of the current chair, the wall count, the laizi, the operation buttons
+// and their choices, the round result, the room end and the dismiss vote. The local hand is touched
+// here: a tap raises a tile, a second tap on it discards it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/scene/GameBase.h"
+#include "kit/records/CMD_Private.h"
+#include "games/mahjong/model/QXMJReplay.h"
+#include "games/mahjong/model/QXMJRules.h"
+#include "games/mahjong/model/QXMJTableModel.h"
+
+namespace engine { namespace ui { class Button; class Text; class ImageView; } }
+
+namespace QXMJ {
+
+class QXMJGameScence : public GameBase {
+public:
+    static constexpr const char* kTableFile = "GameQXMJ/Games/GamesNode.csb";
+    static constexpr const char* kResultFile = "platform/ExitUi/GameEndNode.csb";
+    static constexpr const char* kRoomEndFile = "GameQXMJ/ScencePrivate/PrivateEndPlane.csb";
+    static constexpr const char* kDismissFile = "GameQXMJ/GamePrivate/PrivateDismissPlane.csb";
+    static constexpr const char* kRecordFile = "GameQXMJ/Games/GameRecordControlPlane.csb";
+    static constexpr uint32_t kSoundFamily = 1;
+    static constexpr uint32_t kOptionWord = 16;
+    static constexpr float kResultDelay = 3.0f;  // the deal's last move stays on show this long
+    static constexpr int kTurnSeconds = 12;
+    static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
+    static constexpr int kTileStyle = 1;
+
+    QXMJGameScence();
+    ~QXMJGameScence() override;
+
+    // The live table of the kind of the moment (the device record's kind).
+    void EnterScence();
+    // A room of this kind and rule word: seats made, title and rule texts set.
+    void EnterRoom(uint16_t kind, uint32_t ruleWord);
+    void SetLocalChair(uint16_t chair);
+
+    QXMJTableModel& model() { return *model_; }
+    const QXMJTableModel& model() const { return *model_; }
+
+    // Draws the whole table from the model.
+    void Refresh();
+    void HideAll();
+    bool roomEndShown() const;
+
+    // --- kernel sink ---
+    bool OnEventSceneMessage(void* data, int size) override;
+    void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
+    void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    bool IsInGame() override;
+    void LocalPlayerEnter() override;
+    void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // A recorded deal, played back step by step on the same seats, in 2D.
+    bool StartRecord(datastream& stream) override;
+    void ExitGame() override;
+
+    // --- the replay's controls ---
+    void Button_GameRecordPlay();
+    void Button_GameRecordPase();
+    void Button_GameRecordLeft();   // slower
+    void Button_GameRecordRight();  // faster
+    void Button_GameRecordExit();
+    const QXMJReplay* replay() const { return replay_.get(); }
+    engine::Node* recordPanel() const { return record_.get(); }
+
+    // --- what the view shows (tests and the headless driver) ---
+    engine::Node* tableRoot() const { return root_.get(); }
+    engine::Node* seatNode(int view) const;
+    engine::Node* resultPanel() const { return result_.get(); }
+    engine::Node* roomEndPanel() const { return roomEnd_.get(); }
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    // The own hand's tile widgets in hand order, and the tile raised (0: none).
+    std::vector<engine::Node*> handTiles() const;
+    uint8_t raisedTile() const { return raised_; }
+    // The button a player presses for the named operation now, or null when none is on show.
+    engine::Node* visibleButton(const std::string& name) const;
+
+    // The widget a player would click now (the round result's button, an operation, a choice, a
+    // hand tile: once to raise it, once more to play it); null when nothing waits on the player.
+    engine::Node* NextPressNode();
+
+    // Pictures the view asked for that do not exist (counted over the program; tests read it).
+    static int missingPictures();
+    static void resetMissingPictures();
+
+    const char* typeName() const override { return "QXMJGameScence"; }
+
+private:
+    struct SeatNodes {
+        engine::Node* root = nullptr;
+        engine::Node* hand = nullptr;
+        engine::Node* weaves = nullptr;
+        engine::Node* discards = nullptr;
+        engine::Node* gangRow = nullptr;
+        engine::Node* hu = nullptr;
+        engine::Node* head = nullptr;
+        engine::ui::Text* name = nullptr;
+        engine::ui::Text* score = nullptr;
+        engine::Node* banker = nullptr;
+        engine::Node* trustee = nullptr;
+        engine::Node* ready = nullptr;
+        std::vector<uint8_t> drawn;  // what the tile rows show now; unchanged rows are not rebuilt
+    };
+
+    const QXMJSeatModel* seatAt(int view) const;
+    uint16_t chairAt(int view) const;
+    void NextRecordAction();
+    void initNet();
+    void initButton();
+    void onMessage(uint16_t sub, const void* data, int size);
+    void afterModelChange();
+    void handleCues();
+    void planAuto();
+
+    void drawSeat(int view);
+    void drawHand(int view, const QXMJSeatModel& seat, float& along);
+    void drawWeaves(int view, const QXMJSeatModel& seat, float& along);
+    void drawDiscards(int view, const QXMJSeatModel& seat);
+    void drawGangRow(int view, const QXMJSeatModel& seat);
+    void drawClock();
+    void drawLaizi();
+    void drawRoomInfo();
+    void drawOffer();
+    void drawPointer();
+
+    void onHandTile(uint8_t tile, int index);
+    void pressOperation(const std::optional<OperateCommand>& command);
+    void openChiChoice();
+    void openGangChoice();
+
+    void scheduleResult();
+    void showResult();
+    void closeResult();
+    void showRoomEnd();
+    void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+
+    std::unique_ptr<QXMJTableModel> model_;
+    std::unique_ptr<QXMJReplay> replay_;
+    engine::RefPtr<engine::Node> record_;
+    engine::RefPtr<engine::Node> root_;
+    std::array<SeatNodes, kMaxChairs> seats_{};
+    engine::RefPtr<engine::Node> result_;
+    engine::RefPtr<engine::Node> roomEnd_;
+    engine::RefPtr<engine::Node> dismiss_;
+    uint8_t raised_ = 0;
+    int raisedIndex_ = -1;
+    int secondsLeft_ = 0;
+    uint16_t clockChair_ = kInvalidChair;
+    bool resultPending_ = false;
+    std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
+    std::vector<uint32_t> roomUsers_;
+    uint32_t roomNumber_ = 0;
+};
+
+// Registers the mahjong table for its seven kinds in the game registry; false when the registry
+// refused it (a kind already served).
+bool RegisterMahjongTables();
+
+}  // namespace QXMJ

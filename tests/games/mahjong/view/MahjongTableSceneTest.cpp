@@ -1,0 +1,587 @@
+// The mahjong table booted in the client: for every kind a room is entered through the game
+// manager, the stand-in dealer's records reach the scene as the connection delivers them, and whole
+// deals are played with the table's own buttons and hand tiles, clicked through the engine's touch
+// dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/desktop/lib/TableAutoplay.h"
+#include "engine/runtime/ScriptRunner.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/mahjong/model/QXMJAutoplay.h"
+#include "games/mahjong/model/QXMJRules.h"
+#include "games/mahjong/view/QXMJGameScence.h"
+#include "tests/games/mahjong/support/RecordBytes.h"
+#include "games/tables/GameTables.h"
+#include "kit/server/GV.h"
+#include "kit/util/GbkText.h"
+#include "servers/game/mahjong/MahjongDealer.h"
+#include "tests/Main/ClientFixture.h"
+
+namespace qxtest {
+namespace {
+
+using engine::SceneLookups;
+using QXMJ::Press;
+using QXMJ::QXMJGameScence;
+using standin::mahjong::kAllChairs;
+using standin::mahjong::MahjongDealer;
+
+// The game-server link as the table sees it; keeps what the table sends.
+struct FakeLink : GameLink {
+    struct Sent {
+        uint16_t main, sub;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Sent> sent;
+    int readies = 0;
+    bool exists() const override { return true; }
+    int send(uint16_t main, uint16_t sub, const void* data, int size) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        sent.push_back({main, sub, std::vector<uint8_t>(p, p + (p ? size : 0))});
+        return 1;
+    }
+    bool sendReady() override { return ++readies, true; }
+    bool standUp() override { return true; }
+    IUserItem* meUserItem() const override { return nullptr; }
+    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
+    bool isPrivateServer() const override { return true; }
+};
+
+std::string textOf(const engine::Node* parent, const std::string& name)
+{
+    auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name);
+    return t ? t->getString() : "<none>";
+}
+
+bool shownWithAncestors(const engine::Node* n)
+{
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+class MahjongTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        QXMJGameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(missText(), "");
+        EXPECT_EQ(QXMJGameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+    // Misses in the table's own files (the game notice's files have no description yet).
+    static std::string missText()
+    {
+        std::string s;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) s += m.file + ": " + m.name + "\n";
+        return s;
+    }
+
+    QXMJGameScence* enter(uint16_t kind, uint32_t rule, int players)
+    {
+        GV::init(kind, 4, 0, "MJGame");
+        QX::GameScreens::get().HideAll();
+        auto* node = QX::QXGameManager::Instance()->EnterGame(kind, false);
+        auto* table = dynamic_cast<QXMJGameScence*>(node);
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();  // as the game manager does when it makes the game
+        table->EnterRoom(kind, rule);
+        table->SetLocalChair(0);
+        CMD_GF_Private_Room_Info info;
+        info.bGameRuleIdex = rule;
+        info.dwRoomNum = 123456;
+        info.dwPlayCout = 0;
+        info.dwPlayTotal = 2;
+        info.kTotalScore.assign(static_cast<std::size_t>(players), 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(QXMJGameScence* table, MahjongDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == kAllChairs || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    // Clicks a node the way a finger does; false when it is not on show.
+    bool click(engine::Node* n)
+    {
+        if (!n || !shownWithAncestors(n)) return false;
+        return input().clickNode(n);
+    }
+
+    engine::Node* slotWithTag(QXMJGameScence* table, const char* panel, const char* slotPrefix, int tag,
+                              const char* button)
+    {
+        engine::Node* p = SceneLookups::child(table->tableRoot(), panel);
+        for (int i = 1; i <= 3; ++i) {
+            engine::Node* slot = SceneLookups::child(p, std::string(slotPrefix) + std::to_string(i));
+            if (slot && slot->isVisible() && slot->getTag() == tag) return SceneLookups::child(slot, button);
+        }
+        return nullptr;
+    }
+
+    // What a player presses now, done with the table's own widgets.
+    bool pressOnScreen(QXMJGameScence* table, const Press& p)
+    {
+        const QXMJ::QXMJOffer& o = table->model().offer();
+        switch (p.kind) {
+        case Press::Kind::Hu: return click(table->visibleButton("QXMJButton_HuAction"));
+        case Press::Kind::Peng: return click(table->visibleButton("QXMJButton_PengAction"));
+        case Press::Kind::Pass: return click(table->visibleButton("QXMJButton_GuoAction"));
+        case Press::Kind::Liang: return click(table->visibleButton("QXMJButton_liangAction"));
+        case Press::Kind::Chi:
+            if (!click(table->visibleButton("QXMJButton_ChiAction"))) return false;
+            if (!o.ChiNeedsChoice()) return true;
+            ++choices;
+            return click(slotWithTag(table, "ChiCardBg", "Chi_Card_Temp", int(p.chiKind), "QXMJButton_ChiCard1"));
+        case Press::Kind::Gang:
+            if (!click(table->visibleButton("QXMJButton_GangAction"))) return false;
+            if (!o.GangNeedsChoice()) return true;
+            ++choices;
+            return click(slotWithTag(table, "GangCardBg", "Gang_Card_Temp", p.tile, "QXMJButton_GangCard"));
+        case Press::Kind::Discard: {
+            const auto hand = table->model().seatOfView(0)->hand();
+            int index = -1;
+            for (int i = int(hand.size()) - 1; i >= 0; --i)
+                if (hand[i] == p.tile) index = i;
+            if (index < 0) return false;
+            // A first tap raises the tile, a second one plays it.
+            if (!click(SceneLookups::child(seatHand(table), "Card" + std::to_string(index)))) return false;
+            if (table->raisedTile() != p.tile) return false;
+            return click(SceneLookups::child(seatHand(table), "Card" + std::to_string(index)));
+        }
+        case Press::Kind::None: return false;
+        }
+        return false;
+    }
+
+    // How many tiles each seat's rows show: hand, discards, gang row, melds, view by view.
+    static std::vector<std::size_t> rowCounts(QXMJGameScence* table)
+    {
+        std::vector<std::size_t> n;
+        for (int v = 0; v < 4; ++v)
+            for (const char* row : {"CardNode1", "CardNode2", "CardNode3", "WeaveNode"})
+                n.push_back(SceneLookups::child(table->seatNode(v), row)->getChildren().size());
+        return n;
+    }
+
+    engine::Node* seatHand(QXMJGameScence* table) { return SceneLookups::child(table->seatNode(0), "CardNode1"); }
+
+    // Plays one deal; chair 0 through the screen, the robots for the others.
+    void playDeal(QXMJGameScence* table, MahjongDealer& dealer, const std::string& midShot = {})
+    {
+        deliver(table, dealer);
+        int refused = 0;
+        bool shot = midShot.empty();
+        const int startWall = dealer.wallLeft();
+        for (int i = 0; i < 3000 && !dealer.over(); ++i) {
+            const Press p = QXMJ::NextPress(table->model());
+            if (!offerShot && table->model().offer().shown && table->model().kind() == 360) {
+                offerShot = true;
+                screenshot("table-360-offer.png");
+            }
+            if (p.kind != Press::Kind::None) {
+                ASSERT_TRUE(pressOnScreen(table, p)) << "press " << int(p.kind) << " tile " << int(p.tile);
+                ++kinds[int(p.kind)];
+            }
+            for (const auto& s : link.sent)
+                if (s.main == GameBase::kMainGame) refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+            link.sent.clear();
+            deliver(table, dealer);
+            for (uint16_t c : dealer.Waiting()) {
+                if (c == 0) continue;
+                auto move = dealer.RobotMove(c);
+                ASSERT_TRUE(move);
+                ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+                deliver(table, dealer);
+                break;
+            }
+            checkSeats(table, dealer);
+            if (!shot && dealer.wallLeft() < startWall - 25) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over());
+        EXPECT_EQ(refused, 0);
+    }
+
+    // What the seats show is what the dealer holds.
+    void checkSeats(QXMJGameScence* table, const MahjongDealer& dealer)
+    {
+        for (int v = 0; v < 4; ++v) {
+            if (!table->model().seatOfView(v)) continue;
+            const uint16_t chair = table->model().chairOfView(v);
+            engine::Node* seat = table->seatNode(v);
+            ASSERT_NE(seat, nullptr);
+            const auto discards = SceneLookups::child(seat, "CardNode2")->getChildren().size();
+            EXPECT_EQ(discards, table->model().seatOfChair(chair)->discards().size());
+            EXPECT_EQ(SceneLookups::child(seat, "CardNode1")->getChildren().size(),
+                      table->model().seatOfChair(chair)->handCount());
+            if (chair == 0 && !dealer.over()) {
+                EXPECT_EQ(table->model().seatOfChair(0)->handCount(), dealer.hand(0).size());
+            }
+        }
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), "剩余 " + std::to_string(dealer.wallLeft()) + " 张");
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_MAHJONG_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    int kinds[8] = {};
+    int choices = 0;
+    bool offerShot = false;
+};
+
+TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
+{
+    const std::pair<uint16_t, int> rooms[] = {{360, 4}, {364, 2}, {365, 3}, {361, 4}, {362, 4}, {366, 2}, {367, 3}};
+    const uint32_t rule = 0x1002;
+    for (auto [kind, players] : rooms) {
+        SCOPED_TRACE(kind);
+        QXMJGameScence* table = enter(kind, rule, players);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->model().seats(), players);
+        for (int v = 0; v < 4; ++v) EXPECT_EQ(table->seatNode(v)->isVisible(), table->model().seatOfView(v) != nullptr);
+        for (uint64_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(seed);
+            MahjongDealer dealer(kind, rule, players, seed * 7 + kind);
+            dealer.Start(uint16_t(seed % players));
+            playDeal(table, dealer, seed == 1 ? "table-" + std::to_string(kind) + "-mid-deal.png" : "");
+            if (HasFatalFailure()) return;
+            // The result panel waits for the last move to be seen, then shows every seat's score.
+            EXPECT_FALSE(table->resultPanel() && table->resultPanel()->isVisible());
+            seconds(QXMJGameScence::kResultDelay + 0.2);
+            ASSERT_NE(table->resultPanel(), nullptr);
+            ASSERT_TRUE(table->resultPanel()->isVisible());
+            for (int v = 0; v < 4; ++v) {
+                engine::Node* row = SceneLookups::descendant(table->resultPanel(), "Player" + std::to_string(v));
+                ASSERT_NE(row, nullptr);
+                const uint16_t chair = table->model().chairOfView(v);
+                EXPECT_EQ(row->isVisible(), chair < players);
+                if (chair < players) {
+                    EXPECT_EQ(textOf(row, "Text_fen"), QXMJ::isLastZeroStr(dealer.scores()[chair])) << "chair " << chair;
+                }
+            }
+            if (kind == 360 && seed == 1) screenshot("table-360-round-result.png");
+            const int readies = link.readies;
+            ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "QXMJButton_JieSuanStart")));
+            EXPECT_EQ(link.readies, readies + 1);
+            EXPECT_FALSE(table->resultPanel()->isVisible());
+        }
+    }
+    // Across the runs the player used every kind of press the table offers.
+    EXPECT_GT(kinds[int(Press::Kind::Discard)], 100);
+    for (Press::Kind k : {Press::Kind::Chi, Press::Kind::Peng, Press::Kind::Gang, Press::Kind::Hu})
+        EXPECT_GT(kinds[int(k)], 0) << "press kind " << int(k);
+    EXPECT_GT(choices, 0) << "a choice panel was used";
+}
+
+TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 11);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    // The room ends while the last result is still waiting to be shown: the result comes first.
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {1, 0, 0, 0};
+    end.kPlayerScore = {6, -2, -2, -2};
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_FALSE(table->roomEndShown());
+    seconds(QXMJGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->resultPanel(), "QXMJButton_JieSuanStart")));
+    ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_GameEnd")));
+    ASSERT_TRUE(table->roomEndShown());
+    const char* totals[] = {"6", "-2", "-2", "-2"};
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* col = SceneLookups::descendant(table->roomEndPanel(), "PrivateEndPlayer" + std::to_string(i));
+        EXPECT_EQ(textOf(col, "TotalScore"), totals[i]);
+        EXPECT_EQ(SceneLookups::child(col, "DaYingJia")->isVisible(), i == 0);
+    }
+    const QX::GameEntry* e = QX::GameRegistry::instance().find(360);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->roomEndShown(table));
+
+    // A dismiss vote: chair 1 asked, chair 2 refused, the own chair has still to answer.
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwRefuseCount = 1;
+    vote.dwRefuseChair[0] = 2;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    const std::string wait = utility::getScriptString("wait_for_private_dismiss");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), wait);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), utility::getScriptString("yes_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState2"), utility::getScriptString("no_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState3"), wait);
+    EXPECT_NE(wait, "");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    // Counts past the record's arrays are held to them.
+    vote.dwAgreeCount = 5000;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+}
+
+// The dealer's replay stream of a played deal, started as the records screen starts it, played to
+// its end with the table's own controls.
+TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
+{
+    for (auto [kind, players] : {std::pair<uint16_t, int>{360, 4}, {367, 3}}) {
+        SCOPED_TRACE(kind);
+        QXMJGameScence* table = enter(kind, 0x1002, players);
+        ASSERT_NE(table, nullptr);
+        MahjongDealer dealer(kind, 0x1002, players, 5);
+        dealer.Start(0);
+        playDeal(table, dealer);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<standin::mahjong::RecordedPlayer> recorded;
+        for (int c = 0; c < players; ++c) recorded.push_back({uint32_t(100 + c), utility::u8_a("玩家" + std::to_string(c))});
+        const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+        datastream stream(bytes.data(), int(bytes.size()));
+        ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(kind, stream));
+        ASSERT_NE(table->replay(), nullptr);
+        engine::Node* controls = table->recordPanel();
+        ASSERT_TRUE(shownWithAncestors(controls));
+        EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
+        EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // Faster twice from 2.0 s, slower once: 1.5 s between steps.
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordLeft")));
+        EXPECT_DOUBLE_EQ(table->replay()->delay(), 1.5);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        // Paused halfway, nothing moves.
+        seconds(1.5 * 5 + 0.1);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        const std::size_t at = table->replay()->stepIndex();
+        EXPECT_EQ(at, 5u);
+        seconds(6);
+        EXPECT_EQ(table->replay()->stepIndex(), at);
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        seconds(1.5 * double(table->replay()->data().steps.size()) + 3);
+        EXPECT_TRUE(table->replay()->ended());
+        EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "100%");
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPlay")));
+        // Every seat shows the tiles the deal ended with, face up.
+        for (int v = 0; v < 4; ++v) {
+            const QXMJ::QXMJSeatModel* seat = const_cast<QXMJ::QXMJReplay*>(table->replay())->seatOfView(v);
+            if (!seat) continue;
+            EXPECT_EQ(SceneLookups::child(table->seatNode(v), "CardNode1")->getChildren().size(), seat->handCount());
+            EXPECT_EQ(SceneLookups::child(table->seatNode(v), "CardNode2")->getChildren().size(), seat->discards().size());
+        }
+        if (kind == 360) screenshot("table-360-replay-end.png");
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordExit")));
+        EXPECT_EQ(table->replay(), nullptr);
+        EXPECT_FALSE(table->isVisible());
+    }
+}
+
+// The automation script's autoplay plays a whole room of two deals on the table alone: the dealer
+// answers every record the table sends, each ready starts the next deal, the last one ends the room.
+TEST_F(MahjongTable, AutoplayPlaysARoomToItsEnd)
+{
+    QXMJGameScence* table = enter(365, 0x1002, 3);
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<MahjongDealer> dealer;
+    int deals = 0, refused = 0;
+    auto startDeal = [&] {
+        dealer = std::make_unique<MahjongDealer>(365, 0x1002, 3, 40 + deals);
+        dealer->Start(uint16_t(deals % 3));
+        ++deals;
+    };
+    startDeal();
+    int readies = 0;
+    bool ended = false;
+    runtime->engine().addFrameHook("mahjong dealer", [&](double) {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) refused += !dealer->OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+        link.sent.clear();
+        for (uint16_t c : dealer->Waiting()) {
+            if (c == 0) continue;
+            auto move = dealer->RobotMove(c);
+            if (move) dealer->OnClient(c, move->first, move->second.data(), move->second.size());
+            break;
+        }
+        deliver(table, *dealer);
+        if (dealer->over() && !ended && deals == 2) {
+            ended = true;
+            CMD_GF_Private_End_Info end;
+            end.kPlayerScore = {1, 2, -3};
+            table->OnSocketSubPrivateEnd(&end);
+        }
+        if (link.readies != readies) {
+            readies = link.readies;
+            startDeal();
+        }
+    });
+    std::ostringstream out;
+    engine::ScriptRunner runner(*runtime, writable, out);
+    runner.setFrameFunction([this] { runtime->engine().step(engine::ScriptRunner::kFrameSeconds); });  // no drawing
+    const bool over = desktop::autoplay(runner, *runtime, 600);
+    runtime->engine().removeFrameHook("mahjong dealer");
+    EXPECT_TRUE(over);
+    EXPECT_EQ(deals, 2);
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(table->roomEndShown());
+    EXPECT_EQ(textOf(SceneLookups::descendant(table->roomEndPanel(), "PrivateEndPlayer2"), "TotalScore"), "-3");
+
+    // The script command takes its seconds, and refuses what is no time.
+    std::string error;
+    desktop::addAutoplayCommand(runner, *runtime);
+    EXPECT_TRUE(runner.runText("autoplay 0.5").ok);
+    const auto bad = runner.runText("autoplay soon");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.message.find("positive number"), std::string::npos);
+}
+
+// A reconnect mid-deal: the play snapshot the dealer builds from its live state redraws the same
+// table on a freshly entered room.
+TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
+{
+    QXMJGameScence* table = enter(361, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(361, 0x1002, 4, 3);
+    dealer.Start(1);
+    deliver(table, dealer);
+    // Robots and the player's presses until a good part of the wall is gone.
+    // Stops on the turn of a player to discard: no claim is open then.
+    for (int i = 0; i < 3000 && (dealer.wallLeft() > 50 || dealer.current() == standin::mahjong::kNobody) && !dealer.over();
+         ++i) {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::None) {
+            ASSERT_TRUE(pressOnScreen(table, p));
+        }
+        for (const auto& s : link.sent) {
+            if (s.main == GameBase::kMainGame) {
+                ASSERT_TRUE(dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size()));
+            }
+        }
+        link.sent.clear();
+        deliver(table, dealer);
+        for (uint16_t c : dealer.Waiting()) {
+            if (c == 0) continue;
+            auto move = dealer.RobotMove(c);
+            ASSERT_TRUE(move);
+            ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+            deliver(table, dealer);
+            break;
+        }
+    }
+    ASSERT_FALSE(dealer.over());
+    // A claimable discard is left out of a snapshot's rows; wait for a quiet moment.
+    auto rows = [&] { return rowCounts(table); };
+    const auto before = rows();
+    const std::string wall = textOf(table->tableRoot(), "Text_count");
+    const std::vector<uint8_t> snap = dealer.PlaySnapshot(0);
+    table->EnterRoom(361, 0x1002);
+    table->SetLocalChair(0);
+    EXPECT_NE(rows(), before) << "the room was entered afresh";
+    table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
+    EXPECT_EQ(table->model().current(), dealer.current());
+    const auto after = rows();
+    // Hands, melds and gang rows are the same; a discard still open to claims is not in the rows.
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (i % 4 != 1) {
+            EXPECT_EQ(after[i], before[i]) << "view " << i / 4 << " row " << i % 4;
+        }
+    std::size_t discardsBefore = 0, discardsAfter = 0;
+    for (std::size_t i = 1; i < after.size(); i += 4) discardsBefore += before[i], discardsAfter += after[i];
+    EXPECT_GE(discardsBefore, discardsAfter);
+    EXPECT_LE(discardsBefore - discardsAfter, 1u);
+}
+
+// Records a server must not send change nothing on screen: a start one byte short, an operation of
+// chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
+TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto before = rowCounts(table);
+    const std::string wall = textOf(table->tableRoot(), "Text_count");
+    struct Case {
+        const char* what;
+        uint16_t sub;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a 70-byte start", QXMJ::SUB_S_GAME_START, Bytes(70)},
+        {"an operation of chair 4", QXMJ::SUB_S_OPERATE_RESULT, Bytes(10).u16(0, 4).u16(2, 4).u32(4, 0x008).u8(8, 0x11)},
+        {"a discard of nobody", QXMJ::SUB_S_OUT_CARD, Bytes(3).u16(0, 0xFFFF).u8(2, 0x11)},
+        {"the other hands", QXMJ::SUB_S_MASTER_HAND, Bytes(200).u32(0, 0xFFFFFFFF)},
+        {"a short draw", QXMJ::SUB_S_SEND_CARD, Bytes(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = c.bytes;
+        table->OnEventGameMessage(c.sub, b.b.data(), int(b.size()));
+        EXPECT_EQ(rowCounts(table), before);
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
+    }
+}
+
+TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
+{
+    for (uint16_t kind : {360, 361, 362, 364, 365, 366, 367}) {
+        const QX::GameEntry* e = QX::GameRegistry::instance().find(kind);
+        ASSERT_NE(e, nullptr) << kind;
+        EXPECT_EQ(e->soundFamily, 1);
+    }
+    EXPECT_EQ(QX::GameRegistry::instance().find(363), nullptr);
+    EXPECT_FALSE(QX::registerGameTables()) << "a kind is served once";
+    // One table serves every kind: the second kind re-enters the same scene.
+    QXMJGameScence* a = enter(360, 0x1002, 4);
+    QXMJGameScence* b = enter(366, 0x1002, 2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b->model().seats(), 2);
+    EXPECT_FALSE(b->seatNode(1)->isVisible());
+    EXPECT_FALSE(b->seatNode(3)->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
