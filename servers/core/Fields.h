@@ -3,9 +3,11 @@
 // Field-by-field access to records at their documented offsets. The servers never include the
 // client's record structs, so a layout mistake on either side fails a test instead of being mirrored.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace standin {
@@ -37,6 +39,12 @@ public:
         return *this;
     }
     FieldWriter& append(const std::string& s) { return append(s.data(), s.size()); }
+    // The first max bytes of a row of cards or tiles at their place; the rest of the field stays zero.
+    FieldWriter& row(std::size_t at, const std::vector<uint8_t>& v, std::size_t max)
+    {
+        return put(at, v.data(), std::min(v.size(), max));
+    }
+    std::vector<uint8_t> take() { return std::move(bytes_); }
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::size_t size() const { return bytes_.size(); }
@@ -46,6 +54,7 @@ public:
 private:
     FieldWriter& put(std::size_t at, const void* p, std::size_t n)
     {
+        if (n == 0) return *this;
         if (at > bytes_.size() || n > bytes_.size() - at) {
             overflowed_ = true;
             return *this;
@@ -56,6 +65,42 @@ private:
 
     std::vector<uint8_t> bytes_;
     bool overflowed_ = false;
+};
+
+// A byte stream as replays and record lists carry it: numbers little-endian one after another, a
+// string as its u32 length and bytes.
+class StreamWriter {
+public:
+    template <typename T>
+    StreamWriter& put(T v)
+    {
+        static_assert(std::is_integral_v<T>, "numbers of the stream are integers");
+        for (std::size_t i = 0; i < sizeof(T); ++i) bytes_.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+        return *this;
+    }
+    StreamWriter& text(const std::string& s)
+    {
+        put(uint32_t(s.size()));
+        bytes_.insert(bytes_.end(), s.begin(), s.end());
+        return *this;
+    }
+    // A vector of bytes: its u32 count, then the bytes.
+    StreamWriter& block(const std::vector<uint8_t>& v)
+    {
+        put(uint32_t(v.size()));
+        return raw(v.data(), v.size());
+    }
+    StreamWriter& raw(const uint8_t* p, std::size_t n)
+    {
+        if (n == 0) return *this;
+        bytes_.insert(bytes_.end(), p, p + n);
+        return *this;
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    std::vector<uint8_t> take() { return std::move(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
 };
 
 // Reads fields of a received record; a field past the end reads as zero or empty.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,17 @@ std::array<uint8_t, N> BytesOf(const R& r)
     std::array<uint8_t, N> out{};
     std::memcpy(out.data(), &r, N);
     return out;
+}
+
+// A body of exactly sizeof(R) bytes as that record; nothing for any other size. The games' readers
+// check every size this way before a field is looked at.
+template <typename R>
+std::optional<R> Exact(const void* body, std::size_t size)
+{
+    if (body == nullptr || size != sizeof(R)) return std::nullopt;
+    R r;
+    std::memcpy(&r, body, sizeof r);
+    return r;
 }
 
 // Copies up to sizeof(R) bytes of the body into a zeroed record: a shorter body leaves the fields it

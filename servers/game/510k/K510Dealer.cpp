@@ -1,5 +1,7 @@
 #include "servers/game/510k/K510Dealer.h"
 
+#include "servers/core/Fields.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -14,49 +16,8 @@ constexpr uint16_t SUB_S_GAME_START = 100, SUB_S_CALL_BANKER = 101, SUB_S_BANKER
 constexpr uint16_t SUB_C_CALL_BANKER = 1, SUB_C_OUT_CARD = 2, SUB_C_PASS_CARD = 3;
 constexpr uint8_t GS_FREE = 0, GS_CALL = 100, GS_PLAY = 101;
 
-// A record of a fixed size, written at explicit offsets, little-endian.
-class Record {
-public:
-    explicit Record(std::size_t n) : b_(n, 0) {}
-    Record& u8(std::size_t off, uint8_t v)
-    {
-        b_.at(off) = v;
-        return *this;
-    }
-    Record& u16(std::size_t off, uint16_t v) { return u8(off, uint8_t(v)).u8(off + 1, uint8_t(v >> 8)); }
-    Record& i64(std::size_t off, int64_t v)
-    {
-        for (int i = 0; i < 8; ++i) u8(off + i, uint8_t(uint64_t(v) >> (8 * i)));
-        return *this;
-    }
-    Record& cards(std::size_t off, const Cards& c, std::size_t max)
-    {
-        for (std::size_t i = 0; i < c.size() && i < max; ++i) u8(off + i, c[i]);
-        return *this;
-    }
-    std::vector<uint8_t> take() { return std::move(b_); }
+using Record = standin::FieldWriter;
 
-private:
-    std::vector<uint8_t> b_;
-};
-
-// The replay stream's own writer: little-endian numbers, strings and byte vectors after a u32 length.
-struct Stream {
-    std::vector<uint8_t> b;
-    template <typename T>
-    Stream& put(T v)
-    {
-        for (std::size_t i = 0; i < sizeof(T); ++i) b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
-        return *this;
-    }
-    Stream& bytes(const std::vector<uint8_t>& v)
-    {
-        put(uint32_t(v.size()));
-        b.insert(b.end(), v.begin(), v.end());
-        return *this;
-    }
-    Stream& text(const std::string& s) { return bytes(std::vector<uint8_t>(s.begin(), s.end())); }
-};
 
 Cards TwoDecks()
 {
@@ -155,7 +116,7 @@ void K510Dealer::Start(uint16_t firstCaller)
     phase_ = Phase::Call;
     for (int c = 0; c < v_.seats; ++c)
         send(uint16_t(c), SUB_S_GAME_START,
-             Record(std::size_t(v_.gameStart)).u16(0, firstCaller_).cards(2, hands_[c], std::size_t(v_.cards)).take());
+             Record(std::size_t(v_.gameStart)).u16(0, firstCaller_).row(2, hands_[c], std::size_t(v_.cards)).take());
 }
 
 bool K510Dealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size)
@@ -239,7 +200,7 @@ void K510Dealer::endCall()
         Record r(std::size_t(v_.bankerOver));
         r.u8(0, friendCard_).u16(1, banker_ == kNobody ? leader : banker_).u16(3, lone_);
         r.u8(5, lone_ != kNobody ? 1 : 0);
-        if (v_.bottom > 0 && c == lone_) r.cards(6, bottom_, 6);
+        if (v_.bottom > 0 && c == lone_) r.row(6, bottom_, 6);
         send(uint16_t(c), SUB_S_BANKER_OVER, r.take());
     }
     phase_ = Phase::Play;
@@ -288,7 +249,7 @@ void K510Dealer::play(uint16_t chair, const Cards& cards, uint8_t declared)
     const int tail = v_.game == Game::DaGong3R ? 78 : 65;
     Record r(std::size_t(v_.outCard));
     r.u8(0, reveals ? 1 : 0).u8(1, uint8_t(cards.size())).u16(2, next).u16(4, chair).i64(6, turnPoints_);
-    r.cards(38, cards, std::size_t(v_.cards)).u8(tail, uint8_t(left));
+    r.row(38, cards, std::size_t(v_.cards)).u8(tail, uint8_t(left));
     if (v_.typed) r.u8(tail + 1, declared);
     send(kAllChairs, SUB_S_OUT_CARD, r.take());
     steps_.push_back({1, uint8_t(reveals), uint8_t(cards.size()), uint8_t(next == kNobody ? 255 : next),
@@ -384,7 +345,7 @@ void K510Dealer::endHand()
     for (int c = 0; c < v_.seats; ++c) {
         r.i64(grasp + 8 * c, grasped_[c]).i64(points + 8 * c, grasped_[c]).i64(score + 8 * c, scores_[c]);
         r.u16(fin + 2 * c, c < int(finish_.size()) ? finish_[c] : kNobody);
-        r.u8(left + c, uint8_t(hands_[c].size())).cards(cards + std::size_t(v_.cards) * c, hands_[c], std::size_t(v_.cards));
+        r.u8(left + c, uint8_t(hands_[c].size())).row(cards + std::size_t(v_.cards) * c, hands_[c], std::size_t(v_.cards));
     }
     if (three) {
         const int j = lone_ != kNobody ? Jokers(dealt_[lone_]) : 2;
@@ -434,7 +395,7 @@ std::optional<std::pair<uint16_t, std::vector<uint8_t>>> K510Dealer::RobotMove(u
     Record r(std::size_t(v_.clientOut));
     if (c.empty()) return std::make_pair(uint16_t(SUB_C_PASS_CARD), r.take());
     const std::size_t at = v_.typed ? 2 : 1;
-    r.u8(0, uint8_t(c.size())).cards(at, c, std::size_t(v_.cards));
+    r.u8(0, uint8_t(c.size())).row(at, c, std::size_t(v_.cards));
     if (v_.typed) r.u8(1, declared);
     return std::make_pair(uint16_t(SUB_C_OUT_CARD), r.take());
 }
@@ -452,9 +413,9 @@ std::pair<uint8_t, std::vector<uint8_t>> K510Dealer::Snapshot(uint16_t chair) co
                 r.u8(10 + c, answers_[c]);
                 r.u8(53 + c, uint8_t(hands_[c].size()));
             }
-            r.cards(13, hands_[chair], 40);
+            r.row(13, hands_[chair], 40);
         } else {
-            r.cards(10, hands_[chair], 27);
+            r.row(10, hands_[chair], 27);
         }
         return {GS_CALL, r.take()};
     }
@@ -469,32 +430,32 @@ std::pair<uint8_t, std::vector<uint8_t>> K510Dealer::Snapshot(uint16_t chair) co
     r.u16(38, lone_ != kNobody ? lone_ : banker_).u8(40, table_.empty() ? 1 : 0);
     r.u16(41, uint16_t(finish_.size()));
     for (int c = 0; c < N; ++c) r.u16(43 + 2 * c, c < int(finish_.size()) ? finish_[c] : kNobody);
-    r.u16(turnChair, tableChair_).u8(turnCount, uint8_t(table_.cards.size())).cards(turnCards, table_.cards, L);
+    r.u16(turnChair, tableChair_).u8(turnCount, uint8_t(table_.cards.size())).row(turnCards, table_.cards, L);
     if (v_.typed) r.u8(typeAt, table_.declared);
     for (int c = 0; c < N; ++c) {
         r.i64(grasp + 8 * c, grasped_[c]);
         r.u8(left + c, uint8_t(hands_[c].size()));
     }
-    r.i64(turnScore, turnPoints_).cards(hand, hands_[chair], L);
+    r.i64(turnScore, turnPoints_).row(hand, hands_[chair], L);
     // Unseen for this player: both decks less the own hand and every card played.
     Cards rest = TwoDecks();
     Remove(rest, hands_[chair]);
     for (int c = 0; c < N; ++c)
         for (const Cards& p : played_[c]) Remove(rest, p);
-    r.cards(unseen, rest, 108).u8(unseenCount, uint8_t(rest.size()));
+    r.row(unseen, rest, 108).u8(unseenCount, uint8_t(rest.size()));
     return {GS_PLAY, r.take()};
 }
 
 std::vector<uint8_t> K510Dealer::ReplayBytes(const std::vector<RecordedPlayer>& players) const
 {
-    Stream s;
+    StreamWriter s;
     s.put(int32_t(players.size()));
     for (std::size_t i = 0; i < players.size(); ++i) {
         s.put(players[i].userId).text(players[i].nickname).text("");
         // The lone player's start hand at three seats holds the bottom cards it took.
         Cards start = i < std::size_t(v_.seats) ? dealt_[i] : Cards{};
         if (i == lone_ && !bottom_.empty()) start.insert(start.end(), bottom_.begin(), bottom_.end());
-        s.bytes(start);
+        s.block(start);
     }
     s.put(int32_t(steps_.size()));
     for (const Step& st : steps_) {
@@ -503,13 +464,13 @@ std::vector<uint8_t> K510Dealer::ReplayBytes(const std::vector<RecordedPlayer>& 
             s.put(st.type).put(st.turnScore);
         else
             s.put(uint8_t(0));
-        s.put(st.left).bytes(st.cards).put(st.newTurn).put(st.passChair).put(st.takeChair).bytes(st.points);
+        s.put(st.left).block(st.cards).put(st.newTurn).put(st.passChair).put(st.takeChair).block(st.points);
     }
     s.put(uint32_t(0)).put(uint32_t(0)).put(uint8_t((rule_ & K510::kRuleHuangshi) ? 1 : 0)).put(uint8_t(0));
     s.put(uint8_t(lone_ != kNobody ? 1 : 0)).put(friendCard_);
     if (v_.game == Game::DaGong3R) s.put(uint8_t(0));
     if (v_.game != Game::DaGong) s.put(rule_);
-    return s.b;
+    return s.take();
 }
 
 }  // namespace standin::k510

@@ -1,5 +1,7 @@
 #include "servers/game/mahjong/MahjongDealer.h"
 
+#include "servers/core/Fields.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,52 +13,8 @@ constexpr uint32_t kChiLeft = 0x001, kChiCenter = 0x002, kChiRight = 0x004, kPen
                    kHu = 0x040, kZiMo = 0x080, kSingleGang = 0x800;
 constexpr uint8_t kPlaceholder = 0x31;  // a tile byte for somebody else's draw; no such tile is in the wall
 
-// A record of a fixed size, written at explicit offsets, little-endian.
-class Record {
-public:
-    explicit Record(std::size_t n) : b_(n, 0) {}
-    Record& u8(std::size_t off, uint8_t v)
-    {
-        b_.at(off) = v;
-        return *this;
-    }
-    Record& u16(std::size_t off, uint16_t v) { return u8(off, uint8_t(v)).u8(off + 1, uint8_t(v >> 8)); }
-    Record& u32(std::size_t off, uint32_t v) { return u16(off, uint16_t(v)).u16(off + 2, uint16_t(v >> 16)); }
-    Record& i64(std::size_t off, int64_t v)
-    {
-        return u32(off, uint32_t(uint64_t(v))).u32(off + 4, uint32_t(uint64_t(v) >> 32));
-    }
-    Record& f64(std::size_t off, double v)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        return i64(off, int64_t(bits));
-    }
-    Record& tiles(std::size_t off, const std::vector<uint8_t>& t, std::size_t max)
-    {
-        for (std::size_t i = 0; i < t.size() && i < max; ++i) u8(off + i, t[i]);
-        return *this;
-    }
-    std::vector<uint8_t> take() { return std::move(b_); }
+using Record = standin::FieldWriter;
 
-private:
-    std::vector<uint8_t> b_;
-};
-
-// The replay stream's own little writer: i32/u32 counts, strings as length and bytes.
-struct Stream {
-    std::vector<uint8_t> b;
-    template <typename T>
-    void put(T v)
-    {
-        for (std::size_t i = 0; i < sizeof(T); ++i) b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
-    }
-    void text(const std::string& s)
-    {
-        put(uint32_t(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-    }
-};
 
 int Index(uint8_t t) { return (t >> 4) * 9 + (t & 0x0F) - 1; }
 uint8_t TileOf(int i) { return uint8_t(((i / 9) << 4) | (i % 9 + 1)); }
@@ -230,7 +188,7 @@ void MahjongDealer::Start(uint16_t banker)
     for (uint16_t c = 0; c < players_; ++c) {
         Record r(71);
         r.u8(0, dice_[0]).u8(1, dice_[1]).u16(2, banker_).u16(4, banker_).u32(6, 0);
-        r.tiles(10 + 14 * c, hands_[c], 14);  // only the receiver's own row
+        r.row(10 + 14 * c, hands_[c], 14);  // only the receiver's own row
         r.u8(66, uint8_t(wall_.size())).u8(67, 0).u8(68, pizi_).u8(69, laizi_).u8(70, 0);
         send(c, 100, r.take());
     }
@@ -274,7 +232,7 @@ void MahjongDealer::drawFor(uint16_t chair)
         Record r(17);
         const bool own = c == chair;
         r.u8(0, own ? tile : kPlaceholder).u32(1, own ? mask : 0).u16(5, chair);
-        if (own) r.tiles(7, gangs, 8).u8(15, uint8_t(gangs.size()));
+        if (own) r.row(7, gangs, 8).u8(15, uint8_t(gangs.size()));
         send(c, 102, r.take());
     }
 }
@@ -369,7 +327,7 @@ void MahjongDealer::endDeal()
     Record r(466);
     for (uint16_t c = 0; c < players_; ++c) {
         r.u8(c, uint8_t(std::min<std::size_t>(hands_[c].size(), 14)));
-        r.tiles(4 + 14 * c, hands_[c], 14);
+        r.row(4 + 14 * c, hands_[c], 14);
         r.u16(60 + 2 * c, c == winner_ ? winProvider_ : kNobody);
         r.u32(68 + 4 * c, c == winner_ ? winRights_ : 0);
         r.f64(180 + 8 * c, scores_[c]);
@@ -559,7 +517,7 @@ std::vector<uint8_t> MahjongDealer::PlaySnapshot(uint16_t chair) const
         const Offer& o = offers_[chair];
         if (o.mask && !o.answered) {
             r.u8(14, claims ? claimTile_ : drawn_).u32(15, o.mask);
-            if (!claims) r.tiles(466 + 14 * chair, o.gangs, 14);
+            if (!claims) r.row(466 + 14 * chair, o.gangs, 14);
         }
     }
     r.u8(23, uint8_t(wall_.size()));
@@ -568,7 +526,7 @@ std::vector<uint8_t> MahjongDealer::PlaySnapshot(uint16_t chair) const
         std::vector<uint8_t> laid = gangRows_[c];
         laid.insert(laid.end(), discards_[c].begin(), discards_[c].end());
         r.u8(39 + c, uint8_t(std::min<std::size_t>(laid.size(), 60)));
-        r.tiles(43 + 60 * c, laid, 60);
+        r.row(43 + 60 * c, laid, 60);
         r.u8(334 + c, uint8_t(std::min<std::size_t>(melds_[c].size(), 4)));
         for (std::size_t i = 0; i < melds_[c].size() && i < 4; ++i) {
             const std::size_t off = 338 + (c * 4 + i) * 8;
@@ -578,7 +536,7 @@ std::vector<uint8_t> MahjongDealer::PlaySnapshot(uint16_t chair) const
     }
     if (chair < players_) {
         r.u8(283, uint8_t(std::min<std::size_t>(hands_[chair].size(), 14)));
-        r.tiles(284, hands_[chair], 14);
+        r.row(284, hands_[chair], 14);
         if (!claims && chair == current_) r.u8(298, drawn_);
     }
     r.u8(526, dice_[0]).u8(527, dice_[1]);
@@ -587,7 +545,7 @@ std::vector<uint8_t> MahjongDealer::PlaySnapshot(uint16_t chair) const
 
 std::vector<uint8_t> MahjongDealer::ReplayBytes(const std::vector<RecordedPlayer>& players) const
 {
-    Stream s;
+    StreamWriter s;
     s.put(int32_t(players_));
     for (int c = 0; c < players_; ++c) {
         const RecordedPlayer p = c < int(players.size()) ? players[c] : RecordedPlayer{};
@@ -595,10 +553,10 @@ std::vector<uint8_t> MahjongDealer::ReplayBytes(const std::vector<RecordedPlayer
         s.text("");
         s.text(p.nickname);
         s.put(uint32_t(dealt_[c].size()));
-        s.b.insert(s.b.end(), dealt_[c].begin(), dealt_[c].end());
+        s.raw(dealt_[c].data(), dealt_[c].size());
     }
     s.put(int32_t(steps_.size()));
-    for (const auto& st : steps_) s.b.insert(s.b.end(), st.begin(), st.end());
+    for (const auto& st : steps_) s.raw(st.data(), st.size());
     s.put(uint32_t(kind_));
     s.put(uint32_t(0));
     s.put(rule_);
@@ -606,7 +564,7 @@ std::vector<uint8_t> MahjongDealer::ReplayBytes(const std::vector<RecordedPlayer
     s.put(pizi_);
     const bool huangShi = kind_ == 360 || kind_ == 364 || kind_ == 365;
     s.put(uint8_t(huangShi ? ((rule_ & (1u << 2)) ? 2 : 1) : 0));
-    return s.b;
+    return s.take();
 }
 
 }  // namespace standin::mahjong

@@ -1,5 +1,7 @@
 #include "servers/game/poker/DDZDealer.h"
 
+#include "servers/core/Fields.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,30 +10,7 @@ namespace {
 
 using TestGame::BYTE;
 
-class Record {
-public:
-    explicit Record(std::size_t n) : b_(n, 0) {}
-    Record& u8(std::size_t off, uint8_t v)
-    {
-        b_.at(off) = v;
-        return *this;
-    }
-    Record& u16(std::size_t off, uint16_t v) { return u8(off, uint8_t(v)).u8(off + 1, uint8_t(v >> 8)); }
-    Record& u32(std::size_t off, uint32_t v) { return u16(off, uint16_t(v)).u16(off + 2, uint16_t(v >> 16)); }
-    Record& i64(std::size_t off, int64_t v)
-    {
-        return u32(off, uint32_t(uint64_t(v))).u32(off + 4, uint32_t(uint64_t(v) >> 32));
-    }
-    Record& cards(std::size_t off, const std::vector<uint8_t>& c, std::size_t max)
-    {
-        for (std::size_t i = 0; i < c.size() && i < max; ++i) u8(off + i, c[i]);
-        return *this;
-    }
-    std::vector<uint8_t> take() { return std::move(b_); }
-
-private:
-    std::vector<uint8_t> b_;
-};
+using Record = standin::FieldWriter;
 
 bool IsBomb(uint8_t type) { return type >= TestGame::CT_BOMB_SOFT; }
 
@@ -93,8 +72,8 @@ void DDZDealer::deal()
     phase_ = Phase::Bidding;
     for (uint16_t c = 0; c < 3; ++c) {
         Record r(73);
-        r.u16(3, current_).cards(5 + 20 * c, hands_[c], 20);  // only the receiver's own cards
-        r.cards(65, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(68, wild_);
+        r.u16(3, current_).row(5 + 20 * c, hands_[c], 20);  // only the receiver's own cards
+        r.row(65, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(68, wild_);
         send(c, 100, r.take());
     }
 }
@@ -108,7 +87,7 @@ void DDZDealer::decideLandlord()
     current_ = landlord_;
     phase_ = Phase::Playing;
     Record r(16);
-    r.u16(4, landlord_).u8(6, highest_).u16(7, current_).cards(9, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
+    r.u16(4, landlord_).u8(6, highest_).u16(7, current_).row(9, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
     r.u32(12, uint32_t(multiple_));
     send(kAll, 102, r.take());
 }
@@ -218,7 +197,7 @@ bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std:
     const bool finished = hands_[chair].empty();
     current_ = finished ? kNobody : uint16_t((chair + 1) % 3);
     Record r(51);
-    r.u8(0, count).u16(1, current_).u16(3, chair).cards(5, cards, 20).cards(25, reading, 20).u8(45, type);
+    r.u8(0, count).u16(1, current_).u16(3, chair).row(5, cards, 20).row(25, reading, 20).u8(45, type);
     r.u32(46, uint32_t(multiple_)).u8(50, uint8_t(bombs_));
     send(kAll, 103, r.take());
     if (finished) endHand(chair);
@@ -245,7 +224,7 @@ void DDZDealer::endHand(uint16_t winner)
     Record r(130);
     for (uint16_t c = 0; c < 3; ++c) {
         r.i64(8 + 8 * c, scores_[c]);
-        r.cards(35 + 20 * c, hands_[c], 20);
+        r.row(35 + 20 * c, hands_[c], 20);
     }
     r.u8(95, spring_).u32(96, uint32_t(multiple_)).u16(100, handNumber_);
     send(kAll, 105, r.take());
@@ -292,8 +271,8 @@ std::vector<uint8_t> DDZDealer::CallSnapshot(uint16_t chair) const
         r.u8(11 + c, bids_[c]);
         r.u8(74 + c, uint8_t(hands_[c].size()));
     }
-    if (chair < 3) r.cards(14 + 20 * chair, hands_[chair], 20);
-    r.cards(87, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(90, wild_);
+    if (chair < 3) r.row(14 + 20 * chair, hands_[chair], 20);
+    r.row(87, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(90, wild_);
     return r.take();
 }
 
@@ -301,10 +280,10 @@ std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
 {
     Record r(239);
     r.u16(0, landlord_).u32(2, uint32_t(multiple_)).u8(14, highest_).u16(15, turnChair_ == kNobody ? 3 : turnChair_);
-    r.u16(17, current_).cards(19, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
+    r.u16(17, current_).row(19, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3);
     for (uint16_t c = 0; c < 3; ++c) r.u8(82 + c, uint8_t(hands_[c].size()));
-    if (chair < 3) r.cards(22 + 20 * chair, hands_[chair], 20);
-    r.u8(85, uint8_t(turnCards_.size())).cards(86, turnCards_, 20).cards(106, turnShown_, 20).u8(126, turnType_);
+    if (chair < 3) r.row(22 + 20 * chair, hands_[chair], 20);
+    r.u8(85, uint8_t(turnCards_.size())).row(86, turnCards_, 20).row(106, turnShown_, 20).u8(126, turnType_);
     r.u8(130, wild_).u8(189, uint8_t(bombs_));
     return r.take();
 }

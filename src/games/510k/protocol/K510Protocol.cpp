@@ -1,19 +1,14 @@
 #include "games/510k/protocol/K510Protocol.h"
 
+#include "kit/records/WireBytes.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace K510 {
 namespace {
 
-template <typename R>
-std::optional<R> Exact(const void* data, std::size_t size)
-{
-    if (data == nullptr || size != sizeof(R)) return std::nullopt;
-    R r;
-    std::memcpy(&r, data, sizeof r);
-    return r;
-}
+using records::Exact;
 
 int32_t Score8(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 

@@ -1,5 +1,7 @@
 #include "games/mahjong/protocol/QXMJProtocol.h"
 
+#include "kit/records/WireBytes.h"
+
 #include "games/mahjong/logic/CGameLogic.h"
 
 #include <cstring>
@@ -7,14 +9,7 @@
 namespace QXMJ {
 namespace {
 
-template <typename R>
-std::optional<R> Exact(const void* data, std::size_t size)
-{
-    if (data == nullptr || size != sizeof(R)) return std::nullopt;
-    R r;
-    std::memcpy(&r, data, sizeof r);
-    return r;
-}
+using records::Exact;
 
 // The first `count` bytes of a row, clamped to the row and with non-tiles dropped.
 template <std::size_t N>

@@ -1,5 +1,7 @@
 #include "games/poker/doudizhu/DDZProtocol.h"
 
+#include "kit/records/WireBytes.h"
+
 #include "games/poker/logic/TestGameLogic.h"
 
 #include <algorithm>
@@ -8,14 +10,7 @@
 namespace DDZ {
 namespace {
 
-template <typename R>
-std::optional<R> Exact(const void* data, std::size_t size)
-{
-    if (data == nullptr || size != sizeof(R)) return std::nullopt;
-    R r;
-    std::memcpy(&r, data, sizeof r);
-    return r;
-}
+using records::Exact;
 
 // Real cards of a row, up to `count` of them.
 Cards RealCards(const uint8_t* row, std::size_t rowSize, std::size_t count)

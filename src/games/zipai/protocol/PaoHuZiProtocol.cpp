@@ -1,5 +1,7 @@
 #include "games/zipai/protocol/PaoHuZiProtocol.h"
 
+#include "kit/records/WireBytes.h"
+
 #include "games/zipai/logic/ZipaiCardRules.h"
 
 #include <cstring>
@@ -7,14 +9,7 @@
 namespace PaoHuZi {
 namespace {
 
-template <typename R>
-std::optional<R> Exact(const void* data, std::size_t size)
-{
-    if (data == nullptr || size != sizeof(R)) return std::nullopt;
-    R r;
-    std::memcpy(&r, data, sizeof r);
-    return r;
-}
+using records::Exact;
 
 template <std::size_t N>
 BoundedList<uint8_t, N> Cards(const uint8_t* row, std::size_t n)
