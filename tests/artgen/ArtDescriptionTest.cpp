@@ -156,8 +156,8 @@ TEST(ArtDescriptionFile, TheSameOutputDescribedTwiceIsRefused)
     const char* cases[] = {
         "<art><picture for=\"i=1,1\" name=\"a{i}.png\" kind=\"plate\" w=\"5\" h=\"5\"/></art>",
         "<art><sheet name=\"s.plist\" w=\"5\" h=\"5\"><picture for=\"i=1,1\" name=\"f{i}\" kind=\"card\"/></sheet></art>",
-        "<art><picture name=\"s.png\" kind=\"plate\" w=\"5\" h=\"5\"/>"
-        "<sheet name=\"s.plist\" w=\"5\" h=\"5\"><picture name=\"f\" kind=\"card\"/></sheet></art>",
+        ("<art><picture name=\"s.png\" kind=\"plate\" w=\"5\" h=\"5\"/>"
+         "<sheet name=\"s.plist\" w=\"5\" h=\"5\"><picture name=\"f\" kind=\"card\"/></sheet></art>"),
     };
     for (const char* xml : cases) {
         SCOPED_TRACE(xml);

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint16_t kMainFrame = 100;
-constexpr uint16_t kMainGame = 200;
 
 GameBaseHooks gHooks;
 IGameVoice* gVoice = nullptr;

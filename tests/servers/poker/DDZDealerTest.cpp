@@ -62,7 +62,7 @@ void Press(DDZ::DDZTableModel& t)
 TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
 {
     const uint32_t rules[] = {0, 0x08, 0x10, 0x08 | 0x20, 0x08 | 0x10 | 0x40};
-    int springs = 0, bombs = 0, hands = 0;
+    int bombs = 0, hands = 0;
     for (uint32_t rule : rules) {
         for (uint64_t seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE(::testing::Message() << "rule " << rule << " seed " << seed);
@@ -96,7 +96,6 @@ TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
                 EXPECT_EQ(room.tables[c]->lastEnd()->scores, room.dealer.scores());
                 EXPECT_EQ(room.tables[c]->gameState(), 0);
             }
-            springs += room.dealer.spring() != 0;
             bombs += room.dealer.bombs();
             ++hands;
         }
