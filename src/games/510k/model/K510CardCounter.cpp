@@ -24,13 +24,16 @@ void JipaiqiCounts::Reset()
     for (auto& k : score_) k.fill(2);
 }
 
+// Two decks hold 8 of a rank, 2 of a joker, 2 of a scoring card of one suit: a list from the server
+// that names more never counts past them.
 void JipaiqiCounts::add(uint8_t c, int d)
 {
     if (!IsCard(c)) return;
-    int& r = rank_[RankIndex(c)];
-    r = std::max(0, r + d);
+    const int idx = RankIndex(c);
+    int& r = rank_[idx];
+    r = std::clamp(r + d, 0, idx >= 13 ? 2 : 8);
     if (!IsJoker(c))
-        if (int k = ScoreKind(c); k >= 0) score_[k][c >> 4] = std::max(0, score_[k][c >> 4] + d);
+        if (int k = ScoreKind(c); k >= 0) score_[k][c >> 4] = std::clamp(score_[k][c >> 4] + d, 0, 2);
 }
 
 void JipaiqiCounts::Delete(const std::vector<uint8_t>& cards)

@@ -178,7 +178,10 @@ void K510TableModel::OnSubBankerOver(const BankerOver& b)
         friendCard_ = 0;
         current_ = b.lone;
         if (v_.bottom > 0) left_[b.lone] = v_.dealt + v_.bottom;
-        if (isLocal(b.lone)) {
+        // The bottom cards join the hand once, at the end of the call; a repeated record adds nothing,
+        // and a hand never grows past the variant's size.
+        if (isLocal(b.lone) && state_ == GameState::Call &&
+            hand_.size() + b.bottom.size() <= std::size_t(v_.cards)) {
             hand_.insert(hand_.end(), b.bottom.begin(), b.bottom.end());
             rules_.SortByRank(hand_);
             counter_.Delete(b.bottom);

@@ -275,6 +275,8 @@ bool DDZTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t si
         return true;
     case SUB_S_GAME_START:
         if (auto l = DecodeLandlord(data, size)) {
+            // The bottom cards join the landlord's hand once a hand: a repeated record adds nothing.
+            const bool bottomDue = state_ != 3;
             state_ = 3;
             landlord_ = l->landlord;
             current_ = l->current;
@@ -282,9 +284,9 @@ bool DDZTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t si
             multiple_ = l->multiple;
             highestBid_ = l->bid;
             logic_.SetLaiZiCard(wild_);
-            if (landlord_ != kNoChair) {
-                counts_[landlord_] += 3;
-                if (landlord_ == local_) {
+            if (landlord_ != kNoChair && bottomDue) {
+                counts_[landlord_] = std::min(counts_[landlord_] + 3, kMaxCards);
+                if (landlord_ == local_ && hand_.size() + 3 <= std::size_t(kMaxCards)) {
                     for (uint8_t c : bottom_)
                         if (c) hand_.push_back(c);
                     sortHand();
