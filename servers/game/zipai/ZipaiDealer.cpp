@@ -1,5 +1,7 @@
 #include "servers/game/zipai/ZipaiDealer.h"
 
+#include "servers/core/Fields.h"
+
 #include "games/zipai/logic/ZipaiCardRules.h"
 
 #include <algorithm>
@@ -20,42 +22,14 @@ enum : uint8_t { kStepOffer = 1, kStepDone = 2, kStepWall = 3, kStepPlayed = 4, 
 
 uint8_t CardOf(int index) { return uint8_t(((index / 10) << 4) | (index % 10 + 1)); }
 
-// Little-endian bytes at explicit offsets of a record of fixed size.
-struct Bytes {
-    std::vector<uint8_t> b;
-    explicit Bytes(std::size_t n) : b(n, 0) {}
-    void at(std::size_t off, uint8_t v) { b.at(off) = v; }
-    void word(std::size_t off, uint16_t v)
-    {
-        at(off, uint8_t(v));
-        at(off + 1, uint8_t(v >> 8));
-    }
-    void quad(std::size_t off, uint64_t v, int n)
-    {
-        for (int i = 0; i < n; ++i) at(off + i, uint8_t(v >> (8 * i)));
-    }
-    void weave(std::size_t off, const Weave& w)
-    {
-        at(off, w.kind);
-        at(off + 1, w.cardCount);
-        at(off + 2, w.centerCard);
-        for (int i = 0; i < 4; ++i) at(off + 3 + i, w.cardList[i]);
-    }
-};
+using Record = standin::FieldWriter;
 
-// The replay stream: numbers appended little-endian, strings as u32 length and bytes.
-struct Appender {
-    std::vector<uint8_t> b;
-    void num(uint64_t v, int n)
-    {
-        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    }
-    void text(const std::string& s)
-    {
-        num(s.size(), 4);
-        b.insert(b.end(), s.begin(), s.end());
-    }
-};
+// One weave at its place: kind, card count, centre card and its four cards.
+void PutWeave(Record& r, std::size_t off, const Weave& w)
+{
+    r.u8(off, w.kind).u8(off + 1, w.cardCount).u8(off + 2, w.centerCard);
+    for (int i = 0; i < 4; ++i) r.u8(off + 3 + i, w.cardList[i]);
+}
 
 Weave Group(uint8_t kind, std::initializer_list<uint8_t> cards, uint8_t centre)
 {
@@ -224,28 +198,28 @@ void ZipaiDealer::Start(uint16_t banker)
     const uint8_t bankerCard = wall_.back();
     jiang_ = bankerCard;
     for (uint16_t c = 0; c < kChairs; ++c) {
-        Bytes r(25);
-        r.word(0, banker_);
-        for (std::size_t k = 0; k < dealt_[c].size(); ++k) r.at(2 + k, dealt_[c][k]);
-        r.at(23, bankerCard);
-        r.at(24, uint8_t(wall_.size()));
-        send(c, kGameStart, std::move(r.b));
+        Record r(25);
+        r.u16(0, banker_);
+        for (std::size_t k = 0; k < dealt_[c].size(); ++k) r.u8(2 + k, dealt_[c][k]);
+        r.u8(23, bankerCard);
+        r.u8(24, uint8_t(wall_.size()));
+        send(c, kGameStart, r.take());
     }
     wall_.pop_back();
     for (uint8_t flag : {0, 1}) {
-        Bytes r(4);
-        r.at(0, bankerCard);
-        r.word(1, banker_);
-        r.at(3, flag);
-        send(kAllChairs, kBankerCard, std::move(r.b));
+        Record r(4);
+        r.u8(0, bankerCard);
+        r.u16(1, banker_);
+        r.u8(3, flag);
+        send(kAllChairs, kBankerCard, r.take());
     }
     ++count(banker_, bankerCard);
     dealt_[banker_].push_back(bankerCard);
     // Four equal cards in a hand are laid down at once, the banker first.
     for (int k = 0; k < kChairs; ++k) {
         const uint16_t c = uint16_t((banker_ + k) % kChairs);
-        Bytes r(17);
-        r.word(0, c);
+        Record r(17);
+        r.u16(0, c);
         int n = 0;
         for (int i = 0; i < 20; ++i)
             if (hands_[c][i] == 4) {
@@ -253,11 +227,11 @@ void ZipaiDealer::Start(uint16_t banker)
                 hands_[c][i] = 0;
                 weaves_[c].push_back(Same(ZipaiCardRules::kWeaveTi, 4, card));
                 step(kStepDone, c, kTi, card);
-                r.at(2 + n++, card);
+                r.u8(2 + n++, card);
             }
         if (n == 0) continue;
-        r.at(16, uint8_t(n));
-        send(kAllChairs, kTiCard, std::move(r.b));
+        r.u8(16, uint8_t(n));
+        send(kAllChairs, kTiCard, r.take());
     }
     mustPlay(banker_);
 }
@@ -280,20 +254,20 @@ void ZipaiDealer::mustPlay(uint16_t chair)
     }
     phase_ = Phase::Play;
     current_ = chair;
-    Bytes r(3);
-    r.at(0, 1);
-    r.word(1, chair);
-    send(kAllChairs, kOutCardNotify, std::move(r.b));
+    Record r(3);
+    r.u8(0, 1);
+    r.u16(1, chair);
+    send(kAllChairs, kOutCardNotify, r.take());
 }
 
 void ZipaiDealer::beginTurn(uint16_t chair)
 {
     phase_ = Phase::Continue;
     current_ = chair;
-    Bytes r(3);
-    r.at(0, 0);
-    r.word(1, chair);
-    send(kAllChairs, kOutCardNotify, std::move(r.b));
+    Record r(3);
+    r.u8(0, 0);
+    r.u16(1, chair);
+    send(kAllChairs, kOutCardNotify, r.take());
 }
 
 void ZipaiDealer::turnWallCard(uint16_t chair)
@@ -305,10 +279,10 @@ void ZipaiDealer::turnWallCard(uint16_t chair)
     const uint8_t card = wall_.back();
     wall_.pop_back();
     if (centreChair_ != kNobody && centre_ != 0 && played_[centreChair_].size() < 40) played_[centreChair_].push_back(centre_);
-    Bytes r(3);
-    r.at(0, card);
-    r.word(1, chair);
-    send(kAllChairs, kSendCard, std::move(r.b));
+    Record r(3);
+    r.u8(0, card);
+    r.u16(1, chair);
+    send(kAllChairs, kSendCard, r.take());
     step(kStepWall, chair, 0, card);
     centre_ = card;
     centreChair_ = chair;
@@ -330,10 +304,10 @@ void ZipaiDealer::pao(uint16_t chair)
     count(chair, card) = 0;
     centre_ = 0;
     centreChair_ = kNobody;
-    Bytes r(4);
-    r.word(0, chair);
-    r.at(2, card);
-    send(kAllChairs, kPaoCard, std::move(r.b));
+    Record r(4);
+    r.u16(0, chair);
+    r.u8(2, card);
+    send(kAllChairs, kPaoCard, r.take());
     step(kStepDone, chair, kPao, card);
     mustPlay(chair);
 }
@@ -347,11 +321,11 @@ void ZipaiDealer::resolveCentre()
         weaves_[owner].push_back(Same(ZipaiCardRules::kWeaveTi, 4, card));
         centre_ = 0;
         centreChair_ = kNobody;
-        Bytes r(17);
-        r.word(0, owner);
-        r.at(2, card);
-        r.at(16, 1);
-        send(kAllChairs, kTiCard, std::move(r.b));
+        Record r(17);
+        r.u16(0, owner);
+        r.u8(2, card);
+        r.u8(16, 1);
+        send(kAllChairs, kTiCard, r.take());
         step(kStepDone, owner, kTi, card);
         mustPlay(owner);
         return;
@@ -369,9 +343,9 @@ void ZipaiDealer::resolveCentre()
             phase_ = Phase::PaoChoice;
             paoChair_ = c;
             current_ = c;
-            Bytes r(2);
-            r.word(0, c);
-            send(kAllChairs, kPaoChoice, std::move(r.b));
+            Record r(2);
+            r.u16(0, c);
+            send(kAllChairs, kPaoChoice, r.take());
             return;
         }
     }
@@ -406,10 +380,10 @@ void ZipaiDealer::offerCentre()
         o.mask |= chiMask(c);
         if (o.mask == 0) continue;
         any = true;
-        Bytes r(4);
-        r.at(2, card);
-        r.at(3, o.mask);
-        send(c, kOperateNotify, std::move(r.b));
+        Record r(4);
+        r.u8(2, card);
+        r.u8(3, o.mask);
+        send(c, kOperateNotify, r.take());
         step(kStepOffer, c, o.mask, card);
     }
     if (!any) {
@@ -456,13 +430,13 @@ bool ZipaiDealer::applyChi(uint16_t chair, uint8_t chiKind, uint8_t biCount, uin
     if (!apply) return true;
     hands_[chair] = h;
     for (const auto& row : rows) weaves_[chair].push_back(Group(ZipaiCardRules::kWeaveChi, {row[0], row[1], row[2]}, card));
-    Bytes r(13);
-    r.word(0, chair);
-    r.at(2, card);
-    r.at(3, uint8_t(rows.size()));
+    Record r(13);
+    r.u16(0, chair);
+    r.u8(2, card);
+    r.u8(3, uint8_t(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)
-        for (int k = 0; k < 3; ++k) r.at(4 + i * 3 + k, rows[i][k]);
-    send(kAllChairs, kChiCard, std::move(r.b));
+        for (int k = 0; k < 3; ++k) r.u8(4 + i * 3 + k, rows[i][k]);
+    send(kAllChairs, kChiCard, r.take());
     step(kStepDone, chair, kChi, card, chiKind, biCount, bi1, bi2);
     centre_ = 0;
     centreChair_ = kNobody;
@@ -488,10 +462,10 @@ void ZipaiDealer::settleOffers()
                 weaves_[c].push_back(Same(ZipaiCardRules::kWeavePeng, 3, card));
                 centre_ = 0;
                 centreChair_ = kNobody;
-                Bytes r(3);
-                r.word(0, c);
-                r.at(2, card);
-                send(kAllChairs, kPengCard, std::move(r.b));
+                Record r(3);
+                r.u16(0, c);
+                r.u8(2, card);
+                send(kAllChairs, kPengCard, r.take());
                 step(kStepDone, c, kPeng, card);
                 mustPlay(c);
             } else {
@@ -530,27 +504,27 @@ void ZipaiDealer::endDeal(uint16_t winner, const HandGroups* groups)
     winner_ = winner;
     phase_ = Phase::Over;
     current_ = kNobody;
-    Bytes r(230);
-    r.at(0, winner != kNobody ? centre_ : 0);
-    r.word(1, winner);
+    Record r(230);
+    r.u8(0, winner != kNobody ? centre_ : 0);
+    r.u16(1, winner);
     for (int c = 0; c < kChairs; ++c) {
-        r.quad(13 + 8 * c, uint64_t(scores_[c]), 8);
+        r.i64(13 + 8 * c, int64_t(scores_[c]));
         int n = 0;
         for (int i = 0; i < 20; ++i)
-            for (int k = 0; k < hands_[c][i] && n < 21; ++k) r.at(45 + 21 * c + n++, CardOf(i));
-        r.at(42 + c, uint8_t(n));
+            for (int k = 0; k < hands_[c][i] && n < 21; ++k) r.u8(45 + 21 * c + n++, CardOf(i));
+        r.u8(42 + c, uint8_t(n));
     }
-    for (std::size_t i = 0; i < wall_.size() && i < 20; ++i) r.at(108 + i, wall_[i]);
+    for (std::size_t i = 0; i < wall_.size() && i < 20; ++i) r.u8(108 + i, wall_[i]);
     if (groups) {
-        r.at(128, groups->pair);
+        r.u8(128, groups->pair);
         const std::size_t hn = std::min<std::size_t>(groups->groups.size(), 7);
-        r.at(130, uint8_t(hn));
-        for (std::size_t i = 0; i < hn; ++i) r.weave(131 + 7 * i, groups->groups[i]);
+        r.u8(130, uint8_t(hn));
+        for (std::size_t i = 0; i < hn; ++i) PutWeave(r, 131 + 7 * i, groups->groups[i]);
         const std::size_t tn = std::min<std::size_t>(weaves_[winner].size(), 7);
-        r.at(180, uint8_t(tn));
-        for (std::size_t i = 0; i < tn; ++i) r.weave(181 + 7 * i, weaves_[winner][i]);
+        r.u8(180, uint8_t(tn));
+        for (std::size_t i = 0; i < tn; ++i) PutWeave(r, 181 + 7 * i, weaves_[winner][i]);
     }
-    send(kAllChairs, kGameEnd, std::move(r.b));
+    send(kAllChairs, kGameEnd, r.take());
     step(kStepEnd, winner, 0, 0);
 }
 
@@ -565,10 +539,10 @@ bool ZipaiDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, st
         const uint8_t n = count(chair, card);
         if (n == 0 || n == 3) return false;
         --count(chair, card);
-        Bytes r(3);
-        r.word(0, chair);
-        r.at(2, card);
-        send(kAllChairs, kOutCard, std::move(r.b));
+        Record r(3);
+        r.u16(0, chair);
+        r.u8(2, card);
+        send(kAllChairs, kOutCard, r.take());
         step(kStepPlayed, chair, 0, card);
         centre_ = card;
         centreChair_ = chair;
@@ -685,61 +659,61 @@ std::optional<std::pair<uint16_t, std::vector<uint8_t>>> ZipaiDealer::RobotMove(
 
 std::vector<uint8_t> ZipaiDealer::PlaySnapshot(uint16_t chair) const
 {
-    Bytes r(320);
-    if (chair >= kChairs) return r.b;
-    r.word(8, banker_);
+    Record r(320);
+    if (chair >= kChairs) return r.take();
+    r.u16(8, banker_);
     // Only a chair that must play or continue is acting; a pao choice or open offers stop the clocks.
     const uint16_t acting = phase_ == Phase::Play || phase_ == Phase::Continue ? current_ : kNobody;
-    r.word(10, acting);
-    r.at(12, jiang_);
-    r.at(13, 0);  // the banker card is given with the deal
+    r.u16(10, acting);
+    r.u8(12, jiang_);
+    r.u8(13, 0);  // the banker card is given with the deal
     const bool centre = centre_ != 0 && centreChair_ != kNobody;
-    r.at(14, phase_ == Phase::Continue ? 0 : centre ? 1 : 255);
-    r.word(15, centre ? centreChair_ : kNobody);
-    r.at(17, centre ? centre_ : 0);
+    r.u8(14, phase_ == Phase::Continue ? 0 : centre ? 1 : 255);
+    r.u16(15, centre ? centreChair_ : kNobody);
+    r.u8(17, centre ? centre_ : 0);
     for (int c = 0; c < kChairs; ++c) {
         const std::size_t n = std::min<std::size_t>(played_[c].size(), 40);
-        r.at(18 + c, uint8_t(n));
-        for (std::size_t i = 0; i < n; ++i) r.at(21 + 40 * c + i, played_[c][i]);
+        r.u8(18 + c, uint8_t(n));
+        for (std::size_t i = 0; i < n; ++i) r.u8(21 + 40 * c + i, played_[c][i]);
         const std::size_t w = std::min<std::size_t>(weaves_[c].size(), 7);
-        r.at(168 + c, uint8_t(w));
-        for (std::size_t i = 0; i < w; ++i) r.weave(171 + 49 * c + 7 * i, weaves_[c][i]);
+        r.u8(168 + c, uint8_t(w));
+        for (std::size_t i = 0; i < w; ++i) PutWeave(r, 171 + 49 * c + 7 * i, weaves_[c][i]);
     }
-    r.at(143, phase_ == Phase::PaoChoice && paoChair_ == chair ? 1 : 0);
-    r.at(144, uint8_t(wall_.size()));
-    for (int i = 0; i < 20; ++i) r.at(145 + i, hands_[chair][i]);
+    r.u8(143, phase_ == Phase::PaoChoice && paoChair_ == chair ? 1 : 0);
+    r.u8(144, uint8_t(wall_.size()));
+    for (int i = 0; i < 20; ++i) r.u8(145 + i, hands_[chair][i]);
     const Offer& o = offers_[chair];
     const bool open = phase_ == Phase::Offers && o.mask && !o.answered;
-    r.at(318, open ? 0 : 1);
-    r.at(319, open ? o.mask : 0);
-    return r.b;
+    r.u8(318, open ? 0 : 1);
+    r.u8(319, open ? o.mask : 0);
+    return r.take();
 }
 
 std::vector<uint8_t> ZipaiDealer::ReplayBytes(const std::vector<RecordedPlayer>& players) const
 {
-    Appender s;
-    s.num(kChairs, 4);
+    StreamWriter s;
+    s.put(uint32_t(kChairs));
     for (int c = 0; c < kChairs; ++c) {
         const RecordedPlayer p = c < int(players.size()) ? players[c] : RecordedPlayer{};
-        s.num(p.userId, 4);
+        s.put(uint32_t(p.userId));
         s.text("");
         s.text(p.name);
-        s.num(dealt_[c].size(), 4);
-        s.b.insert(s.b.end(), dealt_[c].begin(), dealt_[c].end());
+        s.put(uint32_t(dealt_[c].size()));
+        s.raw(dealt_[c].data(), dealt_[c].size());
     }
-    s.num(steps_.size(), 4);
-    for (const auto& st : steps_) s.b.insert(s.b.end(), st.begin(), st.end());
-    s.num(0, 4);
-    s.num(0, 4);
-    s.num(jiang_, 1);
-    s.num(0, 1);
-    s.num(1, 4);
-    s.num(0, 1);
-    s.num(winner_, 2);
-    s.num(0, 2);
-    s.num(0, 4);
-    s.num(0, 1);
-    return s.b;
+    s.put(uint32_t(steps_.size()));
+    for (const auto& st : steps_) s.raw(st.data(), st.size());
+    s.put(uint32_t(0));
+    s.put(uint32_t(0));
+    s.put(uint8_t(jiang_));
+    s.put(uint8_t(0));
+    s.put(uint32_t(1));
+    s.put(uint8_t(0));
+    s.put(uint16_t(winner_));
+    s.put(uint16_t(0));
+    s.put(uint32_t(0));
+    s.put(uint8_t(0));
+    return s.take();
 }
 
 }  // namespace standin::zipai
