@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libtinyxml2-dev libcurl4-openssl-dev libfreetype-dev libpng-dev libjpeg-dev
-  libspdlog-dev libssl-dev libsqlite3-dev libcpp-httplib-dev libsdl2-dev libcairo2-dev libsdl2-mixer-dev
+  libspdlog-dev libssl-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libsdl2-dev libcairo2-dev libsdl2-mixer-dev
   sox libsox-fmt-mp3 espeak-ng lame
   zlib1g-dev fonts-wqy-microhei
   xvfb xdotool x11-apps x11-utils imagemagick

@@ -69,7 +69,36 @@ public:
     TableView(GameService& g, uint16_t table) : g_(g), table_(table) {}
     uint16_t index() const override { return table_; }
     uint16_t chairCount() const override { return uint16_t(t().chairs.size()); }
+    uint16_t kind() const override { return g_.config_.kindId; }
     bool seated(uint16_t chair) const override { return chair < t().chairs.size() && t().chairs[chair]; }
+    bool robot(uint16_t chair) const override { return seated(chair) && g_.players_[t().chairs[chair]].robot; }
+    RecordedPlayer player(uint16_t chair) const override
+    {
+        if (!seated(chair)) return {};
+        const Account& a = g_.players_[t().chairs[chair]].account;
+        return {a.userId, utf8ToGbk(a.nickname)};
+    }
+    uint32_t ruleWord() const override
+    {
+        const RoomRecord* r = g_.rooms_->recordAt(table_);
+        return r ? r->rule : 0;
+    }
+    uint32_t dealNumber() const override
+    {
+        const RoomRecord* r = g_.rooms_->recordAt(table_);
+        return r ? r->playedRounds : 0;
+    }
+    uint64_t seed() const override
+    {
+        // splitmix64 of the kind, the room and the deal: a room's deals differ, and replay alike.
+        const RoomRecord* r = g_.rooms_->recordAt(table_);
+        uint64_t z = (uint64_t(g_.config_.kindId) << 48) ^ (uint64_t(r ? r->number : table_) << 16) ^
+                     (r ? r->playedRounds : 0);
+        z += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
     void send(int chair, uint16_t main, uint16_t sub, const void* body, std::size_t size) override
     {
         if (chair < 0) return g_.toTable(table_, main, sub, body, size);
@@ -88,7 +117,10 @@ public:
         for (uint32_t u : t().chairs)
             if (u) g_.players_[u].heartbeat = on;
     }
-    void finishRound(const std::vector<double>& scores) override { g_.finishRound(table_, scores); }
+    void finishRound(const std::vector<double>& scores, std::vector<uint8_t> replay) override
+    {
+        g_.finishRound(table_, scores, std::move(replay));
+    }
     double now() const override { return g_.now_; }
     void log(const std::string& line) override { logLine(g_.config_, "%s", line.c_str()); }
 
@@ -423,6 +455,8 @@ void GameService::removeRobots(uint16_t table)
             unseat(players_[u], true);
             players_.erase(u);
         }
+    t.playing = false;
+    if (dealer_) dealer_->reset(table);
 }
 
 void GameService::markReady(Player& pl)
@@ -459,7 +493,10 @@ void GameService::frame(Player& pl, const kit::PacketView& p)
 {
     if (p.sub == 1) {
         if (p.size != 9) return logLine(config_, "game options of %zu bytes, ignored", p.size);
-        if (pl.table != kNoChair) fire(pl.table, Dealer::Event::Options);
+        if (pl.table != kNoChair && dealer_) {
+            TableView view(*this, pl.table);
+            dealer_->onOptions(view, pl.chair);
+        }
         return;
     }
     if (p.sub == 2) return markReady(pl);
@@ -509,7 +546,7 @@ void GameService::fire(uint16_t table, Dealer::Event e)
     dealer_->onEvent(view, e);
 }
 
-void GameService::finishRound(uint16_t table, const std::vector<double>& scores)
+void GameService::finishRound(uint16_t table, const std::vector<double>& scores, std::vector<uint8_t> replay)
 {
     Table& t = tables_[table];
     t.playing = false;
@@ -528,7 +565,7 @@ void GameService::finishRound(uint16_t table, const std::vector<double>& scores)
         else p.statusBeforeOffline = kStatusSitting;
         sendStatus(p);
     }
-    rooms_->roundFinished(table, scores);
+    rooms_->roundFinished(table, scores, std::move(replay));
 }
 
 std::vector<GameService::SeatView> GameService::seats(uint16_t table) const

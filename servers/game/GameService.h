@@ -31,6 +31,7 @@ struct GameConfig {
     double silenceSeconds = 30;   // a link silent this long is closed
     double voteSeconds = 60;      // a dismiss vote not answered by then dismisses the room
     double robotFillSeconds = 0;  // private rooms: stand-in players fill the empty chairs this long after the first sits; 0: never
+    double robotThinkSeconds = 0.8;  // how long a stand-in player takes over a move
     std::string scenarioPath;     // empty: no game messages
 };
 
@@ -47,7 +48,14 @@ inline constexpr uint8_t kStatusFree = 1, kStatusSitting = 2, kStatusReady = 3, 
 inline constexpr uint32_t kRobotIdBase = 0x7F000000;
 // Diamonds a private room costs its creator: one per step of the round-count index (0..3).
 inline constexpr int64_t roomCost(uint8_t roundIndex) { return int64_t(roundIndex > 3 ? 3 : roundIndex) + 1; }
-inline constexpr uint32_t roundsFor(uint8_t roundIndex) { return 8u * (uint32_t(roundIndex > 3 ? 3 : roundIndex) + 1u); }
+// Rounds a room lasts. The mahjong and zipai panels offer indexes 1 to 3 for 8, 16 and 24 rounds; the
+// other families count from index 0.
+inline constexpr uint32_t roundsFor(uint16_t kind, uint8_t roundIndex)
+{
+    const uint32_t i = roundIndex > 3 ? 3 : roundIndex;
+    const bool fromOne = (kind >= 360 && kind <= 367) || kind == 415 || kind == 417;
+    return fromOne ? 8u * (i ? i : 1u) : 8u * (i + 1u);
+}
 }  // namespace game
 
 class PrivateRooms;
@@ -130,7 +138,7 @@ private:
     bool tableFull(const Table& t) const;
     std::optional<uint16_t> freeTable() const;
 
-    void finishRound(uint16_t table, const std::vector<double>& scores);
+    void finishRound(uint16_t table, const std::vector<double>& scores, std::vector<uint8_t> replay);
 
     void fire(uint16_t table, Dealer::Event e);
 

@@ -73,19 +73,21 @@ void PrivateRooms::roundStarted(uint16_t table)
 {
     Room* r = roomAt(table);
     if (!r) return;
+    // A room counts the deals it started: the table shows "1/8" while the first is under way.
+    r->record.playedRounds++;
     r->record.state = 1;
     g_.store_.saveRoom(r->record);
     sendRoomInfo(*r);
 }
 
-void PrivateRooms::roundFinished(uint16_t table, const std::vector<double>& scores)
+void PrivateRooms::roundFinished(uint16_t table, const std::vector<double>& scores, std::vector<uint8_t> replay)
 {
     Table& t = g_.tables_[table];
     Room* room = roomAt(table);
     if (!room) return;
     Room& r = *room;
-    r.record.playedRounds++;
     DealRecord d;
+    d.replay = std::move(replay);
     d.room = r.record.number;
     d.index = r.record.playedRounds;
     d.scores.assign(t.chairs.size(), 0);
@@ -105,6 +107,13 @@ PrivateRooms::Room* PrivateRooms::roomAt(uint16_t table)
     uint32_t number = g_.tables_[table].room;
     auto it = number ? rooms_.find(number) : rooms_.end();
     return it == rooms_.end() ? nullptr : &it->second;
+}
+
+const RoomRecord* PrivateRooms::recordAt(uint16_t table) const
+{
+    uint32_t number = g_.tables_[table].room;
+    auto it = number ? rooms_.find(number) : rooms_.end();
+    return it == rooms_.end() ? nullptr : &it->second.record;
 }
 
 PrivateRooms::Room* PrivateRooms::roomOf(const Player& pl) { return pl.table == kNoChair ? nullptr : roomAt(pl.table); }
@@ -184,7 +193,7 @@ void PrivateRooms::createRoom(Player& pl, const uint8_t* create, std::size_t siz
     r.record.payType = c.u8(3);
     r.record.option = c.u8(4);
     r.record.rule = c.u32(6);
-    r.record.totalRounds = roundsFor(roundIndex);
+    r.record.totalRounds = roundsFor(g_.config_.kindId, roundIndex);
     r.record.createdAt = int64_t(std::time(nullptr));
     r.record.seats.assign(g_.config_.chairCount, 0);
     r.record.totals.assign(g_.config_.chairCount, 0);

@@ -36,7 +36,8 @@ public:
     void seatTaken(uint16_t table, uint16_t chair, uint32_t userId);
     void tableChanged(uint16_t table);
     void roundStarted(uint16_t table);
-    void roundFinished(uint16_t table, const std::vector<double>& scores);
+    void roundFinished(uint16_t table, const std::vector<double>& scores, std::vector<uint8_t> replay);
+    const RoomRecord* recordAt(uint16_t table) const;
 
     Room* roomOf(const Player& pl);
     std::vector<uint8_t> roomInfo(const Room& r) const;

@@ -1,5 +1,8 @@
 #include "servers/standin/StandinServers.h"
 
+#include "servers/game/RulesDealer.h"
+#include "servers/game/mahjong/MahjongRules.h"
+
 #include <httplib.h>
 #include <rapidjson/document.h>
 
@@ -22,8 +25,8 @@ struct KindName {
 
 // Chairs as the client declares its players per kind (two- and three-seat mahjong still say 4).
 const KindName kKinds[] = {
-    {360, 4, "黄石麻将"}, {364, 4, "麻将"},     {365, 4, "麻将"},     {361, 4, "麻将"},
-    {362, 4, "麻将"},     {366, 4, "麻将"},     {367, 4, "麻将"},     {415, 3, "黄石字牌"},
+    {360, 4, "黄石麻将"}, {364, 2, "二人黄石麻将"}, {365, 3, "三人黄石麻将"}, {361, 4, "大冶麻将"},
+    {362, 4, "阳新麻将"}, {366, 2, "二人阳新麻将"}, {367, 3, "三人阳新麻将"}, {415, 3, "黄石字牌"},
     {417, 3, "大冶字牌"}, {217, 4, "五十K"},    {251, 4, "打拱"},     {253, 3, "三人打拱"},
     {226, 5, "干瞪眼"},   {211, 3, "斗地主"},   {28, 3, "跑得快"},    {26, 6, "牛牛"},
 };
@@ -42,6 +45,15 @@ void take(const rapidjson::Value& o, const char* key, T& out)
     } else {
         if (v.IsInt64() && v.GetInt64() >= 0 && v.GetInt64() <= int64_t(std::numeric_limits<T>::max()))
             out = T(v.GetInt64());
+    }
+}
+
+// The kinds whose rules the stand-in deals itself; the others play a scenario file or nothing.
+std::optional<RulesFamily> rulesOf(uint16_t kind)
+{
+    switch (kind) {
+    case 360: case 361: case 362: case 364: case 365: case 366: case 367: return mahjong::mahjongRules();
+    default: return std::nullopt;
     }
 }
 
@@ -96,6 +108,7 @@ bool loadConfig(const std::string& path, StandinConfig& cfg, std::string& error)
         take(g, "silenceSeconds", defaults.silenceSeconds);
         take(g, "voteSeconds", defaults.voteSeconds);
         take(g, "robotFillSeconds", defaults.robotFillSeconds);
+        take(g, "robotThinkSeconds", defaults.robotThinkSeconds);
     }
     if (d.HasMember("games")) {
         if (!d["games"].IsArray()) {
@@ -116,6 +129,7 @@ bool loadConfig(const std::string& path, StandinConfig& cfg, std::string& error)
             take(g, "silenceSeconds", c.silenceSeconds);
             take(g, "voteSeconds", c.voteSeconds);
             take(g, "robotFillSeconds", c.robotFillSeconds);
+            take(g, "robotThinkSeconds", c.robotThinkSeconds);
             take(g, "scenario", c.scenarioPath);
             if (!c.kindId || !c.serverId) {
                 error = path + ": a game needs \"kind\" and \"server\"";
@@ -190,7 +204,10 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
         if (sc.is_relative()) sc = std::filesystem::path(cfg.dataDir) / "scenarios" / std::to_string(c.kindId) / sc;
         auto service = std::make_shared<GameService>(*store_, *server_, c);
         std::error_code ec;
-        if (std::filesystem::exists(sc, ec)) {
+        auto rules = c.scenarioPath.empty() ? rulesOf(c.kindId) : std::nullopt;
+        if (rules) {
+            service->setDealer(std::make_shared<RulesDealer>(std::move(*rules), c.robotThinkSeconds));
+        } else if (std::filesystem::exists(sc, ec)) {
             std::string why;
             if (!service->setScenario(sc.string(), why)) return fail(why);
         } else if (!c.scenarioPath.empty()) {

@@ -210,7 +210,7 @@ TEST_F(GameServiceTest, CreateJoinAndDismissAPrivateRoom)
     EXPECT_EQ(r.number, number);
     EXPECT_EQ(r.creator, a.id);
     EXPECT_EQ(r.rule, 0x1002u);
-    EXPECT_EQ(r.total, game::roundsFor(1));
+    EXPECT_EQ(r.total, 8u) << "index 1 of the mahjong panel: \"8局\"";
     EXPECT_EQ(r.seats, (std::vector<uint32_t>{a.id, 0}));
     EXPECT_EQ(store_.accountByUserId(a.id)->diamonds, 5 - game::roomCost(1));
     EXPECT_EQ(store_.accountByUserId(a.id)->heldServerId, 7u) << "the login server's 305 finds the room";

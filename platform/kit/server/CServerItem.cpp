@@ -608,6 +608,7 @@ void CServerItem::onFrame(uint16_t sub, const uint8_t* data, std::size_t size)
         return;
     }
     case kSubScene:
+        if (itemSink_) itemSink_->OnGFSceneArrived();
         kernelSink_->OnEventSceneMessage(bodyPtr(data), static_cast<int>(size));
         return;
     default: break;

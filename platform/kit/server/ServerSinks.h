@@ -60,6 +60,8 @@ public:
     virtual bool CreateKernel() { return false; }
     virtual bool StartGame() { return false; }
     virtual void HeartTick() {}
+    // The table's scene message arrived: the game scene is entered and shows its state.
+    virtual void OnGFSceneArrived() {}
     virtual void onEventTCPSocketError(int code) { (void)code; }
     virtual void onEventTCPSocketLink() {}
     virtual void onEventTCPSocketShutDown() {}

@@ -20,6 +20,8 @@
 
 #include "games/510k/rules/K510PlayRules.h"
 
+#include "servers/game/Deal.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -30,19 +32,11 @@
 namespace standin::k510 {
 
 using K510::Cards;
-constexpr uint16_t kAllChairs = 0xFFFF;
+constexpr uint16_t kAllChairs = standin::kEveryChair;
 constexpr uint16_t kNobody = K510::kNobody;
 
-struct Outgoing {
-    uint16_t chair;  // receiver, or kAllChairs
-    uint16_t sub;
-    std::vector<uint8_t> bytes;
-};
-
-struct RecordedPlayer {
-    uint32_t userId = 0;
-    std::string nickname;
-};
+using standin::Outgoing;
+using standin::RecordedPlayer;
 
 class K510Dealer {
 public:

@@ -15,6 +15,8 @@
 // providing chair in the round end is 0xFFFF; a play snapshot leaves the claimable last discard out of
 // the discard rows.
 
+#include "servers/game/Deal.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,14 +26,10 @@
 
 namespace standin::mahjong {
 
-constexpr uint16_t kAllChairs = 0xFFFF;
+constexpr uint16_t kAllChairs = standin::kEveryChair;
 constexpr uint16_t kNobody = 0xFFFF;
 
-struct Outgoing {
-    uint16_t chair;  // receiver, or kAllChairs
-    uint16_t sub;
-    std::vector<uint8_t> bytes;
-};
+using standin::Outgoing;
 
 struct Meld {
     uint32_t kind = 0;
@@ -40,10 +38,7 @@ struct Meld {
     uint16_t provider = kNobody;
 };
 
-struct RecordedPlayer {
-    uint32_t userId = 0;
-    std::string nickname;  // GBK
-};
+using standin::RecordedPlayer;
 
 class MahjongDealer {
 public:

@@ -13,6 +13,8 @@
 
 #include "games/poker/logic/DDZGameLogic.h"
 
+#include "servers/game/Deal.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,14 +23,10 @@
 
 namespace standin::ddz {
 
-constexpr uint16_t kAll = 0xFFFF;
+constexpr uint16_t kAll = standin::kEveryChair;
 constexpr uint16_t kNobody = 0xFFFF;
 
-struct Outgoing {
-    uint16_t chair;  // receiver, or kAll
-    uint16_t sub;
-    std::vector<uint8_t> bytes;
-};
+using standin::Outgoing;
 
 class DDZDealer {
 public:

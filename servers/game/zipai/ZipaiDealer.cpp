@@ -697,7 +697,7 @@ std::vector<uint8_t> ZipaiDealer::ReplayBytes(const std::vector<RecordedPlayer>&
         const RecordedPlayer p = c < int(players.size()) ? players[c] : RecordedPlayer{};
         s.put(uint32_t(p.userId));
         s.text("");
-        s.text(p.name);
+        s.text(p.nickname);
         s.put(uint32_t(dealt_[c].size()));
         s.raw(dealt_[c].data(), dealt_[c].size());
     }

@@ -30,6 +30,8 @@
 
 #include "games/zipai/logic/tagWeaveItem.h"
 
+#include "servers/game/Deal.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,23 +42,15 @@
 
 namespace standin::zipai {
 
-constexpr uint16_t kAllChairs = 0xFFFF;
+constexpr uint16_t kAllChairs = standin::kEveryChair;
 constexpr uint16_t kNobody = 0xFFFF;
 constexpr int kChairs = 3;
 
 using Counts = std::array<uint8_t, 20>;
 using Weave = PaoHuZi::tagWeaveItem;
 
-struct Outgoing {
-    uint16_t chair;  // receiver, or kAllChairs
-    uint16_t sub;
-    std::vector<uint8_t> bytes;
-};
-
-struct RecordedPlayer {
-    uint32_t userId = 0;
-    std::string name;  // GBK
-};
+using standin::Outgoing;
+using standin::RecordedPlayer;
 
 struct HandGroups {
     std::vector<Weave> groups;  // the threes, as round-end hand weaves

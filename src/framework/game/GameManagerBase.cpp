@@ -173,6 +173,10 @@ void GameManagerBase::HeartTick()
     if (connection_) RestTick();
 }
 
+// The table answered with its scene: the "iningGame" (or "NetOut") wait is over. Left running, its
+// time-out would reconnect a table that is playing.
+void GameManagerBase::OnGFSceneArrived() { screens().hideLoadingView(); }
+
 void GameManagerBase::upDataTime(float)
 {
     int64_t now = nowSeconds();

@@ -57,6 +57,7 @@ public:
     void StopHeatTime();
     void RestTick();
     void HeartTick() override;
+    void OnGFSceneArrived() override;
     int64_t lastTick() const { return lastTick_; }
 
     bool IsInGame();

@@ -150,6 +150,17 @@ TEST_F(GameManagerTest, CreateGameMakesTheRegisteredTableOnceAndReentersIt)
     EXPECT_EQ(GV::GetName(), "MJGame");
 }
 
+// Left running, the "iningGame" time-out would reconnect a table that is already playing.
+TEST_F(GameManagerTest, TheTablesSceneEndsTheEnteringWait)
+{
+    ASSERT_NE(gm_->CreateGame(kTestKind), nullptr);
+    const auto loading = std::find(screens_.events.begin(), screens_.events.end(), "loading iningGame");
+    ASSERT_NE(loading, screens_.events.end());
+    EXPECT_EQ(std::find(loading, screens_.events.end(), "hide loading"), screens_.events.end());
+    gm_->OnGFSceneArrived();
+    EXPECT_EQ(screens_.events.back(), "hide loading");
+}
+
 TEST_F(GameManagerTest, InGameUnlessHomeOrARoomEndPanelShows)
 {
     QX::GameEntry e;

@@ -122,7 +122,7 @@ TEST_F(HallEndToEnd, AHuangshiRoomIsCreatedFromThePanelAndASecondPressWhileLinki
     EXPECT_EQ(room->payType, 0);
     EXPECT_EQ(room->option, 0);
     EXPECT_EQ(room->rule, 0x4u | 0x4040 | 0x20000);
-    EXPECT_EQ(room->totalRounds, 24u);  // round-count index 2: the stand-in lasts 8 x (index + 1)
+    EXPECT_EQ(room->totalRounds, 16u);  // round-count index 2: "16局"
     EXPECT_EQ(panel_->privateInfo().wKindID, kHuangshi);
     EXPECT_EQ(status(), CServerItem::SERVICE_STATUS_SERVICEING);
     EXPECT_EQ(gm_->getActServerID(), kServerId);

@@ -17,6 +17,7 @@
 #include "games/mahjong/logic/CGameLogic.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "kit/server/GV.h"
+#include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
 #include "kit/server/CGlobalUserInfo.h"
@@ -283,7 +284,11 @@ void QXMJGameScence::SetLocalChair(uint16_t chair)
     Refresh();
 }
 
-void QXMJGameScence::LocalPlayerEnter() { SetLocalChair(getSelfChairID()); }
+void QXMJGameScence::LocalPlayerEnter()
+{
+    SetLocalChair(getSelfChairID());
+    refreshReady();
+}
 
 bool QXMJGameScence::IsInGame()
 {
@@ -337,7 +342,22 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
     model_->OnSceneMessage(status, data, static_cast<std::size_t>(size));
     closeResult();
     afterModelChange();
+    refreshReady();
     return true;
+}
+
+// The local player who is not ready sees the ready button, unless a deal's result is on its way or
+// showing: its own button sends the ready then.
+void QXMJGameScence::OnEventUserStatus(GamePlayer* player)
+{
+    if (player && player == getSelfGamePlayer()) refreshReady();
+}
+
+void QXMJGameScence::refreshReady()
+{
+    const GamePlayer* me = getSelfGamePlayer();
+    if (!me || replay_ || resultPending_ || (result_ && result_->isVisible())) return;
+    show(root_.get(), "Button_ready", me->GetUserStatus() < kit::US_READY);
 }
 
 void QXMJGameScence::afterModelChange()
@@ -894,6 +914,10 @@ void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
     roomEndInfo_ = *info;
+    for (int i = 0; i < kMaxChairs; ++i) {
+        const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
+        roomEndNames_[static_cast<std::size_t>(i)] = p ? p->GetNickName() : std::string();
+    }
     // The last deal's result stays first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {
         if (result_) {
@@ -926,13 +950,37 @@ void QXMJGameScence::showRoomEnd()
         const bool used = i < model_->seats() && static_cast<std::size_t>(i) < info.kPlayerScore.size();
         col->setVisible(used);
         if (!used) continue;
-        GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
-        putText(col, "Text_name", p ? p->GetNickName() : std::string());
+        putText(col, "Text_name", roomEndNames_[static_cast<std::size_t>(i)]);
         putText(col, "Text_fen", std::string());
         putText(col, "TotalScore", isLastZeroStr(info.kPlayerScore[i]));
         show(col, "DaYingJia", best > 0 && info.kPlayerScore[i] == best);
     }
+    centreRoomEndColumns();
     roomEnd_->setVisible(true);
+}
+
+// A room of fewer than four seats shows its columns in the middle of the panel, not at its left.
+void QXMJGameScence::centreRoomEndColumns()
+{
+    std::array<Node*, kMaxChairs> cols{};
+    for (int i = 0; i < kMaxChairs; ++i)
+        cols[static_cast<std::size_t>(i)] = SceneLookups::descendant(roomEnd_.get(), "PrivateEndPlayer" + std::to_string(i));
+    for (Node* c : cols)
+        if (!c) return;
+    if (!roomEndColumnX_) {
+        roomEndColumnX_.emplace();
+        for (int i = 0; i < kMaxChairs; ++i) (*roomEndColumnX_)[static_cast<std::size_t>(i)] = cols[static_cast<std::size_t>(i)]->getPositionX();
+    }
+    const auto& x = *roomEndColumnX_;
+    int used = 0;
+    for (Node* c : cols) used += c->isVisible() ? 1 : 0;
+    const float step = x[1] - x[0];
+    const float middle = (x[0] + x[kMaxChairs - 1]) / 2;
+    int k = 0;
+    for (Node* c : cols) {
+        if (!c->isVisible()) continue;
+        c->setPositionX(middle + (static_cast<float>(k++) - static_cast<float>(used - 1) / 2) * step);
+    }
 }
 
 void QXMJGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
@@ -1126,6 +1174,7 @@ engine::Node* QXMJGameScence::NextPressNode()
     if (replay_ || roomEndShown() || resultPending_) return nullptr;
     if (result_ && result_->isVisible())
         return roomEndInfo_ ? shown(result_.get(), "Button_GameEnd") : shown(result_.get(), "QXMJButton_JieSuanStart");
+    if (Node* ready = visibleButton("Button_ready")) return ready;
     const Press p = NextPress(*model_);
     switch (p.kind) {
     case Press::Kind::Hu: return visibleButton("QXMJButton_HuAction");

@@ -52,6 +52,8 @@ public:
     // Draws the whole table from the model.
     void Refresh();
     void HideAll();
+    // The ready button for the local player's status.
+    void refreshReady();
     bool roomEndShown() const;
 
     // --- kernel sink ---
@@ -61,6 +63,7 @@ public:
     void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
     bool IsInGame() override;
     void LocalPlayerEnter() override;
+    void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
@@ -144,6 +147,7 @@ private:
     void showResult();
     void closeResult();
     void showRoomEnd();
+    void centreRoomEndColumns();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
 
     std::unique_ptr<QXMJTableModel> model_;
@@ -160,6 +164,9 @@ private:
     uint16_t clockChair_ = kInvalidChair;
     bool resultPending_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
+    // Names by chair as the room ended: the server lets the players go right after.
+    std::array<std::string, kMaxChairs> roomEndNames_{};
+    std::optional<std::array<float, kMaxChairs>> roomEndColumnX_;  // as the scene file placed them
     std::vector<uint32_t> roomUsers_;
     uint32_t roomNumber_ = 0;
 };

@@ -1,0 +1,49 @@
+#include "servers/game/mahjong/MahjongRules.h"
+
+#include "servers/game/mahjong/MahjongDealer.h"
+
+namespace standin::mahjong {
+namespace {
+
+class MahjongDeal : public Deal {
+public:
+    explicit MahjongDeal(const DealSetup& s) : d_(s.kind, s.ruleWord, s.seats, s.seed), banker_(s.banker)
+    {
+        d_.Start(s.banker);
+    }
+    bool onClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size) override
+    {
+        return d_.OnClient(chair, sub, data, size);
+    }
+    std::vector<Outgoing> take() override { return d_.Take(); }
+    std::optional<Command> robotMove(uint16_t chair) override { return d_.RobotMove(chair); }
+    bool over() const override { return d_.over(); }
+    std::vector<double> scores() const override
+    {
+        return {d_.scores().begin(), d_.scores().begin() + d_.players()};
+    }
+    // The winner deals next; after a drawn deal the banker deals again.
+    uint16_t nextBanker() const override { return d_.winner() == kNobody ? banker_ : d_.winner(); }
+    std::vector<uint8_t> scene(uint16_t chair) const override { return d_.PlaySnapshot(chair); }
+    std::vector<uint8_t> replay(const std::vector<RecordedPlayer>& players) const override
+    {
+        return d_.ReplayBytes(players);
+    }
+
+private:
+    MahjongDealer d_;
+    uint16_t banker_;
+};
+
+}  // namespace
+
+RulesFamily mahjongRules()
+{
+    RulesFamily f;
+    f.start = [](const DealSetup& s) { return std::make_unique<MahjongDeal>(s); };
+    // The free scene: fourteen zero bytes, which the table reads as "no deal under way".
+    f.freeScene.assign(14, 0);
+    return f;
+}
+
+}  // namespace standin::mahjong
