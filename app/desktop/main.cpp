@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,14 @@ int main(int argc, char** argv)
     cfg.loginPort = static_cast<uint16_t>(opt.loginPort);
     cfg.webUrl = opt.webUrl;
     cfg.manualClock = !opt.script.empty();
+    // A scripted run steps its own clock, but a player reads its dates: they start from now.
+    if (cfg.manualClock) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        cfg.manualClockStart = static_cast<double>(now);
+        cfg.manualClockUtcOffset = static_cast<int>(local.tm_gmtoff);
+    }
     if (!opt.headless) {
         // The window makes sound; headless runs keep the recording backend. No audio device (or
         // SDL_AUDIODRIVER=dummy) leaves the window silent rather than failing.

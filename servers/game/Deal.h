@@ -4,6 +4,7 @@
 // family's dealer (servers/game/<family>/) is one; RulesDealer.h hosts them at the game server's
 // tables. Header only, so the family libraries need nothing of the game server.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,13 @@ public:
     // The scene message (main 100 sub 101) for a player who comes back mid-deal.
     virtual std::vector<uint8_t> scene(uint16_t chair) const = 0;
     virtual std::vector<uint8_t> replay(const std::vector<RecordedPlayer>& players) const = 0;
+    // Once over: what the room end counts for that chair from this deal (eight counters, the
+    // family's own), added up over the room's deals.
+    virtual std::array<uint8_t, 8> tally(uint16_t chair) const
+    {
+        (void)chair;
+        return {};
+    }
 };
 
 // What the game server needs to know of a family.

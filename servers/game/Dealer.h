@@ -61,6 +61,12 @@ public:
         onEvent(table, Event::Options);
     }
     virtual void onTick(DealerTable& table, double now) {}
+    // What the room end shows of each chair's deals: eight counters a chair, the family's own.
+    virtual std::vector<uint8_t> roomTally(uint16_t table, uint16_t chairs) const
+    {
+        (void)table;
+        return std::vector<uint8_t>(std::size_t(8) * chairs, 0);
+    }
     // The table's room ended or the table emptied: forget what was under way there.
     virtual void reset(uint16_t table) {}
     // Messages that did not match what the dealer expected (tests look at it).

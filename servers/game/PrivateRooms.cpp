@@ -349,9 +349,12 @@ void PrivateRooms::endRoom(Room& r, bool refund)
     std::vector<int64_t> whole;
     for (double v : rec.totals) whole.push_back(int64_t(std::llround(v)));
     s.vec(whole);
-    double best = rec.totals.empty() ? 0 : *std::max_element(rec.totals.begin(), rec.totals.end());
-    s.put(uint32_t(rec.totals.size()));
-    for (double v : rec.totals) s.put(uint8_t(v == best && best > 0 ? 1 : 0));
+    // Eight counters a seat, as the dealer kept them over the room's deals.
+    const uint16_t chairs = uint16_t(rec.totals.size());
+    std::vector<uint8_t> tally = g_.dealer_ ? g_.dealer_->roomTally(table, chairs) : std::vector<uint8_t>();
+    tally.resize(std::size_t(8) * chairs, 0);
+    s.put(uint32_t(tally.size()));
+    for (uint8_t b : tally) s.put(b);
     s.vec(rec.totals);
     g_.toTable(table, 10, 407, s.data(), s.size());
 

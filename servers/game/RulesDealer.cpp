@@ -1,5 +1,6 @@
 #include "servers/game/RulesDealer.h"
 
+#include <algorithm>
 #include <string>
 
 namespace standin {
@@ -90,6 +91,14 @@ void RulesDealer::onTick(DealerTable& table, double now)
     flush(table, s);
 }
 
+std::vector<uint8_t> RulesDealer::roomTally(uint16_t table, uint16_t chairs) const
+{
+    std::vector<uint8_t> out(std::size_t(8) * chairs, 0);
+    auto it = tables_.find(table);
+    if (it != tables_.end()) std::copy_n(it->second.tally.begin(), std::min(out.size(), it->second.tally.size()), out.begin());
+    return out;
+}
+
 void RulesDealer::flush(DealerTable& table, State& s)
 {
     for (const auto& o : s.deal->take())
@@ -106,6 +115,14 @@ void RulesDealer::settle(DealerTable& table, State& s)
     std::vector<RecordedPlayer> players;
     for (uint16_t c = 0; c < table.chairCount(); ++c) players.push_back(table.player(c));
     std::vector<double> scores = s.deal->scores();
+    s.tally.resize(std::size_t(8) * table.chairCount(), 0);
+    for (uint16_t c = 0; c < table.chairCount(); ++c) {
+        const auto t = s.deal->tally(c);
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            uint8_t& n = s.tally[8 * std::size_t(c) + k];
+            n = uint8_t(std::min(255, n + t[k]));  // a counter is one byte on the wire
+        }
+    }
     std::vector<uint8_t> replay = s.deal->replay(players);
     s.banker = s.deal->nextBanker();
     s.deal.reset();

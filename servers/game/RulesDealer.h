@@ -21,6 +21,7 @@ public:
     void onOptions(DealerTable& table, uint16_t chair) override;
     void onTick(DealerTable& table, double now) override;
     void reset(uint16_t table) override { tables_.erase(table); }
+    std::vector<uint8_t> roomTally(uint16_t table, uint16_t chairs) const override;
     // Commands the rules refused.
     int mismatches() const override { return refused_; }
 
@@ -29,6 +30,7 @@ private:
         std::unique_ptr<Deal> deal;
         uint16_t banker = 0;
         std::optional<double> robotAt;  // when the next stand-in move is due, if one is owed
+        std::vector<uint8_t> tally;     // eight counters a chair over the room's deals
     };
 
     void start(DealerTable& table, State& s);

@@ -85,6 +85,18 @@ TEST(RulesDealer, StandInPlayersPlayADealToItsEndAtTheirOwnPace)
         // The next ready deals again.
         d.onEvent(t, Dealer::Event::Ready);
         ASSERT_TRUE(runUntilDealt(d, t, 1, 600));
+        // The room end's counters: wins, wins on a discard, tiles dealt in, by chair.
+        const auto tally = d.roomTally(0, seats);
+        ASSERT_EQ(tally.size(), 8u * seats);
+        int wins = 0, onDiscard = 0, dealtIn = 0;
+        for (int c = 0; c < seats; ++c) {
+            EXPECT_LE(tally[8 * c + 1], tally[8 * c]);
+            wins += tally[8 * c], onDiscard += tally[8 * c + 1], dealtIn += tally[8 * c + 2];
+        }
+        EXPECT_LE(wins, 2);
+        EXPECT_EQ(onDiscard, dealtIn);
+        d.reset(0);
+        EXPECT_EQ(d.roomTally(0, seats), std::vector<uint8_t>(8u * seats, 0));
     }
 }
 

@@ -82,7 +82,9 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config))
     setCoreLogSink([](const std::string& line) { log("%s", line.c_str()); });
     std::unique_ptr<Clock> clock;
     if (config_.manualClock) {
-        auto manual = std::make_unique<ManualClock>();
+        auto manual = config_.manualClockStart > 0
+                          ? std::make_unique<ManualClock>(config_.manualClockStart, config_.manualClockUtcOffset)
+                          : std::make_unique<ManualClock>();
         manualClock_ = manual.get();
         clock = std::move(manual);
     } else {

@@ -48,6 +48,10 @@ struct RuntimeConfig {
     Size designSize{0, 0};
     // A clock that moves only when stepped (scripts and tests); otherwise the real clock.
     bool manualClock = false;
+    // Where the manual clock's wall time starts (Unix seconds) and its offset from UTC; 0: the
+    // fixed start tests rely on.
+    double manualClockStart = 0;
+    int manualClockUtcOffset = 8 * 3600;
     // Empty: the font manager's default list (wqy-microhei, wqy-zenhei, Noto CJK).
     std::vector<std::string> fallbackFonts;
     // The audio output; null (or a factory giving null): the silent, recording backend.

@@ -49,6 +49,8 @@ public:
     // The deal's result, once over: score change per chair (sums to 0), and the winner or kNobody.
     const std::array<double, 4>& scores() const { return scores_; }
     uint16_t winner() const { return winner_; }
+    // Who dealt the winning tile in; the winner itself for a self-drawn win.
+    uint16_t winProvider() const { return winProvider_; }
 
     void Start(uint16_t banker);
     // Returns false when the command was refused.

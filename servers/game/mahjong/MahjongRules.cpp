@@ -25,6 +25,17 @@ public:
     // The winner deals next; after a drawn deal the banker deals again.
     uint16_t nextBanker() const override { return d_.winner() == kNobody ? banker_ : d_.winner(); }
     std::vector<uint8_t> scene(uint16_t chair) const override { return d_.PlaySnapshot(chair); }
+    // The room end counts wins, wins on a discard and tiles dealt in.
+    std::array<uint8_t, 8> tally(uint16_t chair) const override
+    {
+        std::array<uint8_t, 8> t{};
+        const uint16_t winner = d_.winner(), provider = d_.winProvider();
+        if (winner == kNobody) return t;
+        t[0] = chair == winner;
+        t[1] = chair == winner && provider != winner;
+        t[2] = chair == provider && provider != winner;
+        return t;
+    }
     std::vector<uint8_t> replay(const std::vector<RecordedPlayer>& players) const override
     {
         return d_.ReplayBytes(players);

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # A whole room end to end: qxclient (headless) signs in as a guest on the stand-in servers, creates a
-# two-seat Huangshi room from the creation panel and plays it to the room end with the table's own
-# buttons against the stand-in dealer and its robots. Then every deal of the room must be in the
-# store with its scores and its replay stream.
+# room of the kind from the creation panel and plays it to the room end with the table's own buttons
+# against the stand-in dealer and its robots, then goes back to the hall. Every deal of the room must
+# then be in the store with its scores and its replay stream.
 #
-#   room_test.sh BIN_DIR REPO_ROOT
+#   room_test.sh BIN_DIR REPO_ROOT KIND
 set -uo pipefail
 
 bin=${1:?the folder of qxclient and qx-standin}
 root=${2:?the repository root}
+kind=${3:?the game kind}
+# What the creation panel is told for each kind, and the kind's seats.
+case $kind in
+  360) chairs=4 picks=() ;;
+  365) chairs=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
+  364) chairs=2 picks=(huangshi_layout/Panel_tail/Node_text/Text_3) ;;
+  362) chairs=4 picks=(ListView_item/Button_2) ;;
+  367) chairs=3 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
+  366) chairs=2 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
+  361) chairs=4 picks=(ListView_item/Button_3) ;;
+  *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
+esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qx-room-XXXXXX")
@@ -27,8 +39,13 @@ fail() {
 cat >"$work/standin.json" <<JSON
 {"host": "127.0.0.1", "loginPort": 0, "webPort": 0,
  "gameDefaults": {"robotFillSeconds": 0.5, "robotThinkSeconds": 0.05},
- "games": [{"kind": 364, "server": 1, "type": 8, "port": 0, "chairs": 2}]}
+ "games": [{"kind": $kind, "server": 1, "type": 8, "port": 0, "chairs": $chairs}]}
 JSON
+{
+  sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
+  for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
+  sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
+} >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
   >"$work/standin.log" 2>&1 &
 standin=$!
@@ -38,15 +55,15 @@ web=$(sed -n 's/^web service on \(.*\)$/\1/p' "$work/standin.log")
 [ -n "$login" ] && [ -n "$web" ] || fail "the stand-in servers did not start"
 
 "$bin/qxclient" --headless --login-host "$login" --web-url "$web" --resources "$root/resources" \
-  --writable "$work/client" --script "$root/tests/app/room/room.qxs" --out "$work/shots" \
+  --writable "$work/client" --script "$work/room.qxs" --out "$work/shots" \
   >"$work/client.log" 2>&1 || fail "the client's run failed"
 
 rooms=$(sqlite3 "$work/standin.db" "select number || ' ' || kind_id || ' ' || total_rounds || ' ' || played_rounds || ' ' || state from rooms")
-read -r number kind total played state <<<"$rooms"
-[ "$kind" = 364 ] && [ "$total" = 8 ] && [ "$played" = 8 ] && [ "$state" = 2 ] ||
-  fail "the room should be kind 364, 8 of 8 rounds played, ended; the store has: $rooms"
+read -r number stored total played state <<<"$rooms"
+[ "$stored" = "$kind" ] && [ "$total" = 8 ] && [ "$played" = 8 ] && [ "$state" = 2 ] ||
+  fail "the room should be kind $kind, 8 of 8 rounds played, ended; the store has: $rooms"
 deals=$(sqlite3 "$work/standin.db" "select count(*) from deals where room = $number and length(replay) > 0")
 [ "$deals" = 8 ] || fail "8 deals with their replays expected, the store has $deals"
 indexes=$(sqlite3 "$work/standin.db" "select group_concat(deal_index, ',') from (select deal_index from deals where room = $number order by deal_index)")
 [ "$indexes" = "1,2,3,4,5,6,7,8" ] || fail "deals numbered $indexes"
-echo "room test: room $number played to its end, 8 deals recorded with their replays"
+echo "room test: kind $kind, room $number played to its end, 8 deals recorded with their replays"

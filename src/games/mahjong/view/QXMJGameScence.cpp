@@ -11,6 +11,7 @@
 #include "engine/services/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
@@ -23,6 +24,7 @@
 #include "kit/server/CGlobalUserInfo.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
+#include "kit/util/TextUtil.h"
 
 namespace QXMJ {
 
@@ -122,6 +124,20 @@ Vec2 pointOf(const Node* node, const char* key, Vec2 fallback)
 }
 
 std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
+
+// The room end's title picture of a kind.
+const char* RoomEndTitle(uint16_t kind)
+{
+    switch (kind) {
+    case 361: return "GameQXMJ/ScencePrivate/daye.png";
+    case 362: return "GameQXMJ/ScencePrivate/yangxing.png";
+    case 364: return "GameQXMJ/ScencePrivate/erhuangshi.png";
+    case 365: return "GameQXMJ/Games/sanhuangshi.png";
+    case 366: return "GameQXMJ/Games/yangxing2ren.png";
+    case 367: return "GameQXMJ/Games/yangxing3ren.png";
+    default: return "GameQXMJ/ScencePrivate/huangshi.png";
+    }
+}
 
 void putText(Node* parent, const char* name, const std::string& value)
 {
@@ -894,6 +910,7 @@ void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 {
     if (!info) return;
     roomNumber_ = info->dwRoomNum;
+    roomCreator_ = info->dwCreateUserID;
     roomUsers_ = info->kUserID;
     if (info->bGameRuleIdex != model_->ruleWord() || model_->kind() == 0) {
         const uint16_t kind = model_->kind() ? model_->kind() : GV::GetGameKindID();
@@ -916,7 +933,9 @@ void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
     roomEndInfo_ = *info;
     for (int i = 0; i < kMaxChairs; ++i) {
         const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
-        roomEndNames_[static_cast<std::size_t>(i)] = p ? p->GetNickName() : std::string();
+        RoomEndSeat& seat = roomEndSeats_[static_cast<std::size_t>(i)];
+        seat.name = p ? p->GetNickName() : std::string();
+        seat.userId = p ? p->GetUserID() : (static_cast<std::size_t>(i) < roomUsers_.size() ? roomUsers_[size_t(i)] : 0);
     }
     // The last deal's result stays first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {
@@ -940,47 +959,52 @@ void QXMJGameScence::showRoomEnd()
             ExitGame();
         });
         onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [] {});
+        auto* list = SceneLookups::descendant<engine::ui::ListView>(roomEnd_.get(), "ListView_jiesuan");
+        if (list && list->getItemCount() > 0) roomEndRow_ = list->getItem(0);
     }
-    const auto& info = *roomEndInfo_;
-    double best = 0;
-    for (double s : info.kPlayerScore) best = std::max(best, s);
-    for (int i = 0; i < kMaxChairs; ++i) {
-        Node* col = SceneLookups::descendant(roomEnd_.get(), "PrivateEndPlayer" + std::to_string(i));
-        if (!col) continue;
-        const bool used = i < model_->seats() && static_cast<std::size_t>(i) < info.kPlayerScore.size();
-        col->setVisible(used);
-        if (!used) continue;
-        putText(col, "Text_name", roomEndNames_[static_cast<std::size_t>(i)]);
-        putText(col, "Text_fen", std::string());
-        putText(col, "TotalScore", isLastZeroStr(info.kPlayerScore[i]));
-        show(col, "DaYingJia", best > 0 && info.kPlayerScore[i] == best);
-    }
-    centreRoomEndColumns();
     roomEnd_->setVisible(true);
-}
+    putText(roomEnd_.get(), "Text_roomNum", std::to_string(roomNumber_));
+    putText(roomEnd_.get(), "Text_date", UserInfo::Instance()->printTime());
+    if (auto* title = SceneLookups::descendant<engine::ui::ImageView>(roomEnd_.get(), "imageTitle"))
+        title->loadTexture(RoomEndTitle(model_->kind()));
 
-// A room of fewer than four seats shows its columns in the middle of the panel, not at its left.
-void QXMJGameScence::centreRoomEndColumns()
-{
-    std::array<Node*, kMaxChairs> cols{};
-    for (int i = 0; i < kMaxChairs; ++i)
-        cols[static_cast<std::size_t>(i)] = SceneLookups::descendant(roomEnd_.get(), "PrivateEndPlayer" + std::to_string(i));
-    for (Node* c : cols)
-        if (!c) return;
-    if (!roomEndColumnX_) {
-        roomEndColumnX_.emplace();
-        for (int i = 0; i < kMaxChairs; ++i) (*roomEndColumnX_)[static_cast<std::size_t>(i)] = cols[static_cast<std::size_t>(i)]->getPositionX();
+    // The totals only when both vectors fit the kind's seats: a short or long record shows none.
+    const auto& info = *roomEndInfo_;
+    const int seats = model_->seats();
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(roomEnd_.get(), "ListView_jiesuan");
+    if (!list || !roomEndRow_ || info.kPlayerScore.size() != static_cast<std::size_t>(seats) ||
+        info.cbPlayerFlag.size() != static_cast<std::size_t>(8 * seats))
+        return;
+    // The biggest winner: the first seat in view order with the highest total above 0.
+    int bestView = -1;
+    double best = 0;
+    for (int v = 0; v < kMaxChairs; ++v) {
+        const uint16_t c = model_->chairOfView(v);
+        if (c < seats && info.kPlayerScore[c] > best) best = info.kPlayerScore[c], bestView = v;
     }
-    const auto& x = *roomEndColumnX_;
-    int used = 0;
-    for (Node* c : cols) used += c->isVisible() ? 1 : 0;
-    const float step = x[1] - x[0];
-    const float middle = (x[0] + x[kMaxChairs - 1]) / 2;
-    int k = 0;
-    for (Node* c : cols) {
-        if (!c->isVisible()) continue;
-        c->setPositionX(middle + (static_cast<float>(k++) - static_cast<float>(used - 1) / 2) * step);
+    list->removeAllItems();
+    int rows = 0;
+    for (int v = 0; v < kMaxChairs; ++v) {
+        const uint16_t c = model_->chairOfView(v);
+        if (c >= seats) continue;
+        auto row = engine::RefPtr<engine::ui::Widget>(static_cast<engine::ui::Widget*>(roomEndRow_->clone().get()));
+        const RoomEndSeat& who = roomEndSeats_[c];
+        putText(row.get(), "Name", utility::TruncationName(who.name, 8, 6));
+        putText(row.get(), "ID", std::to_string(who.userId));
+        for (int k = 0; k < 3; ++k)
+            putText(row.get(), ("ActionTxt" + std::to_string(k)).c_str(),
+                    "x" + std::to_string(info.cbPlayerFlag[static_cast<std::size_t>(8 * c + k)]));
+        const double total = info.kPlayerScore[c];
+        putText(row.get(), "TotalScore", (total > 0 ? "+" : "") + isLastZeroStr(total));
+        const bool owner = who.userId != 0 && who.userId == roomCreator_;
+        show(row.get(), "FangZhu", owner);
+        if (bestView >= 0) show(row.get(), "DaYingJia", v == bestView);
+        list->pushBackCustomItem(row.get());
+        ++rows;
     }
+    const engine::Size cell = roomEndRow_->getContentSize();
+    list->setContentSize({rows * cell.width + 26 * static_cast<float>(rows - 1), cell.height});
+    list->refreshView();
 }
 
 void QXMJGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "kit/records/CMD_Private.h"
 #include "games/mahjong/model/QXMJReplay.h"
@@ -147,7 +148,6 @@ private:
     void showResult();
     void closeResult();
     void showRoomEnd();
-    void centreRoomEndColumns();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
 
     std::unique_ptr<QXMJTableModel> model_;
@@ -164,9 +164,14 @@ private:
     uint16_t clockChair_ = kInvalidChair;
     bool resultPending_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
-    // Names by chair as the room ended: the server lets the players go right after.
-    std::array<std::string, kMaxChairs> roomEndNames_{};
-    std::optional<std::array<float, kMaxChairs>> roomEndColumnX_;  // as the scene file placed them
+    // The seats as the room ended: the server lets the players go right after.
+    struct RoomEndSeat {
+        std::string name;
+        uint32_t userId = 0;
+    };
+    std::array<RoomEndSeat, kMaxChairs> roomEndSeats_{};
+    engine::RefPtr<engine::ui::Widget> roomEndRow_;  // the room end's row template
+    uint32_t roomCreator_ = 0;
     std::vector<uint32_t> roomUsers_;
     uint32_t roomNumber_ = 0;
 };

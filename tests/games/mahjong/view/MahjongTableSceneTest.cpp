@@ -14,6 +14,7 @@
 #include "app/desktop/lib/TableAutoplay.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
@@ -322,6 +323,9 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     CMD_GF_Private_End_Info end;
     end.lPlayerWinLose = {1, 0, 0, 0};
     end.kPlayerScore = {6, -2, -2, -2};
+    end.cbPlayerFlag.assign(32, 0);
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 3; ++k) end.cbPlayerFlag[size_t(8 * c + k)] = uint8_t(10 * c + k);
     table->OnSocketSubPrivateEnd(&end);
     EXPECT_FALSE(table->roomEndShown());
     seconds(QXMJGameScence::kResultDelay + 0.2);
@@ -329,15 +333,32 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->resultPanel(), "QXMJButton_JieSuanStart")));
     ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_GameEnd")));
     ASSERT_TRUE(table->roomEndShown());
-    const char* totals[] = {"6", "-2", "-2", "-2"};
-    for (int i = 0; i < 4; ++i) {
-        engine::Node* col = SceneLookups::descendant(table->roomEndPanel(), "PrivateEndPlayer" + std::to_string(i));
-        EXPECT_EQ(textOf(col, "TotalScore"), totals[i]);
-        EXPECT_EQ(SceneLookups::child(col, "DaYingJia")->isVisible(), i == 0);
+    // A row a seat in view order: the own chair, then the chairs after it counter-clockwise.
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(table->roomEndPanel(), "ListView_jiesuan");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 4u);
+    const int chairs[] = {0, 3, 2, 1};
+    const char* totals[] = {"+6", "-2", "-2", "-2"};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        engine::Node* row = list->getItem(r);
+        const int c = chairs[r];
+        EXPECT_EQ(textOf(row, "TotalScore"), totals[c]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(textOf(row, "ActionTxt" + std::to_string(k)), "x" + std::to_string(10 * c + k));
+        EXPECT_EQ(SceneLookups::child(row, "DaYingJia")->isVisible(), c == 0);
     }
+    EXPECT_FLOAT_EQ(list->getContentSize().width, 4 * list->getItem(0)->getContentSize().width + 3 * 26);
     const QX::GameEntry* e = QX::GameRegistry::instance().find(360);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->roomEndShown(table));
+
+    // Counters that do not fit the seats leave the rows as they were rather than read past them.
+    CMD_GF_Private_End_Info cut = end;
+    cut.cbPlayerFlag.resize(31);
+    cut.kPlayerScore = {1, 1, 1, -3};
+    table->OnSocketSubPrivateEnd(&cut);
+    EXPECT_EQ(textOf(list->getItem(0), "TotalScore"), "+6");
 
     // A dismiss vote: chair 1 asked, chair 2 refused, the own chair has still to answer.
     CMD_GF_Private_Dismiss_Info vote{};
@@ -448,6 +469,7 @@ TEST_F(MahjongTable, AutoplayPlaysARoomToItsEnd)
             ended = true;
             CMD_GF_Private_End_Info end;
             end.kPlayerScore = {1, 2, -3};
+            end.cbPlayerFlag.assign(24, 0);
             table->OnSocketSubPrivateEnd(&end);
         }
         if (link.readies != readies) {
@@ -464,7 +486,12 @@ TEST_F(MahjongTable, AutoplayPlaysARoomToItsEnd)
     EXPECT_EQ(deals, 2);
     EXPECT_EQ(refused, 0);
     EXPECT_TRUE(table->roomEndShown());
-    EXPECT_EQ(textOf(SceneLookups::descendant(table->roomEndPanel(), "PrivateEndPlayer2"), "TotalScore"), "-3");
+    auto* rows = SceneLookups::descendant<engine::ui::ListView>(table->roomEndPanel(), "ListView_jiesuan");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->getItemCount(), 3u);
+    std::vector<std::string> shown;
+    for (std::size_t r = 0; r < 3; ++r) shown.push_back(textOf(rows->getItem(ptrdiff_t(r)), "TotalScore"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"+1", "-3", "+2"})) << "views 0, 1 and 3 hold chairs 0, 2 and 1";
 
     // The script command takes its seconds, and refuses what is no time.
     std::string error;
