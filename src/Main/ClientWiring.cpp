@@ -18,10 +18,12 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "kit/server/CCallMission.h"
 #include "kit/server/LoginServerAddress.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
+#include "hall/HallSound.h"
 #include "hall/QXPrivateScenceQX.h"
 
 #include <memory>
@@ -75,6 +77,8 @@ void install()
         auto* m = QXScenceManager::Instance();
         return m ? m->isNetWorkVisible(showTip) : true;
     };
+    table.playTableMusic = [] { QXMJSoundFun::playInGame(); };
+    hall::setHallMusicPlayer([] { QXMJSoundFun::playGameBgMusic(); });
     table.refreshGame = [] {
         if (QX::QXGameManager::hasInstance()) QX::QXGameManager::Instance()->GameManagerOnEventTimeOut();
     };
@@ -116,6 +120,7 @@ void install()
 
 void uninstall()
 {
+    hall::setHallMusicPlayer({});
     QXClubScence::setSender({});
     clubMission().reset();
     QX::Native::handlers() = {};

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneUserInfo.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
@@ -17,6 +18,7 @@
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
+#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "kit/server/GV.h"
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
@@ -124,6 +126,33 @@ Vec2 pointOf(const Node* node, const char* key, Vec2 fallback)
 }
 
 std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
+
+// The voice of an operation result, or none.
+const char* OperationVoice(uint32_t code, uint8_t tile, uint8_t laizi)
+{
+    if (code & 0x800) {
+        if (tile == 0x35) return "hongzhonggang";
+        if (tile == 0x36) return "facaigang";
+        return tile == laizi ? "laizigang" : nullptr;
+    }
+    if (code & 0x7) return "chi";
+    if (code & 0x8) return "peng";
+    if (code & (0x10 | 0x100 | 0x200)) return "gang";
+    if (code & 0x400) return "liangpai";
+    return nullptr;
+}
+
+// The hu voice the first right found names.
+const char* HuVoice(uint32_t rights)
+{
+    static constexpr std::pair<uint32_t, const char*> kOrder[] = {
+        {0x1, "pengpenghu"}, {0x2, "hu"}, {0x4, "qingyise"}, {0x20, "qidui"}, {0x40, "haohuaqidui"},
+        {0x100, "gangshangkaihua"}, {0x200, "gangshangkaihua"}, {0x400, "hu"}, {0x800, "shuanghaohuaqidui"},
+        {0x20000, "zimo"}};
+    for (const auto& [bit, name] : kOrder)
+        if (rights & bit) return name;
+    return "hu";
+}
 
 // The room end's title picture of a kind.
 const char* RoomEndTitle(uint16_t kind)
@@ -281,7 +310,16 @@ void QXMJGameScence::EnterScence()
     }
     const uint16_t kind = GV::GetGameKindID();
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
+    setMJSound();
+    QXMJSoundFun::playBackMusic(QXMJSoundPaths::kTableMusic);
     Refresh();
+}
+
+// Mandarin or the game's dialect, as the settings say ("MJSound" 1: Mandarin).
+void QXMJGameScence::setMJSound()
+{
+    QXMJSoundFun::setPuTong(engine::SettingsStore::instance().getInt("MJSound", 1) == 1);
+    QXMJSoundFun::setGameKindID(GV::GetGameKindID());
 }
 
 void QXMJGameScence::EnterRoom(uint16_t kind, uint32_t ruleWord)
@@ -394,8 +432,33 @@ void QXMJGameScence::handleCues()
             show(root_.get(), "Button_ready", false);
             break;
         case TableCue::Kind::DealEnded: scheduleResult(); break;
+        case TableCue::Kind::Discarded:
+        case TableCue::Kind::Operated:
+        case TableCue::Kind::Won: voice(c); break;
         default: break;
         }
+    }
+}
+
+// The voice of what a seat did, by that player's gender.
+void QXMJGameScence::voice(const TableCue& c)
+{
+    if (replay_) return;
+    const GamePlayer* p = getPlayerByChairID(c.chair);
+    const int gender = p ? p->GetGender() : 0;
+    switch (c.kind) {
+    case TableCue::Kind::Discarded: QXMJSoundFun::playCardByGenderMJ(gender, c.tile); return;
+    case TableCue::Kind::Operated:
+        if (const char* name = OperationVoice(c.code, c.tile, model_->laizi())) QXMJSoundFun::playEffectByKindMJ(gender, name);
+        return;
+    case TableCue::Kind::Won: {
+        // The dialect of Yangxin's 258 rule names the kind of win; elsewhere a plain "hu" or "zimo".
+        const Variant v{model_->kind(), model_->ruleWord()};
+        const bool named = !QXMJSoundFun::IsPuTong() && v.yangXin258();
+        QXMJSoundFun::playEffectByKindMJ(gender, named ? HuVoice(c.code) : c.selfDrawn ? "zimo" : "hu");
+        return;
+    }
+    default: return;
     }
 }
 

@@ -148,6 +148,8 @@ private:
     void showResult();
     void closeResult();
     void showRoomEnd();
+    void voice(const TableCue& c);
+    void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
 
     std::unique_ptr<QXMJTableModel> model_;

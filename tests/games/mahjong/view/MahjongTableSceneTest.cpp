@@ -14,6 +14,8 @@
 #include "app/desktop/lib/TableAutoplay.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -381,6 +383,62 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     vote.dwAgreeCount = 5000;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_TRUE(table->dismissPanel()->isVisible());
+}
+
+// The table's music, and every tile, operation and win spoken in Mandarin or the game's dialect as
+// the settings say; an effect volume of nothing silences the voices but not the music.
+TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
+{
+    struct Case {
+        uint16_t kind;
+        int players;
+        int mandarin;
+        float effect;
+        const char* folder;  // every voice starts with it; empty: no voice at all
+    };
+    const Case cases[] = {
+        {360, 4, 1, 1.0f, "GameQXMJ/sound/putong/"},        {361, 4, 0, 1.0f, "GameQXMJ/sound/fangyan/daye/"},
+        {366, 2, 0, 1.0f, "GameQXMJ/sound/fangyan/yangxin/"}, {365, 3, 0, 0.5f, "GameQXMJ/sound/fangyan/huangshi/"},
+        {362, 4, 1, 0.0f, ""},
+    };
+    auto& store = engine::SettingsStore::instance();
+    auto& audio = engine::AudioEngine::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        store.setInt("MJSound", c.mandarin);
+        store.setFloat("Effect", c.effect);
+        audio.stopMusic();
+        QXMJGameScence* table = enter(c.kind, 0x1002, c.players);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(audio.currentMusic(), "GameQXMJ/sound/csmj.mp3");
+        ASSERT_NE(audio.recorder(), nullptr);
+        audio.recorder()->clear();
+        MahjongDealer dealer(c.kind, 0x1002, c.players, 21 + c.kind);
+        dealer.Start(0);
+        playDeal(table, dealer);
+        if (HasFatalFailure()) return;
+        int voices = 0, tiles = 0, wins = 0;
+        for (const auto& call : audio.recorder()->calls()) {
+            if (call.op != engine::AudioOp::PlayEffect || call.file.rfind("GameQXMJ/sound/", 0) != 0) continue;
+            if (call.file.find("/man/") == std::string::npos && call.file.find("/woman/") == std::string::npos) continue;
+            ++voices;
+            EXPECT_EQ(call.file.rfind(c.folder, 0), 0u) << call.file;
+            tiles += call.file.find("/mjt") != std::string::npos;
+            wins += call.file.find("/hu.mp3") != std::string::npos || call.file.find("/zimo.mp3") != std::string::npos;
+        }
+        if (*c.folder == 0) {
+            EXPECT_EQ(voices, 0);
+            continue;
+        }
+        std::size_t discards = 0;
+        for (uint16_t ch = 0; ch < c.players; ++ch) discards += dealer.discards(ch).size();
+        // Every tile still lying out was spoken when played (a tile won on a discard joins its row too).
+        EXPECT_GT(tiles, 0);
+        EXPECT_GE(std::size_t(tiles) + 1, discards);
+        EXPECT_EQ(wins, dealer.winner() == standin::mahjong::kNobody ? 0 : 1);
+    }
+    store.setInt("MJSound", 1);
+    store.setFloat("Effect", 1.0f);
 }
 
 // The dealer's replay stream of a played deal, started as the records screen starts it, played to
