@@ -418,7 +418,18 @@ void QXMJGameScence::afterModelChange()
 {
     handleCues();
     planAuto();
+    planTimeUp();
     Refresh();
+}
+
+// The local player's turn warns once, six seconds in; the turn passing on or the deal ending takes
+// the warning back.
+void QXMJGameScence::planTimeUp()
+{
+    const bool mine = !replay_ && model_->gameState() == GameState::Playing && model_->current() == model_->localChair();
+    if (mine && !warnArmed_) scheduleOnce([](float) { QXMJSoundFun::TimeUp(); }, "QXMJ time up", kTimeUpSeconds);
+    if (!mine) unschedule("QXMJ time up");
+    warnArmed_ = mine;
 }
 
 void QXMJGameScence::handleCues()

@@ -33,7 +33,8 @@ public:
     static constexpr const char* kRecordFile = "GameQXMJ/Games/GameRecordControlPlane.csb";
     static constexpr uint32_t kSoundFamily = 1;
     static constexpr uint32_t kOptionWord = 16;
-    static constexpr float kResultDelay = 3.0f;  // the deal's last move stays on show this long
+    static constexpr float kResultDelay = 3.0f;
+    static constexpr float kTimeUpSeconds = 6.0f;  // the deal's last move stays on show this long
     static constexpr int kTurnSeconds = 12;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr int kTileStyle = 1;
@@ -149,6 +150,7 @@ private:
     void closeResult();
     void showRoomEnd();
     void voice(const TableCue& c);
+    void planTimeUp();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
 
@@ -174,6 +176,7 @@ private:
     std::array<RoomEndSeat, kMaxChairs> roomEndSeats_{};
     engine::RefPtr<engine::ui::Widget> roomEndRow_;  // the room end's row template
     uint32_t roomCreator_ = 0;
+    bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     uint32_t roomNumber_ = 0;
 };

@@ -441,6 +441,45 @@ TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
     store.setFloat("Effect", 1.0f);
 }
 
+// The local turn warns once, six seconds in; another chair's turn never does.
+TEST_F(MahjongTable, TheLocalTurnWarnsOnceSixSecondsIn)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    auto& audio = engine::AudioEngine::instance();
+    ASSERT_NE(audio.recorder(), nullptr);
+    auto warnings = [&] {
+        int n = 0;
+        for (const auto& call : audio.recorder()->calls())
+            n += call.op == engine::AudioOp::PlayEffect && call.file == "GameQXMJ/sound/timeup.mp3";
+        return n;
+    };
+    MahjongDealer dealer(360, 0x1002, 4, 5);
+    dealer.Start(1);  // chair 1 deals: the local chair waits
+    audio.recorder()->clear();
+    deliver(table, dealer);
+    seconds(7);
+    EXPECT_EQ(warnings(), 0);
+    // Chair 1 discards; chair 2 and 3 play until the local chair owes something.
+    for (int guard = 0; guard < 200 && table->model().current() != 0; ++guard) {
+        const auto waiting = dealer.Waiting();
+        ASSERT_FALSE(waiting.empty());
+        const uint16_t c = waiting.front() == 0 && waiting.size() > 1 ? waiting[1] : waiting.front();
+        if (c == 0) break;
+        auto move = dealer.RobotMove(c);
+        ASSERT_TRUE(move);
+        ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+        deliver(table, dealer);
+    }
+    ASSERT_EQ(table->model().current(), 0);
+    seconds(5);
+    EXPECT_EQ(warnings(), 0);
+    seconds(1.5);
+    EXPECT_EQ(warnings(), 1);
+    seconds(10);
+    EXPECT_EQ(warnings(), 1) << "once a turn";
+}
+
 // The dealer's replay stream of a played deal, started as the records screen starts it, played to
 // its end with the table's own controls.
 TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
