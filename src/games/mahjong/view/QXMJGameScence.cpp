@@ -13,6 +13,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
+#include "engine/core/InstantActions.h"
+#include "engine/core/IntervalActions.h"
 #include "engine/ui/Text.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
@@ -437,18 +440,45 @@ void QXMJGameScence::handleCues()
     for (const TableCue& c : model_->TakeCues()) {
         switch (c.kind) {
         case TableCue::Kind::GameStarted:
+            for (int v = 0; v < kMaxChairs; ++v)
+                if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
             closeResult();
             raised_ = 0;
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
             break;
         case TableCue::Kind::DealEnded: scheduleResult(); break;
-        case TableCue::Kind::Discarded:
+        case TableCue::Kind::Discarded: voice(c); break;
         case TableCue::Kind::Operated:
-        case TableCue::Kind::Won: voice(c); break;
+        case TableCue::Kind::Won:
+            voice(c);
+            popCaption(c);
+            break;
         default: break;
         }
     }
+}
+
+// What a seat did, as a caption popping up at the seat: the voice comes first, then the picture.
+void QXMJGameScence::popCaption(const TableCue& c)
+{
+    const char* picture = nullptr;
+    if (c.kind == TableCue::Kind::Won) picture = c.selfDrawn ? "GameQXMJ/Animation/ZiMoAni.png" : "GameQXMJ/Animation/HuAni.png";
+    else if (c.code & 0x7) picture = "GameQXMJ/Animation/ChiAni.png";
+    else if (c.code & 0x8) picture = "GameQXMJ/Animation/PengAni.png";
+    else if (c.code & (0x10 | 0x100 | 0x200 | 0x800)) picture = "GameQXMJ/Animation/GangAni.png";
+    else if (c.code & 0x400) picture = "GameQXMJ/Animation/LiangAni.png";
+    const int view = model_->viewOfChair(c.chair);
+    auto* node = picture && view >= 0 ? SceneLookups::child<engine::Sprite>(seatNode(view), "AnimateNode") : nullptr;
+    if (!node) return;
+    node->stopAllActions();
+    node->setTexture(picture);
+    node->setVisible(true);
+    node->setOpacity(255);
+    node->setScale(0.3f);
+    node->runAction(engine::Sequence::create({engine::ScaleTo::create(0.15f, 1.15f), engine::ScaleTo::create(0.1f, 1.0f),
+                                              engine::DelayTime::create(0.7f), engine::FadeOut::create(0.3f),
+                                              engine::Hide::create()}));
 }
 
 // The voice of what a seat did, by that player's gender.

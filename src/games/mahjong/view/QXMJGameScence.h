@@ -150,6 +150,7 @@ private:
     void closeResult();
     void showRoomEnd();
     void voice(const TableCue& c);
+    void popCaption(const TableCue& c);
     void planTimeUp();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);

@@ -436,6 +436,14 @@ TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
         EXPECT_GT(tiles, 0);
         EXPECT_GE(std::size_t(tiles) + 1, discards);
         EXPECT_EQ(wins, dealer.winner() == standin::mahjong::kNobody ? 0 : 1);
+        // The winner's seat pops its caption up, and it goes again by itself.
+        if (dealer.winner() != standin::mahjong::kNobody) {
+            engine::Node* caption = SceneLookups::child(table->seatNode(table->model().viewOfChair(dealer.winner())), "AnimateNode");
+            ASSERT_NE(caption, nullptr);
+            EXPECT_TRUE(caption->isVisible());
+            seconds(2);
+            EXPECT_FALSE(caption->isVisible());
+        }
     }
     store.setInt("MJSound", 1);
     store.setFloat("Effect", 1.0f);
