@@ -423,6 +423,38 @@ void QXMJGameScence::afterModelChange()
     planAuto();
     planTimeUp();
     Refresh();
+    showBigOut();
+}
+
+// The tile just played, large in front of its seat, then down onto its place in the discards. A tile
+// that left the row again (a special gang tile) only flashes.
+void QXMJGameScence::showBigOut()
+{
+    if (!bigOut_) return;
+    const BigOut b = *bigOut_;
+    bigOut_.reset();
+    Node* big = SceneLookups::child(root_.get(), "BigOutNode");
+    Node* seat = seatNode(b.view);
+    if (!big || !seat || replay_) return;
+    big->stopAllActions();
+    big->removeAllChildren();
+    big->addChild(seatTile(TileArt::Form::Hand, 0, b.tile));
+    Node* spot = SceneLookups::child(seat, "ReadyState");
+    big->setPosition(spot ? spot->getPosition() : Vec2(640, 360));
+    big->setScale(1.0f);
+    big->setVisible(true);
+    Node* row = seats_[b.view].discards;
+    const QXMJSeatModel* model = model_->seatOfView(b.view);
+    if (!row || !model || model->discards().empty() || model->discards().back() != b.tile) {
+        big->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::Hide::create()}));
+        return;
+    }
+    const Vec2 place = discardPosition(b.view, model->discards().size() - 1);
+    const Vec2 to = big->getParent()->convertToNodeSpace(row->convertToWorldSpace(place));
+    big->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f),
+         engine::Spawn::create({engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.6f)}),
+         engine::Hide::create()}));
 }
 
 // The local player's turn warns once, six seconds in; the turn passing on or the deal ending takes
@@ -442,13 +474,17 @@ void QXMJGameScence::handleCues()
         case TableCue::Kind::GameStarted:
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
+            if (Node* big = SceneLookups::child(root_.get(), "BigOutNode")) big->setVisible(false);
             closeResult();
             raised_ = 0;
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
             break;
         case TableCue::Kind::DealEnded: scheduleResult(); break;
-        case TableCue::Kind::Discarded: voice(c); break;
+        case TableCue::Kind::Discarded:
+            voice(c);
+            bigOut_ = BigOut{model_->viewOfChair(c.chair), c.tile};
+            break;
         case TableCue::Kind::Operated:
         case TableCue::Kind::Won:
             voice(c);
@@ -727,20 +763,27 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
     }
 }
 
+// Two rows of ten; every discard after the twentieth carries on the second row.
+Vec2 QXMJGameScence::discardPosition(int view, std::size_t n) const
+{
+    Node* row = seats_[view].discards;
+    const Vec2 step = pointOf(row, "OutAddPos", {40, 0});
+    const Vec2 next = pointOf(row, "NextAddPos", {0, 52});
+    const bool second = n >= 10;
+    const float k = static_cast<float>(second ? n - 10 : n);
+    return {step.x * k + (second ? next.x : 0), step.y * k + (second ? next.y : 0)};
+}
+
 void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
 {
     Node* row = seats_[view].discards;
     if (!row) return;
     row->removeAllChildren();
-    const Vec2 step = pointOf(row, "OutAddPos", {40, 0});
-    const Vec2 next = pointOf(row, "NextAddPos", {0, 52});
     const auto& tiles = seat.discards();
     for (std::size_t n = 0; n < tiles.size(); ++n) {
-        // Two rows of ten; every discard after the twentieth carries on the second row.
         const bool second = n >= 10;
-        const float k = static_cast<float>(second ? n - 10 : n);
         auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
-        t->setPosition(step.x * k + (second ? next.x : 0), step.y * k + (second ? next.y : 0));
+        t->setPosition(discardPosition(view, n));
         t->setName("QXMJ_OUT_" + std::to_string(view));
         // The row nearer the seat is drawn in front of the one behind it.
         const int base = view == 0 ? (second ? 0 : 100) : view == 2 ? (second ? 100 : 0) : 0;

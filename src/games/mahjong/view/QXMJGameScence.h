@@ -151,6 +151,8 @@ private:
     void showRoomEnd();
     void voice(const TableCue& c);
     void popCaption(const TableCue& c);
+    void showBigOut();
+    engine::Vec2 discardPosition(int view, std::size_t n) const;
     void planTimeUp();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
@@ -177,6 +179,11 @@ private:
     std::array<RoomEndSeat, kMaxChairs> roomEndSeats_{};
     engine::RefPtr<engine::ui::Widget> roomEndRow_;  // the room end's row template
     uint32_t roomCreator_ = 0;
+    struct BigOut {
+        int view;
+        uint8_t tile;
+    };
+    std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
     bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     uint32_t roomNumber_ = 0;
