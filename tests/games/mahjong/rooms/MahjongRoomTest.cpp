@@ -121,7 +121,7 @@ public:
     // Presses what a player would press now; false when nothing is owed.
     bool act()
     {
-        if (!link_ || !entered_ || !acting) return false;
+        if (!link_ || !entered_) return false;
         const QXMJ::Press p = QXMJ::NextPress(*model_);
         if (p.kind == QXMJ::Press::Kind::None) return false;
         EXPECT_TRUE(QXMJ::Apply(*model_, p)) << "press " << int(p.kind);
@@ -157,8 +157,6 @@ public:
     const std::vector<Packet>& ends() const { return ends_; }
     // Owes the answer to an offer on somebody else's discard.
     bool owesClaim() const { return lastSub_ == 104 && model_->offer().shown; }
-
-    bool acting = true;
 
 private:
     void seatAt(uint16_t chair)
@@ -472,7 +470,7 @@ TEST_F(MahjongRooms, ALinkDroppedMidDealComesBackToTheSameTable)
                 const uint16_t chair = a.chair();
 
                 const std::unique_ptr<QXMJTableModel> live = a.drop();
-                // The other person holds off while the player is away.
+                // The other person only receives, pressing nothing, while the player is away.
                 ASSERT_TRUE(wait({b}, [&] { return statusOf(kind.id, number, chair) == standin::game::kStatusOffline; }))
                     << "the seat is kept offline";
                 a.connect(port(kind.id));
