@@ -443,6 +443,7 @@ void GameService::fillRobots(uint16_t table)
         seat(r, table, c);
     }
     rooms_->tableChanged(table);
+    startIfReady(table);
 }
 
 void GameService::removeRobots(uint16_t table)
@@ -464,12 +465,20 @@ void GameService::markReady(Player& pl)
     if (pl.table == kNoChair || pl.status != kStatusSitting) return;
     pl.status = kStatusReady;
     sendStatus(pl);
-    Table& t = tables_[pl.table];
-    uint16_t table = pl.table;
+    startIfReady(pl.table);
+}
+
+// The stand-in players get ready once every person at the table is; the round starts when every
+// chair is ready, whether the last person got ready before the stand-in players sat down or after.
+void GameService::startIfReady(uint16_t table)
+{
+    Table& t = tables_[table];
     auto ready = [&](uint32_t u) { return u && players_[u].status == kStatusReady; };
+    auto person = [&](uint32_t u) { return u && !players_[u].robot; };
     bool realReady = std::all_of(t.chairs.begin(), t.chairs.end(),
-                                 [&](uint32_t u) { return !u || players_[u].robot || ready(u); });
-    if (!realReady) return;
+                                 [&](uint32_t u) { return !person(u) || ready(u); });
+    // Stand-in players never start a round among themselves.
+    if (!realReady || std::none_of(t.chairs.begin(), t.chairs.end(), person)) return;
     for (uint32_t u : t.chairs)
         if (u && players_[u].robot && players_[u].status == kStatusSitting) {
             players_[u].status = kStatusReady;

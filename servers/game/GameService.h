@@ -135,6 +135,7 @@ private:
     void fillRobots(uint16_t table);
     void removeRobots(uint16_t table);
     void markReady(Player& pl);
+    void startIfReady(uint16_t table);
     bool tableFull(const Table& t) const;
     std::optional<uint16_t> freeTable() const;
 

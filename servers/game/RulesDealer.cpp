@@ -72,23 +72,31 @@ void RulesDealer::onMessage(DealerTable& table, uint16_t chair, const kit::Packe
 
 void RulesDealer::onTick(DealerTable& table, double now)
 {
-    auto it = tables_.find(table.index());
-    if (it == tables_.end() || !it->second.deal || !it->second.robotAt || now < *it->second.robotAt) return;
-    State& s = it->second;
-    s.robotAt.reset();
-    // One move a thought: an answer can change what the others owe.
-    for (uint16_t c = 0; c < table.chairCount(); ++c) {
-        if (!table.robot(c)) continue;
-        auto move = s.deal->robotMove(c);
-        if (!move) continue;
-        if (!s.deal->onClient(c, move->first, move->second.data(), move->second.size())) {
-            ++refused_;
-            table.log("the stand-in player in chair " + std::to_string(c) + " made a move the rules refused");
-            continue;
+    // One move a thought: an answer can change what the others owe. Without a think delay the
+    // stand-in players play on within the tick until a person owes the next move, so a headless room
+    // takes no longer than its players' own presses; the bound only keeps a faulty deal from holding
+    // the loop.
+    for (int moves = 0; moves < 10000; ++moves) {
+        auto it = tables_.find(table.index());
+        if (it == tables_.end() || !it->second.deal || !it->second.robotAt || now < *it->second.robotAt) return;
+        State& s = it->second;
+        s.robotAt.reset();
+        bool moved = false;
+        for (uint16_t c = 0; c < table.chairCount() && !moved; ++c) {
+            if (!table.robot(c)) continue;
+            auto move = s.deal->robotMove(c);
+            if (!move) continue;
+            if (!s.deal->onClient(c, move->first, move->second.data(), move->second.size())) {
+                ++refused_;
+                table.log("the stand-in player in chair " + std::to_string(c) + " made a move the rules refused");
+                continue;
+            }
+            moved = true;
         }
-        break;
+        // The deal may end here, and the room with it, which forgets this table's state.
+        flush(table, s);
+        if (!moved) return;  // tried again at the next tick
     }
-    flush(table, s);
 }
 
 std::vector<uint8_t> RulesDealer::roomTally(uint16_t table, uint16_t chairs) const

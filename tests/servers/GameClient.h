@@ -68,6 +68,14 @@ public:
     }
     std::vector<Packet>& received() { return got_; }
     bool closed() const { return closed_; }
+    // Reads and writes what is ready, without waiting.
+    void poll() { link_.poll(0); }
+    // Drops the link from this side, as a lost connection does.
+    void close()
+    {
+        link_.close();
+        closed_ = true;
+    }
 
     // Logon with the documented 43-byte record; true when 1/102 (logon finish) arrives.
     bool logon(uint32_t userId, const std::string& session, uint16_t kind)

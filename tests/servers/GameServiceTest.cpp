@@ -507,3 +507,34 @@ TEST_F(GameServiceTest, AKindsDealerGetsTheTableEventsAndGameMessages)
     EXPECT_EQ(look([&] { return dealer->seen; }),
               (std::vector<std::string>{"seated", "ready", "sub 5 from " + std::to_string(mine), "sub 9 from " + std::to_string(mine)}));
 }
+
+// The person gets ready before the stand-in players sit down: the round starts as soon as they do.
+TEST_F(GameServiceTest, ARoomWhoseCreatorIsReadyBeforeTheStandInPlayersSitStartsWhenTheyDo)
+{
+    GameConfig cfg;
+    cfg.robotFillSeconds = 1;
+    auto dealer = std::make_shared<TinyDealer>();
+    start(cfg, "", dealer);
+    User u = user("WeiXinearly");
+    GameClient c(port_);
+    ASSERT_TRUE(c.logon(u.id, u.session, 360));
+    c.send(10, 402, createRecord(1, 0x1002));
+    auto made = c.waitFor(10, 403);
+    ASSERT_TRUE(made);
+    const uint32_t number = made->reader().u32(0);
+    c.send(100, 2);
+    std::optional<Packet> ready;
+    for (int i = 0; i < 5 && !(ready && ready->reader().u8(8) == game::kStatusReady); ++i) ready = c.waitFor(3, 102);
+    ASSERT_TRUE(ready);
+    ASSERT_EQ(ready->reader().u8(8), game::kStatusReady);
+    const auto table = look([&] { return game_->tableOfRoom(number); });
+    ASSERT_TRUE(table);
+    const auto before = look([&] { return game_->seats(*table); });
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), [](auto& s) { return s.userId != 0; }), 1)
+        << "the ready came before the stand-in players";
+
+    ASSERT_TRUE(c.waitFor(200, 100)) << "the round starts once the stand-in players sit";
+    const auto after = look([&] { return game_->seats(*table); });
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](auto& s) { return s.robot && s.status == game::kStatusPlaying; }), 3);
+    EXPECT_EQ(look([&] { return store_.roomByNumber(number)->playedRounds; }), 1u);
+}

@@ -100,6 +100,29 @@ TEST(RulesDealer, StandInPlayersPlayADealToItsEndAtTheirOwnPace)
     }
 }
 
+// With no think delay the stand-in players play every move they owe within one tick, up to the
+// person's move or the deal's end; nothing is left for the next tick.
+TEST(RulesDealer, WithoutAThinkDelayTheStandInPlayersPlayOnUntilThePersonOwes)
+{
+    for (uint16_t seats : {2, 3, 4}) {
+        SCOPED_TRACE(seats);
+        FakeTable t(seats, seats == 2 ? 364 : seats == 3 ? 365 : 360);
+        t.human = 1;  // chair 0 deals first: a stand-in player owes the first move
+        RulesDealer d(mahjong::mahjongRules(), 0);
+        d.onEvent(t, Dealer::Event::Ready);
+        const std::size_t dealt = t.sent.size();
+        d.onTick(t, 0.05);
+        ASSERT_GT(t.sent.size(), dealt);
+        bool discarded = false;
+        for (std::size_t i = dealt; i < t.sent.size(); ++i) discarded |= t.sent[i].sub == 101;
+        EXPECT_TRUE(discarded);
+        const std::size_t played = t.sent.size();
+        d.onTick(t, 0.10);
+        EXPECT_EQ(t.sent.size(), played) << "the person owes the next move";
+        EXPECT_EQ(d.mismatches(), 0);
+    }
+}
+
 TEST(RulesDealer, APlayerEnteringGetsTheFreeSceneOrTheDealsSnapshot)
 {
     FakeTable t(4);

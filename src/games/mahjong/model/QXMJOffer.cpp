@@ -35,6 +35,7 @@ QXMJOffer QXMJOffer::Plain(uint32_t mask, uint8_t tile, OfferSource source, bool
     QXMJOffer o;
     if (mask == 0) return o;
     o.shown = true;
+    o.source = source;
     o.mask = mask;
     o.tile = tile;
     o.pass = passAllowed;

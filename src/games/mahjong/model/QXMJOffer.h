@@ -35,6 +35,7 @@ struct OperateCommand {
 struct QXMJOffer {
     bool shown = false;
     bool gangLayout = false;
+    OfferSource source = OfferSource::OwnTurn;
     uint32_t mask = 0;
     uint8_t tile = 0;  // the offered tile
     bool pass = false, liang = false, liangCancel = false, chi = false, peng = false, gang = false, hu = false;

@@ -239,6 +239,10 @@ bool QXMJTableModel::Discard(uint8_t tile)
 
 void QXMJTableModel::sendOperate(const OperateCommand& c)
 {
+    // The turn is the server's now: after an answer to somebody else's discard, and after a hu or a
+    // gang on the own turn, the hand may not discard until the server says whose turn it is. Only a
+    // pass on the own turn leaves the discard to the player.
+    if (offer_.source == OfferSource::OthersDiscard || c.code != WIK_NULL) current_ = drawing_ = kInvalidChair;
     offer_ = {};
     pending_ = {};
     send_(SUB_C_OPERATE_CARD, EncodeOperateCard(c.code, c.tile));

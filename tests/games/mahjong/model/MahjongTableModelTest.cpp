@@ -119,6 +119,10 @@ TEST(MahjongTable, AScriptedRoundSendsWhatThePlayerPresses)
     EXPECT_FALSE(t.model.CanTouchHand());
     ASSERT_TRUE(t.model.Operate(t.model.offer().PressPeng()));
     EXPECT_EQ(t.last(), (Sent{3, {0x08, 0, 0, 0, 0}}));
+    // The answer leaves the turn to the server: no discard goes out before it says whose turn it is.
+    EXPECT_FALSE(t.model.CanTouchHand());
+    EXPECT_FALSE(t.model.Discard(0x27));
+    EXPECT_EQ(t.model.current(), kInvalidChair);
 
     t.msg(105, Result(0, 1, WIK_PENG, 0x11));
     ASSERT_EQ(t.view(0).weaves().size(), 1u);
@@ -141,6 +145,7 @@ TEST(MahjongTable, AScriptedRoundSendsWhatThePlayerPresses)
     EXPECT_EQ(t.model.wallLeft(), 62);
     ASSERT_TRUE(t.model.Operate(t.model.offer().PressGang()));
     EXPECT_EQ(t.last(), (Sent{3, {0x10, 0, 0, 0, 0x01}}));
+    EXPECT_FALSE(t.model.Discard(0x22)) << "the gang's replacement tile is still to come";
     t.msg(105, Result(0, 0, WIK_GANG, 0x01));
     EXPECT_EQ(Of(t.view(0).hand()), (Tiles{0x05, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24}));
     ASSERT_EQ(t.view(0).weaves().size(), 2u);
@@ -313,6 +318,43 @@ TEST(MahjongTable, ASpecialGangDiscardWaitsForTheServerAndLandsInTheGangRow)
     luan.msg(102, Send(0x03, 0, 0));
     EXPECT_FALSE(luan.model.Discard(0x05));  // a luan room keeps its laizi in the hand
     EXPECT_TRUE(luan.sent.empty());
+}
+
+// A press that answers an offer leaves the turn to the server, so no discard can follow it out of
+// turn; only a pass on the own turn leaves the discard to the player.
+TEST(MahjongTable, AnAnswerLeavesTheTurnToTheServerButAnOwnTurnPass)
+{
+    struct Case {
+        const char* what;
+        bool ownTurn;
+        uint32_t mask;
+        bool pass;  // else the offered operation
+        bool mayDiscard;
+    };
+    const Case cases[] = {
+        {"a hu on the own draw", true, WIK_ZI_MO, false, false},
+        {"a pass on the own draw", true, WIK_ZI_MO, true, true},
+        {"a peng on a discard", false, WIK_PENG, false, false},
+        {"a pass on a discard", false, WIK_PENG, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Table t(360, 0, 0);
+        t.msg(100, Start(1, {0x01, 0x02, 0x03, 0x11, 0x11}, 68, 0x04, 0x05));
+        if (k.ownTurn) {
+            t.msg(102, Send(0x07, k.mask, 0));
+        } else {
+            t.msg(102, Send(0x31, 0, 1));
+            t.msg(101, Out(1, 0x11));
+            t.msg(104, Notify(k.mask, 0x11));
+        }
+        const QXMJOffer& o = t.model.offer();
+        ASSERT_TRUE(t.model.Operate(k.pass ? o.PressPass() : k.ownTurn ? o.PressHu() : o.PressPeng()));
+        EXPECT_EQ(t.model.CanTouchHand(), k.mayDiscard);
+        const std::size_t sent = t.sent.size();
+        EXPECT_EQ(t.model.Discard(0x01), k.mayDiscard);
+        EXPECT_EQ(t.sent.size(), sent + (k.mayDiscard ? 1 : 0));
+    }
 }
 
 TEST(MahjongTable, AutomaticPlayTakesHuButNeverThrowsTheLaizi)
