@@ -38,7 +38,7 @@ fail() {
 
 cat >"$work/standin.json" <<JSON
 {"host": "127.0.0.1", "loginPort": 0, "webPort": 0,
- "gameDefaults": {"robotFillSeconds": 0.5, "robotThinkSeconds": 0.05},
+ "gameDefaults": {"robotFillSeconds": 0.5, "robotThinkSeconds": 0},
  "games": [{"kind": $kind, "server": 1, "type": 8, "port": 0, "chairs": $chairs}]}
 JSON
 {

@@ -491,7 +491,7 @@ TEST_F(MahjongRooms, ALinkDroppedMidDealComesBackToTheSameTable)
 // The room end (407): whole totals, a byte per chair, the totals.
 struct RoomEnd {
     std::vector<int64_t> whole;
-    std::vector<uint8_t> best;
+    std::vector<uint8_t> tally;  // eight counters a seat
     std::vector<double> totals;
     bool ok = false;
 };
@@ -508,13 +508,13 @@ RoomEnd readRoomEnd(const std::vector<uint8_t>& b)
     };
     auto list = [&](auto& out) {
         uint32_t n = 0;
-        if (!take(n) || n > 8) return false;
+        if (!take(n) || n > 64) return false;
         out.resize(n);
         for (auto& v : out)
             if (!take(v)) return false;
         return true;
     };
-    e.ok = list(e.whole) && list(e.best) && list(e.totals) && at == b.size();
+    e.ok = list(e.whole) && list(e.tally) && list(e.totals) && at == b.size();
     return e;
 }
 
@@ -557,6 +557,7 @@ TEST_F(MahjongRooms, ADismissTheStandInPlayersAgreeToEndsTheRoomWithTheDealsPlay
         EXPECT_TRUE(vote.refused.empty());
         const RoomEnd end = readRoomEnd(a.ends().front().body);
         ASSERT_TRUE(end.ok);
+        EXPECT_EQ(end.tally.size(), 8u * kind.seats);
 
         const auto room = look([&] { return servers_.store().roomByNumber(number); });
         const auto deals = look([&] { return servers_.store().dealsOfRoom(number); });
