@@ -1,7 +1,10 @@
 #include "servers/standin/StandinServers.h"
 
 #include "servers/game/RulesDealer.h"
+#include "servers/game/510k/K510Rules.h"
 #include "servers/game/mahjong/MahjongRules.h"
+#include "servers/game/poker/DDZRules.h"
+#include "servers/game/zipai/ZipaiRules.h"
 
 #include <httplib.h>
 #include <rapidjson/document.h>
@@ -53,6 +56,9 @@ std::optional<RulesFamily> rulesOf(uint16_t kind)
 {
     switch (kind) {
     case 360: case 361: case 362: case 364: case 365: case 366: case 367: return mahjong::mahjongRules();
+    case 415: case 417: return zipai::zipaiRules();
+    case 217: case 251: case 253: return k510::k510Rules(kind);
+    case 211: return ddz::ddzRules();
     default: return std::nullopt;
     }
 }

@@ -1,12 +1,25 @@
 // The rules dealer at a table of stand-in players: it deals when the table is ready, plays every
 // stand-in chair to the end of the deal at its own pace and hands the round its scores and replay.
+// Every family's snapshot is read back by that family's own client table.
 
 #include "servers/game/RulesDealer.h"
+#include "servers/game/510k/K510Rules.h"
 #include "servers/game/mahjong/MahjongRules.h"
+#include "servers/game/poker/DDZRules.h"
+#include "servers/game/zipai/ZipaiRules.h"
+
+#include "games/510k/model/K510TableModel.h"
+#include "games/poker/doudizhu/DDZTableModel.h"
+#include "games/zipai/model/PaoHuZiTableModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <numeric>
+#include <optional>
+#include <set>
 
 namespace standin {
 namespace {
@@ -26,7 +39,7 @@ public:
     bool seated(uint16_t chair) const override { return chair < chairs_; }
     bool robot(uint16_t chair) const override { return chair < chairs_ && chair != human; }
     RecordedPlayer player(uint16_t chair) const override { return {1000u + chair, "p" + std::to_string(chair)}; }
-    uint32_t ruleWord() const override { return 0x1002; }
+    uint32_t ruleWord() const override { return rule; }
     uint32_t dealNumber() const override { return deals + 1; }
     uint64_t seed() const override { return 77 + deals; }
     void send(int chair, uint16_t main, uint16_t sub, const void* body, std::size_t size) override
@@ -46,6 +59,7 @@ public:
     void log(const std::string& line) override { logged.push_back(line); }
 
     int human = -1;
+    uint32_t rule = 0x1002;
     double clock = 0;
     int deals = 0;
     std::vector<double> scores;
@@ -172,6 +186,285 @@ TEST(RulesDealer, AResetForgetsTheDealUnderWay)
     for (int i = 0; i < 50; ++i) d.onTick(t, 1.0 + i);
     EXPECT_TRUE(t.sent.empty());
     EXPECT_EQ(t.deals, 0);
+}
+
+// A family's client table at one chair, as the test drives it: game messages, scene bodies and what a
+// reconnect must show again.
+class ClientTable {
+public:
+    virtual ~ClientTable() = default;
+    virtual void game(uint16_t sub, const std::vector<uint8_t>& b) = 0;
+    virtual void scene(const std::vector<uint8_t>& b) = 0;
+    virtual bool dealing() const = 0;
+    virtual std::vector<uint8_t> hand() const = 0;  // sorted
+};
+
+std::vector<uint8_t> sorted(std::vector<uint8_t> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class ZipaiClient : public ClientTable {
+public:
+    ZipaiClient(uint16_t kind, uint16_t chair) : t_([](uint16_t, const std::vector<uint8_t>&) {})
+    {
+        t_.EnterRoom(kind);
+        t_.SetLocalChair(chair);
+    }
+    void game(uint16_t sub, const std::vector<uint8_t>& b) override { t_.OnGameMessage(sub, b.data(), b.size()); }
+    void scene(const std::vector<uint8_t>& b) override { t_.OnSceneBody(b.data(), b.size()); }
+    bool dealing() const override { return t_.gameState() == PaoHuZi::GameState::Playing; }
+    std::vector<uint8_t> hand() const override
+    {
+        std::vector<uint8_t> cards;
+        for (int i = 0; i < 20; ++i)
+            for (int n = 0; n < t_.hand()[i]; ++n) cards.push_back(uint8_t(i));
+        return cards;
+    }
+
+private:
+    PaoHuZi::PaoHuZiTableModel t_;
+};
+
+class K510Client : public ClientTable {
+public:
+    K510Client(uint16_t kind, uint32_t rule, uint16_t chair)
+        : t_(*K510::VariantOfKind(kind), [](uint16_t, const std::vector<uint8_t>&) {})
+    {
+        t_.EnterRoom(rule);
+        t_.SetLocalChair(chair);
+    }
+    void game(uint16_t sub, const std::vector<uint8_t>& b) override { t_.OnGameMessage(sub, b.data(), b.size()); }
+    void scene(const std::vector<uint8_t>& b) override { t_.OnSceneBody(b.data(), b.size()); }
+    bool dealing() const override { return t_.gameState() != K510::GameState::Free; }
+    std::vector<uint8_t> hand() const override { return sorted(t_.hand()); }
+
+private:
+    K510::K510TableModel t_;
+};
+
+class DDZClient : public ClientTable {
+public:
+    DDZClient(uint32_t rule, uint16_t chair) : t_([](uint16_t, const std::vector<uint8_t>&) {}, logic_)
+    {
+        t_.EnterRoom(rule);
+        t_.SetLocalChair(chair);
+    }
+    void game(uint16_t sub, const std::vector<uint8_t>& b) override { t_.OnGameMessage(sub, b.data(), b.size()); }
+    void scene(const std::vector<uint8_t>& b) override { t_.OnSceneBody(b.data(), b.size()); }
+    bool dealing() const override { return t_.gameState() != 0; }
+    std::vector<uint8_t> hand() const override { return sorted(t_.hand()); }
+
+private:
+    DDZGameLogic logic_;
+    DDZ::DDZTableModel t_;
+};
+
+const Sent* firstOf(const std::vector<Sent>& sent, uint16_t sub, int chair = -2)
+{
+    for (const Sent& s : sent)
+        if (s.main == 200 && s.sub == sub && (chair == -2 || s.chair == chair || s.chair == -1)) return &s;
+    return nullptr;
+}
+
+// A hosted family: its rules, its client table, and who acts first in a deal as the client reads it.
+struct HostedKind {
+    const char* name;
+    uint16_t kind, seats;
+    uint32_t rule;
+    std::function<RulesFamily()> rules;
+    std::function<std::unique_ptr<ClientTable>(uint16_t chair)> client;
+    // The banker or first to act of the deal whose records these are.
+    std::function<std::optional<uint16_t>(const std::vector<Sent>&)> dealtBy;
+    // Who deals next by the family's rules, read from the records of a finished deal.
+    std::function<std::optional<uint16_t>(const std::vector<Sent>&, uint16_t dealtBy)> next;
+    // A well-formed command of the chair after the first to act: out of turn at the deal's start.
+    uint16_t outOfTurnSub;
+    std::vector<uint8_t> outOfTurnBody;
+};
+
+std::vector<HostedKind> hostedKinds()
+{
+    std::vector<HostedKind> kinds;
+    for (uint16_t kind : {415, 417}) {
+        kinds.push_back({kind == 415 ? "huangshi zipai" : "daye zipai", kind, 3, 0, [] { return zipai::zipaiRules(); },
+                         [kind](uint16_t c) { return std::make_unique<ZipaiClient>(kind, c); },
+                         [](const std::vector<Sent>& s) -> std::optional<uint16_t> {
+                             const Sent* g = firstOf(s, 100, 0);
+                             if (!g) return std::nullopt;
+                             auto d = PaoHuZi::DecodeGameStart(g->body.data(), g->body.size());
+                             return d ? std::optional<uint16_t>(d->banker) : std::nullopt;
+                         },
+                         [](const std::vector<Sent>& s, uint16_t banker) -> std::optional<uint16_t> {
+                             const Sent* g = firstOf(s, 110);
+                             if (!g) return std::nullopt;
+                             auto e = PaoHuZi::DecodeGameEnd(g->body.data(), g->body.size());
+                             if (!e) return std::nullopt;
+                             return e->winner == PaoHuZi::kInvalidChair ? banker : e->winner;
+                         },
+                         1, {0x01}});
+    }
+    struct Named {
+        uint16_t kind;
+        const char* name;
+    };
+    for (const Named n : {Named{217, "510K"}, Named{251, "dagong"}, Named{253, "three-player dagong"}}) {
+        const uint16_t kind = n.kind;
+        const K510::Variant& v = *K510::VariantOfKind(kind);
+        kinds.push_back({n.name, kind, uint16_t(v.seats), 0x20, [kind] { return *k510::k510Rules(kind); },
+                         [kind](uint16_t c) { return std::make_unique<K510Client>(kind, 0x20, c); },
+                         [&v](const std::vector<Sent>& s) -> std::optional<uint16_t> {
+                             const Sent* g = firstOf(s, 100, 0);
+                             if (!g) return std::nullopt;
+                             auto d = K510::DecodeGameStart(v, g->body.data(), g->body.size());
+                             return d ? std::optional<uint16_t>(d->firstCaller) : std::nullopt;
+                         },
+                         [&v](const std::vector<Sent>& s, uint16_t) -> std::optional<uint16_t> {
+                             const Sent* g = firstOf(s, 107);
+                             if (!g) return std::nullopt;
+                             auto e = K510::DecodeGameEnd(v, g->body.data(), g->body.size());
+                             if (!e || e->finish.empty()) return std::nullopt;
+                             return e->finish.front();
+                         },
+                         1, {1, 0, 0}});
+    }
+    kinds.push_back({"doudizhu", 211, 3, 0x08, [] { return ddz::ddzRules(); },
+                     [](uint16_t c) { return std::make_unique<DDZClient>(0x08, c); },
+                     [](const std::vector<Sent>& s) -> std::optional<uint16_t> {
+                         const Sent* g = firstOf(s, 100, 0);
+                         if (!g) return std::nullopt;
+                         auto d = DDZ::DecodeDeal(g->body.data(), g->body.size(), 0);
+                         return d ? std::optional<uint16_t>(d->current) : std::nullopt;
+                     },
+                     [](const std::vector<Sent>& s, uint16_t) -> std::optional<uint16_t> {
+                         const Sent* g = firstOf(s, 105);
+                         if (!g) return std::nullopt;
+                         auto e = DDZ::DecodeHandEnd(g->body.data(), g->body.size());
+                         if (!e) return std::nullopt;
+                         for (uint16_t c = 0; c < 3; ++c)
+                             if (e->left[c].empty()) return c;
+                         return std::nullopt;
+                     },
+                     1, {1}});
+    return kinds;
+}
+
+TEST(RulesDealer, EveryHostedFamilyIsPlayedToItsEndAndDealsAgainFromItsNextBanker)
+{
+    for (const HostedKind& k : hostedKinds()) {
+        SCOPED_TRACE(k.name);
+        FakeTable t(k.seats, k.kind);
+        t.rule = k.rule;
+        RulesDealer d(k.rules(), 0.5);
+        uint16_t expected = 0;
+        std::set<uint16_t> dealers;
+        for (int deal = 0; deal < 4; ++deal) {
+            SCOPED_TRACE(deal);
+            t.sent.clear();
+            d.onEvent(t, Dealer::Event::Ready);
+            ASSERT_FALSE(t.sent.empty());
+            EXPECT_EQ(t.sent.front().sub, 100);
+            const auto by = k.dealtBy(t.sent);
+            ASSERT_TRUE(by);
+            EXPECT_EQ(*by, expected);
+            dealers.insert(*by);
+            ASSERT_TRUE(runUntilDealt(d, t, deal, 3000));
+            EXPECT_EQ(t.scores.size(), k.seats);
+            EXPECT_DOUBLE_EQ(std::accumulate(t.scores.begin(), t.scores.end(), 0.0), 0.0);
+            EXPECT_FALSE(t.replay.empty());
+            EXPECT_EQ(d.mismatches(), 0) << (t.logged.empty() ? std::string() : t.logged.back());
+            const auto next = k.next(t.sent, *by);
+            ASSERT_TRUE(next);
+            expected = *next;
+        }
+        EXPECT_GT(dealers.size(), 1u) << "the deal never passed on";
+    }
+}
+
+TEST(RulesDealer, EveryHostedFamilysSnapshotRestoresItsClientTableMidDeal)
+{
+    for (const HostedKind& k : hostedKinds()) {
+        SCOPED_TRACE(k.name);
+        FakeTable t(k.seats, k.kind);
+        t.rule = k.rule;
+        RulesDealer d(k.rules(), 0.5);
+        const uint16_t chair = 1;
+        auto live = k.client(chair);
+        d.onEvent(t, Dealer::Event::Ready);
+        std::size_t fed = 0, restored = 0;
+        std::unique_ptr<ClientTable> back;
+        for (int i = 0; i < 30000 && t.deals == 0; ++i, t.clock += 0.1) {
+            for (; fed < t.sent.size(); ++fed)
+                if (t.sent[fed].main == 200 && (t.sent[fed].chair == -1 || t.sent[fed].chair == chair))
+                    live->game(t.sent[fed].sub, t.sent[fed].body);
+            if (i % 20 == 0) {
+                t.sent.clear();
+                fed = 0;
+                d.onOptions(t, chair);
+                ASSERT_EQ(t.sent.size(), 1u);
+                EXPECT_EQ(t.sent[0].main, 100);
+                EXPECT_EQ(t.sent[0].sub, 101);
+                back = k.client(chair);
+                back->scene(t.sent[0].body);
+                ASSERT_TRUE(back->dealing()) << "a snapshot of " << t.sent[0].body.size() << " bytes, step " << i;
+                EXPECT_EQ(back->hand(), live->hand()) << "step " << i;
+                t.sent.clear();
+                ++restored;
+            }
+            d.onTick(t, t.clock);
+        }
+        ASSERT_EQ(t.deals, 1);
+        EXPECT_GT(restored, 3u);
+        // Once the deal is over the options answer the free scene, which frees a dealing table.
+        t.sent.clear();
+        d.onOptions(t, chair);
+        ASSERT_EQ(t.sent.size(), 1u);
+        back->scene(t.sent[0].body);
+        EXPECT_FALSE(back->dealing());
+    }
+}
+
+TEST(RulesDealer, AHostedFamilyRefusesCommandsOutOfTurnOrMalformedAndTheyChangeNothing)
+{
+    for (const HostedKind& k : hostedKinds()) {
+        SCOPED_TRACE(k.name);
+        FakeTable t(k.seats, k.kind);
+        t.rule = k.rule;
+        t.human = 1;
+        RulesDealer d(k.rules(), 0.5);
+        d.onEvent(t, Dealer::Event::Ready);
+        auto snapshot = [&] {
+            t.sent.clear();
+            d.onOptions(t, 1);
+            return t.sent.at(0).body;
+        };
+        const std::vector<uint8_t> before = snapshot();
+        t.sent.clear();
+        const std::vector<uint8_t> garbage(7, 0x5A);
+        kit::PacketView outOfTurn{200, k.outOfTurnSub, k.outOfTurnBody.data(), k.outOfTurnBody.size()};
+        kit::PacketView malformed{200, 2, garbage.data(), garbage.size()};
+        kit::PacketView unknown{200, 77, nullptr, 0};
+        d.onMessage(t, 1, outOfTurn);
+        d.onMessage(t, 1, malformed);
+        d.onMessage(t, 1, unknown);
+        EXPECT_EQ(d.mismatches(), 3);
+        EXPECT_TRUE(t.sent.empty());
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST(RulesDealer, AHostedFamilyDealsNothingAtATableOfAnotherSize)
+{
+    for (const HostedKind& k : hostedKinds()) {
+        SCOPED_TRACE(k.name);
+        FakeTable t(uint16_t(k.seats == 3 ? 4 : 3), k.kind);
+        RulesDealer d(k.rules(), 0);
+        d.onEvent(t, Dealer::Event::Ready);
+        EXPECT_TRUE(t.sent.empty());
+        ASSERT_FALSE(t.logged.empty());
+        EXPECT_NE(t.logged.back().find("cannot deal"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -243,6 +243,64 @@ TEST_F(StandinTest, APlayedRoundIsKeptAsADealRecord)
     EXPECT_EQ(ask(552, std::vector<uint8_t>(8, 0), 901).reader().i32(0), int32_t(login::kNoSuchAccount));
 }
 
+// The card kinds' servers of the shipped set deal their families' rules: a room filled with stand-in
+// players answers the options with the free scene, deals once the player is ready, and then answers
+// the options with the deal's snapshot.
+TEST(StandinCardKinds, ARoomOfStandInsIsDealtByTheKindsRules)
+{
+    struct Kind {
+        uint16_t kind;
+        std::size_t free, dealing;  // scene sizes
+    };
+    const Kind kinds[] = {{415, 0, 320}, {417, 0, 320}, {217, 13, 46}, {251, 13, 46}, {253, 12, 60}, {211, 57, 140}};
+    StandinConfig cfg;
+    cfg.db = ":memory:";
+    cfg.loginPort = 0;
+    cfg.webPort = 0;
+    cfg.web = false;
+    testsupport::TempFolder folder{"standin-cards"};
+    cfg.uploadDir = folder / "uploads";
+    std::vector<GameConfig> games = defaultConfig().games;
+    cfg.games.clear();
+    for (GameConfig g : games)
+        for (const Kind& k : kinds)
+            if (g.kindId == k.kind) {
+                g.port = 0;
+                g.robotFillSeconds = 0.05;
+                g.robotThinkSeconds = 30;  // nobody moves while the test looks
+                cfg.games.push_back(g);
+            }
+    ASSERT_EQ(cfg.games.size(), std::size(kinds));
+    StandinServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(cfg, error)) << error;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        uint32_t id = 0;
+        std::string session;
+        servers.loop().runSync([&] {
+            auto a = servers.store().createAccount("WeiXincard" + std::to_string(k.kind), "pw", "card", "", 0, 10);
+            id = a->userId;
+            session = servers.store().newSession(a->userId);
+        });
+        GameClient c(servers.gamePort(k.kind));
+        ASSERT_TRUE(c.logon(id, session, k.kind));
+        c.send(10, 402, std::vector<uint8_t>(42, 0));
+        ASSERT_TRUE(c.waitFor(10, 403));
+        ASSERT_TRUE(c.waitFor(3, 100)) << "stand-in players fill the room";
+        c.send(100, 1, std::vector<uint8_t>(9, 0));
+        auto free = c.waitFor(100, 101);
+        ASSERT_TRUE(free);
+        EXPECT_EQ(free->body.size(), k.free);
+        c.send(100, 2);
+        ASSERT_TRUE(c.waitFor(200, 100)) << "the deal";
+        c.send(100, 1, std::vector<uint8_t>(9, 0));
+        auto dealing = c.waitFor(100, 101);
+        ASSERT_TRUE(dealing);
+        EXPECT_EQ(dealing->body.size(), k.dealing);
+    }
+}
+
 TEST_F(StandinTest, ScriptValuesAnswerByKey)
 {
     FieldWriter key(32);

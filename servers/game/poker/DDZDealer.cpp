@@ -60,6 +60,8 @@ void DDZDealer::deal()
     highest_ = 0;
     highestChair_ = kNobody;
     landlord_ = kNobody;
+    winner_ = kNobody;
+    steps_.clear();
     current_ = firstBidder_;
     turnChair_ = kNobody;
     turnCards_.clear();
@@ -83,6 +85,7 @@ void DDZDealer::decideLandlord()
     landlord_ = highestChair_;
     for (uint8_t c : bottom_) hands_[landlord_].push_back(c);
     logic_.SortCardList(hands_[landlord_].data(), uint8_t(hands_[landlord_].size()), 0);
+    startHands_ = hands_;
     logic_.SetLaiZiCard(wild_);
     current_ = landlord_;
     phase_ = Phase::Playing;
@@ -156,6 +159,7 @@ bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std:
             passes_ = 0;
         }
         send(kAll, 104, Record(6).u8(0, newTurn ? 1 : 0).u16(1, chair).u16(3, current_).u8(5, uint8_t(bombs_)).take());
+        steps_.push_back({2, chair, 0, {}, {}});
         return true;
     }
     if (sub != 2) return false;
@@ -200,12 +204,14 @@ bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std:
     r.u8(0, count).u16(1, current_).u16(3, chair).row(5, cards, 20).row(25, reading, 20).u8(45, type);
     r.u32(46, uint32_t(multiple_)).u8(50, uint8_t(bombs_));
     send(kAll, 103, r.take());
+    steps_.push_back({1, chair, type, cards, reading});
     if (finished) endHand(chair);
     return true;
 }
 
 void DDZDealer::endHand(uint16_t winner)
 {
+    winner_ = winner;
     const bool landlordWon = winner == landlord_;
     int farmerPlays = 0;
     for (uint16_t c = 0; c < 3; ++c)
@@ -286,6 +292,25 @@ std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
     r.u8(85, uint8_t(turnCards_.size())).row(86, turnCards_, 20).row(106, turnShown_, 20).u8(126, turnType_);
     r.u8(130, wild_).u8(189, uint8_t(bombs_));
     return r.take();
+}
+
+std::vector<uint8_t> DDZDealer::ReplayBytes(const std::vector<RecordedPlayer>& players) const
+{
+    StreamWriter s;
+    s.put(int32_t(3));
+    for (std::size_t c = 0; c < 3; ++c) {
+        const RecordedPlayer p = c < players.size() ? players[c] : RecordedPlayer{};
+        s.put(p.userId).text("").text(p.nickname).block(startHands_[c]);
+    }
+    s.put(int32_t(steps_.size()));
+    for (const Step& st : steps_) {
+        const bool play = st.kind == 1;
+        s.put(st.kind).put(uint8_t(st.cards.size())).put(uint16_t(kNobody));
+        s.put(uint16_t(play ? st.chair : kNobody)).put(st.type).put(uint8_t(0));
+        s.put(uint16_t(play ? kNobody : st.chair)).block(st.cards).block(st.shown);
+    }
+    s.put(uint32_t(0)).put(uint32_t(0)).put(uint8_t(0)).put(uint16_t(landlord_)).put(wild_);
+    return s.take();
 }
 
 }  // namespace standin::ddz

@@ -9,7 +9,8 @@
 // takes the bottom cards and leads. Every play is checked with the family's own listing against the
 // play on the table; a play it does not list, cards not held, a pass on a lead or anything out of turn
 // is refused and changes nothing. Bombs double the multiple up to the room's cap; a spring doubles it
-// again. Scores: the landlord wins or loses bid x multiple from each farmer.
+// again. Scores: the landlord wins or loses bid x multiple from each farmer. The replay stream lists
+// the three start hands (the landlord's with the bottom cards) and every play and pass.
 
 #include "games/poker/logic/DDZGameLogic.h"
 
@@ -27,6 +28,7 @@ constexpr uint16_t kAll = standin::kEveryChair;
 constexpr uint16_t kNobody = 0xFFFF;
 
 using standin::Outgoing;
+using standin::RecordedPlayer;
 
 class DDZDealer {
 public:
@@ -42,6 +44,8 @@ public:
     bool over() const { return phase_ == Phase::Over; }
     const std::array<int64_t, 3>& scores() const { return scores_; }
     uint16_t landlord() const { return landlord_; }
+    // The chair that went out first and ended the hand, or kNobody.
+    uint16_t winner() const { return winner_; }
     int deals() const { return deals_; }
     int bombs() const { return bombs_; }
     uint8_t spring() const { return spring_; }
@@ -50,9 +54,16 @@ public:
     std::vector<uint8_t> CallSnapshot(uint16_t chair) const;
     std::vector<uint8_t> PlaySnapshot(uint16_t chair) const;
     bool bidding() const { return phase_ == Phase::Bidding; }
+    std::vector<uint8_t> ReplayBytes(const std::vector<RecordedPlayer>& players) const;
 
 private:
     enum class Phase { Idle, Bidding, Playing, Over };
+    struct Step {
+        uint8_t kind;  // 1 play, 2 pass
+        uint16_t chair;
+        uint8_t type;
+        std::vector<uint8_t> cards, shown;
+    };
 
     uint32_t rule_;
     std::mt19937_64 rng_;
@@ -68,6 +79,9 @@ private:
     uint8_t highest_ = 0;
     uint16_t highestChair_ = kNobody;
     uint16_t landlord_ = kNobody;
+    uint16_t winner_ = kNobody;
+    std::array<std::vector<uint8_t>, 3> startHands_;
+    std::vector<Step> steps_;
     uint16_t current_ = kNobody;
     // The play on the table.
     uint16_t turnChair_ = kNobody;

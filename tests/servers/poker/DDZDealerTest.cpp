@@ -3,9 +3,11 @@
 #include "servers/game/poker/DDZDealer.h"
 
 #include "games/poker/doudizhu/DDZTableModel.h"
+#include "kit/records/datastream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace standin::ddz;
@@ -185,6 +187,89 @@ TEST(DDZDealer, AReconnectRestoresTheLiveTable)
         room.deliver();
     }
     EXPECT_GT(checked, 30);
+}
+
+// The replay stream read field by field: the three start hands (the landlord's with the bottom
+// cards), every play and pass in order, and the trailer; its plays lead from the start hands to the
+// hands the dealer ended with.
+TEST(DDZDealer, TheReplayStreamLeadsFromTheStartHandsToTheEnd)
+{
+    for (uint32_t rule : {0u, 0x08u}) {
+        SCOPED_TRACE(rule);
+        DDZDealer d(rule, 33);
+        d.Start(2, 4);
+        int passes = 0;
+        for (int i = 0; i < 2000 && !d.over(); ++i) {
+            const uint16_t c = d.waiting();
+            auto move = d.RobotMove(c);
+            ASSERT_TRUE(move);
+            passes += move->first == 3;
+            ASSERT_TRUE(d.OnClient(c, move->first, move->second.data(), move->second.size()));
+        }
+        ASSERT_TRUE(d.over());
+        ASSERT_GT(passes, 0);
+        const std::vector<uint8_t> bytes = d.ReplayBytes({{7, "a"}, {8, "b"}, {9, "c"}});
+        datastream s(bytes.data(), int(bytes.size()));
+        int32_t players = 0;
+        s.pop(players);
+        ASSERT_EQ(players, 3);
+        std::array<std::vector<uint8_t>, 3> hands;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t id = 0;
+            std::string first, name;
+            s.pop(id).popValue(first).popValue(name).popValue(hands[c]);
+            EXPECT_EQ(id, uint32_t(7 + c));
+            EXPECT_EQ(name, std::string(1, char('a' + c)));
+            EXPECT_EQ(hands[c].size(), c == d.landlord() ? 20u : 17u);
+        }
+        int32_t steps = 0;
+        s.pop(steps);
+        int plays = 0, passed = 0;
+        uint16_t winner = kNobody;
+        for (int i = 0; i < steps; ++i) {
+            uint8_t kind = 0, count = 0, type = 0, unused8 = 0;
+            uint16_t unused16 = 0, player = 0, passer = 0;
+            std::vector<uint8_t> cards, shown;
+            s.pop(kind).pop(count).pop(unused16).pop(player).pop(type).pop(unused8).pop(passer);
+            s.popValue(cards).popValue(shown);
+            ASSERT_TRUE(kind == 1 || kind == 2);
+            if (kind == 2) {
+                ASSERT_LT(passer, 3);
+                EXPECT_EQ(player, kNobody);
+                EXPECT_TRUE(cards.empty());
+                ++passed;
+                continue;
+            }
+            ASSERT_LT(player, 3);
+            EXPECT_EQ(count, cards.size());
+            EXPECT_EQ(shown.size(), cards.size());
+            EXPECT_NE(type, 0);
+            for (uint8_t card : cards) {
+                auto it = std::find(hands[player].begin(), hands[player].end(), card);
+                ASSERT_NE(it, hands[player].end()) << "a card its player did not hold";
+                hands[player].erase(it);
+            }
+            winner = player;
+            ++plays;
+        }
+        EXPECT_EQ(passed, passes);
+        EXPECT_GT(plays, 0);
+        uint32_t u1 = 1, u2 = 1;
+        uint8_t u3 = 1, wild = 0xFF;
+        uint16_t landlord = kNobody;
+        s.pop(u1).pop(u2).pop(u3).pop(landlord).pop(wild);
+        EXPECT_FALSE(s.failed());
+        EXPECT_TRUE(s.empty());
+        EXPECT_EQ(landlord, d.landlord());
+        EXPECT_EQ(wild != 0, rule != 0);
+        EXPECT_EQ(winner, d.winner());
+        for (uint16_t c = 0; c < 3; ++c) {
+            std::vector<uint8_t> left = d.hand(c);
+            std::sort(left.begin(), left.end());
+            std::sort(hands[c].begin(), hands[c].end());
+            EXPECT_EQ(hands[c], left) << "chair " << c;
+        }
+    }
 }
 
 }  // namespace

@@ -133,6 +133,11 @@ void K510TableModel::OnSceneMessage(uint8_t status, const void* data, std::size_
     }
 }
 
+void K510TableModel::OnSceneBody(const void* data, std::size_t size)
+{
+    if (auto status = SceneStatusOfSize(v_, size)) OnSceneMessage(*status, data, size);
+}
+
 void K510TableModel::becomeCaller()
 {
     setButtons(ButtonIsShow::Call);

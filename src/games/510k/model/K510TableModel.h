@@ -76,6 +76,9 @@ public:
     // Returns false for a sub command the table has no handler for.
     bool OnGameMessage(uint16_t sub, const void* data, std::size_t size);
     void OnSceneMessage(uint8_t status, const void* data, std::size_t size);
+    // A snapshot as the kit hands it, the body alone: its size tells the status. A body of another
+    // size changes nothing.
+    void OnSceneBody(const void* data, std::size_t size);
 
     // The local player's presses; each returns whether something was sent.
     bool PressCall(bool du);

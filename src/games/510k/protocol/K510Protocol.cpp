@@ -238,6 +238,14 @@ std::optional<StatusPlay> DecodeStatusPlay(const Variant& v, const void* data, s
     return std::nullopt;
 }
 
+std::optional<uint8_t> SceneStatusOfSize(const Variant& v, std::size_t size)
+{
+    if (size == std::size_t(v.statusFree)) return GS_FREE;
+    if (size == std::size_t(v.statusCall)) return GS_CALL;
+    if (size == std::size_t(v.statusPlay)) return GS_PLAY;
+    return std::nullopt;
+}
+
 std::vector<uint8_t> EncodeCallBanker(bool du, uint16_t callerChair)
 {
     QX510k::CMD_C_CallBanker r{};

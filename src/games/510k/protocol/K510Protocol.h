@@ -99,6 +99,9 @@ std::optional<GameEnd> DecodeGameEnd(const Variant& v, const void* data, std::si
 bool DecodeStatusFree(const Variant& v, const void* data, std::size_t size);
 std::optional<StatusCall> DecodeStatusCall(const Variant& v, const void* data, std::size_t size);
 std::optional<StatusPlay> DecodeStatusPlay(const Variant& v, const void* data, std::size_t size);
+// The status of a snapshot the kit hands over without the frame's game status: the three snapshots
+// of a variant differ in size. nullopt for a size none of them has.
+std::optional<uint8_t> SceneStatusOfSize(const Variant& v, std::size_t size);
 
 std::vector<uint8_t> EncodeCallBanker(bool du, uint16_t callerChair);
 // A play: the cards (at most the array) in the order given, zeros after; `declared` only in dagong.

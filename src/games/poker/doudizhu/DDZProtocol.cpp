@@ -103,6 +103,16 @@ std::optional<HandEnd> DecodeHandEnd(const void* data, std::size_t size)
     return e;
 }
 
+std::optional<uint8_t> SceneStatusOfSize(std::size_t size)
+{
+    switch (size) {
+    case kFreeSize: return GS_FREE;
+    case kCallSnapshotSize: return GS_CALL;
+    case kPlaySnapshotSize: return GS_PLAY;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<CallSnapshot> DecodeCallSnapshot(const void* data, std::size_t size, uint16_t ownChair)
 {
     auto r = Exact<CMD_S_StatusCall>(data, size);

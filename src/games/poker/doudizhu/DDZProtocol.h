@@ -100,6 +100,9 @@ std::optional<Pass> DecodePass(const void* data, std::size_t size);
 std::optional<HandEnd> DecodeHandEnd(const void* data, std::size_t size);
 std::optional<CallSnapshot> DecodeCallSnapshot(const void* data, std::size_t size, uint16_t ownChair);
 std::optional<PlaySnapshot> DecodePlaySnapshot(const void* data, std::size_t size, uint16_t ownChair);
+// The status of a snapshot the kit hands over without the frame's game status: the free, bidding and
+// playing snapshots differ in size. nullopt for a size none of them has.
+std::optional<uint8_t> SceneStatusOfSize(std::size_t size);
 
 std::vector<uint8_t> EncodeBid(uint8_t bid);
 std::vector<uint8_t> EncodePlay(const Cards& cards, const Cards& reading);

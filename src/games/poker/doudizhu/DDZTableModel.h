@@ -34,6 +34,12 @@ public:
     void SetLocalChair(uint16_t chair) { local_ = CheckedChair(chair); }
     bool OnGameMessage(uint16_t sub, const void* data, std::size_t size);
     void OnSceneMessage(uint8_t status, const void* data, std::size_t size);
+    // A snapshot as the kit hands it, the body alone: its size tells the status. A body of another
+    // size changes nothing.
+    void OnSceneBody(const void* data, std::size_t size)
+    {
+        if (auto status = SceneStatusOfSize(size)) OnSceneMessage(*status, data, size);
+    }
 
     int viewOfChair(uint16_t chair) const;  // -1: none
     uint16_t localChair() const { return local_; }

@@ -68,6 +68,8 @@ public:
     // False when the sub command has no handler or its record was refused.
     bool OnGameMessage(uint16_t sub, const void* data, std::size_t size);
     void OnSceneMessage(uint8_t status, const void* data, std::size_t size);
+    // A snapshot as the kit hands it, the body alone: its size tells the status.
+    void OnSceneBody(const void* data, std::size_t size) { OnSceneMessage(SceneStatusOfSize(size), data, size); }
     void Tick(double seconds);
     void defaultState();
 

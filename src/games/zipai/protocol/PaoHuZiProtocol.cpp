@@ -176,6 +176,8 @@ std::optional<GameEnd> DecodeGameEnd(const void* data, std::size_t size)
     return e;
 }
 
+uint8_t SceneStatusOfSize(std::size_t size) { return size == sizeof(CMD_S_StatusPlay) ? GS_PLAYING : GS_FREE; }
+
 std::optional<StatusPlay> DecodeStatusPlay(const void* data, std::size_t size)
 {
     auto r = Exact<CMD_S_StatusPlay>(data, size);

@@ -140,6 +140,9 @@ std::optional<ChairCard> DecodeOutCard(const void* data, std::size_t size);
 std::optional<ChairCard> DecodeSendCard(const void* data, std::size_t size);
 std::optional<GameEnd> DecodeGameEnd(const void* data, std::size_t size);
 std::optional<StatusPlay> DecodeStatusPlay(const void* data, std::size_t size);
+// The status of a snapshot the kit hands over without the frame's game status: the play snapshot's
+// size, else the free one (whose body is not read).
+uint8_t SceneStatusOfSize(std::size_t size);
 
 // Client commands, as they go on the wire.
 struct OperateCommand {

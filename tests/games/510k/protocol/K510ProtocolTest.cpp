@@ -201,4 +201,22 @@ TEST(K510Protocol, CommandsGoOutAtTheVariantsSize)
     EXPECT_EQ(EncodePass(kDaGong), std::vector<uint8_t>(29, 0));
 }
 
+// The kit hands a snapshot over without its status: each variant's sizes name its three snapshots,
+// and a size of another variant names none.
+TEST(K510Protocol, ASnapshotIsToldByItsSize)
+{
+    struct Case {
+        const Variant* v;
+        std::size_t size;
+        std::optional<uint8_t> status;
+    };
+    const Case cases[] = {
+        {&k510K, 13, GS_FREE},     {&k510K, 46, GS_CALL},     {&k510K, 267, GS_PLAY},  {&k510K, 268, std::nullopt},
+        {&kDaGong, 13, GS_FREE},   {&kDaGong, 268, GS_PLAY},  {&kDaGong, 267, std::nullopt},
+        {&kDaGong3R, 12, GS_FREE}, {&kDaGong3R, 60, GS_CALL}, {&kDaGong3R, 282, GS_PLAY},
+        {&kDaGong3R, 13, std::nullopt}, {&kDaGong3R, 46, std::nullopt}, {&k510K, 0, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneStatusOfSize(*c.v, c.size), c.status) << c.v->kind << " " << c.size;
+}
+
 }  // namespace
