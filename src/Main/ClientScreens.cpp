@@ -68,9 +68,18 @@ void ClientScreens::hideSettings()
     QXSetScence::Instance()->setVisible(false);
 }
 
+void ClientScreens::showSettings()
+{
+    QXSetScence* set = QXSetScence::Instance();
+    set->setScale(1.0f);
+    set->setVisible(true);
+}
+
+// A question the player may still say no to: the popup offers Cancel beside OK (alone, OK left a
+// player who changed their mind no way back but to dismiss the room).
 void ClientScreens::confirm(const std::string& utf8, std::function<void()> accept)
 {
-    QX::PopScence::Instance()->showAccessPlane(utf8, std::move(accept));
+    QX::PopScence::Instance()->showAccessPlane(utf8, std::move(accept), [] {});
 }
 
 void ClientScreens::exitRecord()

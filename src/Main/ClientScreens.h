@@ -29,6 +29,7 @@ public:
     bool isHomeVisible() override;
     engine::RefPtr<engine::Node> createNetTip(std::function<void()> back, std::function<void()> retry) override;
     void hideSettings() override;
+    void showSettings() override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;
     void getServerRoomList(bool force) override;

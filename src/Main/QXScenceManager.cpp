@@ -25,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "framework/device/JniFun.h"
 #include "framework/game/QXGameManager.h"
+#include "framework/scene/GameBase.h"
 #include "framework/log/QXLog.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
@@ -98,6 +99,16 @@ void QXScenceManager::init()
     auto set = QXSetScence::create();
     set->setPosition(640, 360);
     set->SetBtnJieSuan([] { QXPrivateScenceQX::Instance()->Button_DismissPrivate(); });
+    // Leaving a room before its first round: the table's own leave.
+    for (engine::ui::Button* back : {set->getButtonFanHui(), set->getButtonFanHui1()}) {
+        if (!back) continue;
+        back->addClickEventListener([](engine::Ref* sender) {
+            if (auto* set = QXSetScence::hasInstance() ? QXSetScence::Instance() : nullptr) set->setVisible(false);
+            if (!QX::QXGameManager::hasInstance()) return;
+            if (auto* table = dynamic_cast<GameBase*>(QX::QXGameManager::Instance()->getClientKernelSink()))
+                table->Button_ExitGameBase(sender);
+        });
+    }
     set_ = set.get();
     addNodeScenceManager(set.get(), kZScreen);
 

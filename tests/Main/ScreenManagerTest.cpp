@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ClientFixture.h"
+#include "framework/game/GameScreens.h"
+#include "framework/screen/PopScence.h"
 #include "Main/QXLoadingView.h"
 #include "Main/QXLogScence.h"
 #include "Main/QXNetTipView.h"
@@ -375,6 +377,21 @@ TEST_F(ScreenManager, LogViewerHidesTheOpenButtonWhileShownAndListsTheLastLinesI
     ASSERT_TRUE(input().clickNode(SceneLookups::descendant(QXLogScence::Instance(), "Button_close")));
     EXPECT_FALSE(QXLogScence::Instance()->isVisible());
     EXPECT_TRUE(open->isVisible());
+}
+
+// A question such as "dismiss the room?" can still be answered no: Cancel closes it and does nothing.
+TEST_F(ScreenManager, AConfirmationOffersCancelBesideOk)
+{
+    int accepted = 0;
+    QX::GameScreens::get().confirm("?", [&] { ++accepted; });
+    engine::Node* box = QX::PopScence::Instance()->confirmBox();
+    ASSERT_NE(box, nullptr);
+    auto* cancel = SceneLookups::descendant<engine::ui::Button>(box, "Button_PopCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    seconds(0.5);
+    input().clickNode(cancel);
+    EXPECT_EQ(accepted, 0);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ public:
     virtual void FangkaDeficiency() {}                               // home: not enough diamonds
     virtual void setPlayerState(int state) { (void)state; }          // settings panel
     virtual void hideSettings() {}                                   // scale 1.0, hidden
+    virtual void showSettings() {}                                   // scale 1.0, shown over the table
     virtual void confirm(const std::string& utf8, std::function<void()> accept) { (void)utf8, (void)accept; }
     virtual void exitRecord() {}                                     // records screen
 

@@ -301,6 +301,7 @@ void QXMJGameScence::initButton()
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
+    onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
 }
 
 void QXMJGameScence::EnterScence()
@@ -472,6 +473,7 @@ void QXMJGameScence::handleCues()
     for (const TableCue& c : model_->TakeCues()) {
         switch (c.kind) {
         case TableCue::Kind::GameStarted:
+            QX::GameScreens::get().setPlayerState(4);
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
             if (Node* big = SceneLookups::child(root_.get(), "BigOutNode")) big->setVisible(false);
@@ -1064,6 +1066,11 @@ void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
         if (SeatsOfKind(kind) > 0) EnterRoom(kind, info->bGameRuleIdex);
     }
     model_->SetRoomProgress(info->dwPlayCout, info->dwPlayTotal);
+    // What the settings panel offers: the dismiss vote once a round runs, before that the creator's
+    // dismiss or another player's leave.
+    const GamePlayer* me = getSelfGamePlayer();
+    const bool creator = me && me->GetUserID() == info->dwCreateUserID;
+    QX::GameScreens::get().setPlayerState(info->bStartGame ? 4 : creator ? 2 : 3);
     for (int v = 0; v < kMaxChairs; ++v) {
         const uint16_t chair = model_->chairOfView(v);
         if (seats_[v].score && chair < info->kTotalScore.size())

@@ -17,6 +17,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/ListView.h"
+#include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
@@ -447,6 +448,17 @@ TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
     }
     store.setInt("MJSound", 1);
     store.setFloat("Effect", 1.0f);
+}
+
+// The table's settings button opens the one settings panel over the table.
+TEST_F(MahjongTable, TheSettingsButtonOpensTheSettingsOverTheTable)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QXSetScence::hasInstance());
+    QXSetScence::Instance()->setVisible(false);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_set")));
+    EXPECT_TRUE(QXSetScence::Instance()->isVisible());
 }
 
 // The local turn warns once, six seconds in; another chair's turn never does.
