@@ -348,6 +348,13 @@ void QXMJGameScence::LocalPlayerEnter()
     refreshReady();
 }
 
+bool QXMJGameScence::BackKey()
+{
+    if (!isVisible() || replay_) return false;
+    QX::GameScreens::get().showSettings();
+    return true;
+}
+
 bool QXMJGameScence::IsInGame()
 {
     return model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt;

@@ -64,6 +64,8 @@ public:
     void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
     void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
     bool IsInGame() override;
+    // The back key at the table opens the settings, where the room is left or dismissed.
+    bool BackKey() override;
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }

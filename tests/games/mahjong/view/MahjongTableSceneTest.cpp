@@ -459,6 +459,10 @@ TEST_F(MahjongTable, TheSettingsButtonOpensTheSettingsOverTheTable)
     QXSetScence::Instance()->setVisible(false);
     ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_set")));
     EXPECT_TRUE(QXSetScence::Instance()->isVisible());
+    // So does the back key.
+    QXSetScence::Instance()->setVisible(false);
+    EXPECT_TRUE(table->BackKey());
+    EXPECT_TRUE(QXSetScence::Instance()->isVisible());
 }
 
 // The local turn warns once, six seconds in; another chair's turn never does.
