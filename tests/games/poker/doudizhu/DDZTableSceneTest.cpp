@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <string>
@@ -114,12 +115,15 @@ protected:
     bool click(engine::Node* n) { return n && shown(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers, the robots answer for the others.
-    void playHand(DDZGameScence* table, DDZDealer& dealer, const std::string& midShot = {})
+    // until: stop (the hand still on) at the first turn of the local player where it holds.
+    void playHand(DDZGameScence* table, DDZDealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
     {
         deliver(table, dealer);
         int refused = 0;
         bool shot = midShot.empty();
         for (int i = 0; i < 3000 && !dealer.over(); ++i) {
+            if (until && dealer.waiting() == 0 && until()) return;
             if (dealer.waiting() == 0) {
                 engine::Node* press = table->NextPressNode();
                 ASSERT_NE(press, nullptr) << "buttons " << int(table->model().buttons());
@@ -263,6 +267,81 @@ TEST_F(DoudizhuTable, TheRoomEndFollowsTheLastResultWithTotalsAndTheBigWinner)
         EXPECT_EQ(textOf(row, "TotalScore"), "");
         EXPECT_FALSE(shown(SceneLookups::child(row, "DaYingJia")));
     }
+}
+
+// What a reconnect must bring back: the own hand, the counts, the landlord, the multiple, the buttons.
+struct TableView {
+    std::vector<uint8_t> hand;
+    std::vector<std::string> texts;
+    std::vector<bool> marks;
+    bool operator==(const TableView&) const = default;
+};
+
+TableView viewOf(DDZGameScence* table)
+{
+    TableView v;
+    v.hand = table->model().hand();
+    v.texts.push_back(textOf(table->tableRoot(), "Text_beishu"));
+    for (int s = 0; s < 3; ++s) {
+        engine::Node* head = SceneLookups::child(table->seatNode(s), "Head");
+        v.texts.push_back(s ? textOf(head, "CardCount") : std::to_string(table->handCards().size()));
+        v.texts.push_back(textOf(head, "GoldTxt"));
+        v.marks.push_back(shown(SceneLookups::child(head, "Dizhu")));
+    }
+    v.texts.push_back(std::to_string(SceneLookups::descendant(table->tableRoot(), "Node_dipai")->getChildren().size()));
+    for (const char* b : {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu", "Button_tishi",
+                          "Button_chupai", "Button_yaobuqi", "Button_chupai1"})
+        v.marks.push_back(table->visibleButton(b) != nullptr);
+    return v;
+}
+
+TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 31);
+    dealer.Start(0, 1);
+    playHand(table, dealer, {}, [&] { return dealer.bidding(); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(dealer.bidding());
+    const TableView bidding = viewOf(table);
+    EXPECT_TRUE(table->visibleButton("Button_bujiao"));
+    auto call = dealer.CallSnapshot(0);
+    table->OnEventSceneMessage(call.data(), int(call.size()));
+    EXPECT_EQ(viewOf(table), bidding);
+
+    playHand(table, dealer, {}, [&] {
+        const auto b = table->model().buttons();
+        return !dealer.bidding() && dealer.hand(0).size() < 14 && (b == DDZ::Buttons::Follow || b == DDZ::Buttons::Lead);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    const TableView playing = viewOf(table);
+    auto play = dealer.PlaySnapshot(0);
+    table->OnEventSceneMessage(play.data(), int(play.size()));
+    EXPECT_EQ(viewOf(table), playing);
+
+    // Cards that make no play are refused at the table: nothing is sent and the selection drops.
+    const auto& hand = table->model().hand();
+    std::size_t other = 1;
+    // Two cards of different faces, not both jokers (those make the rocket).
+    auto makesPlay = [&](std::size_t k) { return (hand[k] & 0x0F) == (hand[0] & 0x0F) || (hand[0] >= 0x4E && hand[k] >= 0x4E); };
+    while (other < hand.size() && makesPlay(other)) ++other;
+    ASSERT_LT(other, hand.size());
+    ASSERT_TRUE(click(table->handTouches()[0]));
+    ASSERT_TRUE(click(table->handTouches()[other]));
+    EXPECT_EQ(table->selectedCards().size(), 2u);
+    engine::Node* playButton = table->visibleButton("Button_chupai") ? table->visibleButton("Button_chupai")
+                                                                     : table->visibleButton("Button_chupai1");
+    link.sent.clear();
+    ASSERT_TRUE(click(playButton));
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(table->selectedCards().empty());
+    // The restored table plays on to the end of the hand.
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(DDZGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
 }  // namespace

@@ -316,11 +316,7 @@ void DDZGameScence::pressPass()
 void DDZGameScence::pressHint()
 {
     const Cards c = model_->Hint();
-    if (c.empty()) {
-        pressPass();
-        return;
-    }
-    selectCards(c);
+    if (!c.empty()) selectCards(c);
 }
 
 void DDZGameScence::pressPlay()
