@@ -305,6 +305,7 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(dealer.bidding());
     const TableView bidding = viewOf(table);
+    screenshot("ddz-bidding.png");
     EXPECT_TRUE(table->visibleButton("Button_bujiao"));
     auto call = dealer.CallSnapshot(0);
     table->OnEventSceneMessage(call.data(), int(call.size()));
@@ -317,6 +318,9 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(dealer.over());
     const TableView playing = viewOf(table);
+    ASSERT_TRUE(click(table->visibleButton("Button_tishi") ? table->visibleButton("Button_tishi") : table->handTouches()[0]));
+    screenshot("ddz-turn.png");
+    table->clearSelection();
     auto play = dealer.PlaySnapshot(0);
     table->OnEventSceneMessage(play.data(), int(play.size()));
     EXPECT_EQ(viewOf(table), playing);
