@@ -341,6 +341,7 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     ASSERT_TRUE(click(playButton));
     EXPECT_TRUE(link.sent.empty());
     EXPECT_TRUE(table->selectedCards().empty());
+    EXPECT_TRUE(table->visibleButton("Image_Tishi_2"));
     // The restored table plays on to the end of the hand.
     playHand(table, dealer);
     ASSERT_FALSE(HasFatalFailure());

@@ -37,7 +37,8 @@ std::string scoreText(double v)
 float outAnchor(int view) { return view == 0 ? 0.5f : view == 1 ? 1.0f : 0.0f; }
 
 const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
-                                      "Button_tishi", "Button_chupai", "Button_yaobuqi", "Button_chupai1", "Image_Tishi_1"};
+                                      "Button_tishi", "Button_chupai", "Button_yaobuqi", "Button_chupai1", "Image_Tishi_1",
+                                      "Image_Tishi_2"};
 
 }  // namespace
 
@@ -86,7 +87,14 @@ DDZGameScence::~DDZGameScence() = default;
 void DDZGameScence::EnterScence()
 {
     setVisible(true);
+    playInGameMusic();
     Refresh();
+}
+
+void DDZGameScence::playInGameMusic()
+{
+    const PokerSound s = PokerSoundPaths::sound(PokerSoundPaths::kDoudizhu, PokerSoundPaths::kMusic, 0);
+    if (s.use == PokerSound::Use::Music) SoundFun::Instance()->playMusic(s.path);
 }
 
 void DDZGameScence::EnterRoom(uint32_t ruleWord)
@@ -329,7 +337,10 @@ void DDZGameScence::pressPlay()
     case DDZTableModel::PlayResult::Refused:
         clearSelection();
         leadTarget_.clear();
-        break;
+        Refresh();
+        // The player learns why nothing went out; the next change of the table takes the tip away.
+        show(SceneLookups::child(root_.get(), "Panel_private"), "Image_Tishi_2", true);
+        return;
     }
     Refresh();
 }

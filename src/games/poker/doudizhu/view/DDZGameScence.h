@@ -53,6 +53,8 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // The table's own music, not the hall's table music, when a player sits down.
+    void playInGameMusic() override;
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
