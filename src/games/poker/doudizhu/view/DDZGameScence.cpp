@@ -6,12 +6,10 @@
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
-#include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "games/poker/sound/PokerSoundPaths.h"
 #include "kit/server/GameRecords.h"
-#include "kit/server/GV.h"
 #include "kit/sound/SoundFun.h"
 
 namespace DDZ {
