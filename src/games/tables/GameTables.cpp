@@ -1,6 +1,7 @@
 #include "games/tables/GameTables.h"
 
 #include "games/mahjong/view/QXMJGameScence.h"
+#include "games/poker/doudizhu/view/DDZGameScence.h"
 
 namespace QX {
 
@@ -8,6 +9,7 @@ bool registerGameTables()
 {
     bool ok = true;
     ok = QXMJ::RegisterMahjongTables() && ok;
+    ok = DDZ::RegisterDoudizhuTable() && ok;
     return ok;
 }
 

@@ -10,7 +10,8 @@ set -uo pipefail
 bin=${1:?the folder of qxclient and qx-standin}
 root=${2:?the repository root}
 kind=${3:?the game kind}
-# What the creation panel is told for each kind, and the kind's seats.
+# What the creation panel is told for each kind, the kind's seats and the room end's leave button.
+exit_button=QXMJButton_GameExit
 case $kind in
   360) chairs=4 picks=() ;;
   365) chairs=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
@@ -19,6 +20,8 @@ case $kind in
   367) chairs=3 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
   366) chairs=2 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
   361) chairs=4 picks=(ListView_item/Button_3) ;;
+  211) chairs=3 exit_button=Button_GameExit
+       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -44,7 +47,7 @@ JSON
 {
   sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
-  sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
+  sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs" | sed "s/QXMJButton_GameExit/$exit_button/"
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
   >"$work/standin.log" 2>&1 &

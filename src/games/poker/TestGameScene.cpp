@@ -1,0 +1,175 @@
+#include "games/poker/TestGameScene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/image/SpriteFrameCache.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/ui/ResourceContext.h"
+#include "engine/ui/Text.h"
+
+using engine::Node;
+using engine::RefPtr;
+using engine::SceneLookups;
+using engine::ui::ImageView;
+
+namespace {
+
+int g_missing = 0;
+
+bool fileExists(const std::string& name)
+{
+    static std::unordered_map<std::string, bool> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
+    return it->second;
+}
+
+}  // namespace
+
+int TestGameScene::missingPictures() { return g_missing; }
+void TestGameScene::resetMissingPictures() { g_missing = 0; }
+
+TestGameScene::TestGameScene(uint32_t soundFamily, uint32_t optionWord, const PokerArt::CardSheet& sheet)
+    : GameBase(soundFamily, optionWord), sheet_(sheet)
+{
+    if (auto* frames = engine::ResourceContext::frames()) {
+        for (auto size : {PokerArt::CardSize::Large, PokerArt::CardSize::Small})
+            if (!frames->addSpriteFramesWithFile(PokerArt::sheetName(sheet_, size))) ++g_missing;
+    }
+}
+
+RefPtr<ImageView> TestGameScene::picture(const std::string& name)
+{
+    if (name.empty() || !fileExists(name)) {
+        ++g_missing;
+        engine::log("TestGameScene: no picture %s", name.c_str());
+        return ImageView::create();
+    }
+    return ImageView::create(name);
+}
+
+RefPtr<ImageView> TestGameScene::card(uint8_t c, PokerArt::CardSize size) const
+{
+    return sheetFrame(PokerArt::cardFrame(sheet_, c, size));
+}
+
+RefPtr<ImageView> TestGameScene::sheetFrame(const std::string& frame) const
+{
+    auto* frames = engine::ResourceContext::frames();
+    if (!frames || !frames->getSpriteFrame(frame)) {
+        ++g_missing;
+        engine::log("TestGameScene: no card frame %s", frame.c_str());
+        return ImageView::create();
+    }
+    return ImageView::create(frame, engine::ui::TextureResType::Plist);
+}
+
+std::vector<uint8_t> TestGameScene::selectedCards() const
+{
+    std::vector<uint8_t> out;
+    for (std::size_t i = 0; i < handDrawn_.size(); ++i)
+        if (selected_[i]) out.push_back(handDrawn_[i]);
+    return out;
+}
+
+void TestGameScene::selectCards(const std::vector<uint8_t>& cards)
+{
+    std::vector<uint8_t> left = cards;
+    for (std::size_t i = 0; i < handDrawn_.size(); ++i) {
+        auto it = std::find(left.begin(), left.end(), handDrawn_[i]);
+        selected_[i] = it != left.end();
+        if (selected_[i]) left.erase(it);
+        placeHandCard(i);
+    }
+}
+
+void TestGameScene::clearSelection() { selectCards({}); }
+
+void TestGameScene::placeHandCard(std::size_t i)
+{
+    if (i >= handNodes_.size()) return;
+    const float n = static_cast<float>(handNodes_.size());
+    const float step = n > 1 ? std::min(kHandStep, (kHandWidth - kCardWidth) / (n - 1)) : 0.0f;
+    const float start = -((n - 1) * step) / 2;
+    handNodes_[i]->setPosition(start + step * static_cast<float>(i), selected_[i] ? kRaise : 0.0f);
+    // The next card covers all of this one but its left strip: that strip is what a finger touches.
+    const bool last = i + 1 == handNodes_.size();
+    touchNodes_[i]->setContentSize({last ? kCardWidth : step, kCardHeight});
+}
+
+void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
+{
+    if (!row) return;
+    if (hand == handDrawn_ && handNodes_.size() == hand.size()) return;
+    // A changed hand starts with nothing raised: the cards under the raise may have gone.
+    row->removeAllChildren();
+    handNodes_.clear();
+    touchNodes_.clear();
+    handDrawn_ = hand;
+    selected_.assign(hand.size(), false);
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        auto c = card(hand[i], PokerArt::CardSize::Large);
+        c->setName("Card" + std::to_string(i));
+        c->setAnchorPoint({0.5f, 0.0f});
+        auto touch = engine::ui::Widget::create();
+        touch->setName("Touch");
+        touch->setAnchorPoint({0.0f, 0.0f});
+        touch->setTouchEnabled(true);
+        touch->addClickEventListener([this, i](engine::Ref*) {
+            if (i >= selected_.size()) return;
+            selected_[i] = !selected_[i];
+            placeHandCard(i);
+            onSelectionChanged();
+        });
+        c->addChild(touch.get());
+        row->addChild(c.get(), static_cast<int>(i));
+        handNodes_.push_back(c.get());
+        touchNodes_.push_back(touch.get());
+    }
+    for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
+}
+
+void TestGameScene::drawRow(Node* row, const std::vector<uint8_t>& cards, float anchor, float step) const
+{
+    if (!row) return;
+    row->removeAllChildren();
+    const float n = static_cast<float>(cards.size());
+    const float width = n > 0 ? (n - 1) * step + 72.0f : 0.0f;
+    const float start = -anchor * width + 36.0f;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        auto c = card(cards[i], PokerArt::CardSize::Small);
+        c->setName("Card" + std::to_string(i));
+        c->setAnchorPoint({0.5f, 0.5f});
+        c->setPosition(start + step * static_cast<float>(i), 0);
+        row->addChild(c.get(), static_cast<int>(i));
+    }
+}
+
+Node* TestGameScene::shownNode(Node* root, const std::string& name)
+{
+    Node* n = root ? SceneLookups::descendant(root, name) : nullptr;
+    for (const Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
+}
+
+void TestGameScene::putText(Node* parent, const char* name, const std::string& value)
+{
+    if (auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name)) t->setString(value);
+}
+
+void TestGameScene::show(Node* parent, const char* name, bool on)
+{
+    if (Node* n = SceneLookups::descendant(parent, name)) n->setVisible(on);
+}
+
+void TestGameScene::onClick(Node* parent, const char* name, std::function<void()> fn)
+{
+    auto* b = SceneLookups::descendant<engine::ui::Widget>(parent, name);
+    if (!b) return;
+    b->setTouchEnabled(true);
+    b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
+}

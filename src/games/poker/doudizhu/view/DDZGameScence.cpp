@@ -1,0 +1,517 @@
+#include "games/poker/doudizhu/view/DDZGameScence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "games/poker/sound/PokerSoundPaths.h"
+#include "kit/server/GameRecords.h"
+#include "kit/sound/SoundFun.h"
+
+namespace DDZ {
+
+using engine::Node;
+using engine::SceneLookups;
+using engine::ui::Text;
+
+namespace {
+
+std::string signedScore(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
+
+std::string scoreText(double v)
+{
+    char buf[48];
+    if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(v)));
+    else std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// Where a seat's played cards are laid from: the local row centred, the right seat's ending at its
+// node, the left seat's starting at it.
+float outAnchor(int view) { return view == 0 ? 0.5f : view == 1 ? 1.0f : 0.0f; }
+
+const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
+                                      "Button_tishi", "Button_chupai", "Button_yaobuqi", "Button_chupai1", "Image_Tishi_1",
+                                      "Image_Tishi_2"};
+
+}  // namespace
+
+DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt::kDDZ)
+{
+    setName("DDZGameScence");
+    model_ = std::make_unique<DDZTableModel>(
+        [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
+            SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        },
+        logic_);
+    root_ = engine::SceneReader::instance().load(kTableFile);
+    addChild(root_.get());
+    for (int v = 0; v < kSeats; ++v) {
+        SeatNodes& s = seats_[v];
+        s.root = SceneLookups::child(root_.get(), "Player" + std::to_string(v));
+        if (!s.root) continue;
+        if (v == 0) s.hand = SceneLookups::child(s.root, "HandNode");
+        s.out = SceneLookups::child(s.root, "OutNode");
+        s.state = SceneLookups::child<Text>(s.root, "StateTxt");
+        s.ready = SceneLookups::child(s.root, "ReadyState");
+        s.head = SceneLookups::child(s.root, "Head");
+    }
+    for (uint16_t sub : {SUB_S_SEND_CARD, SUB_S_LAND_SCORE, SUB_S_GAME_START, SUB_S_OUT_CARD, SUB_S_PASS_CARD, SUB_S_GAME_END})
+        addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); }, "DDZ sub " + std::to_string(sub));
+
+    Node* panel = SceneLookups::child(root_.get(), "Panel_private");
+    onClick(panel, "Button_bujiao", [this] { pressBid(kNoBid); });
+    onClick(panel, "Button_1Fen", [this] { pressBid(1); });
+    onClick(panel, "Button_2Fen", [this] { pressBid(2); });
+    onClick(panel, "Button_3Fen", [this] { pressBid(3); });
+    onClick(panel, "Button_buchu", [this] { pressPass(); });
+    onClick(panel, "Button_yaobuqi", [this] { pressPass(); });
+    onClick(panel, "Button_tishi", [this] { pressHint(); });
+    onClick(panel, "Button_chupai", [this] { pressPlay(); });
+    onClick(panel, "Button_chupai1", [this] { pressPlay(); });
+    onClick(root_.get(), "Button_ready", [this] {
+        sendReady();
+        show(root_.get(), "Button_ready", false);
+    });
+    HideAll();
+}
+
+DDZGameScence::~DDZGameScence() = default;
+
+void DDZGameScence::EnterScence()
+{
+    setVisible(true);
+    playInGameMusic();
+    Refresh();
+}
+
+void DDZGameScence::playInGameMusic()
+{
+    const PokerSound s = PokerSoundPaths::sound(PokerSoundPaths::kDoudizhu, PokerSoundPaths::kMusic, 0);
+    if (s.use == PokerSound::Use::Music) SoundFun::Instance()->playMusic(s.path);
+}
+
+void DDZGameScence::EnterRoom(uint32_t ruleWord)
+{
+    model_->EnterRoom(ruleWord);
+    roomEndInfo_.reset();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    bidWords_ = {};
+    closeResult();
+    Refresh();
+}
+
+void DDZGameScence::SetLocalChair(uint16_t chair)
+{
+    model_->SetLocalChair(chair);
+    Refresh();
+}
+
+void DDZGameScence::LocalPlayerEnter()
+{
+    SetLocalChair(getSelfChairID());
+    refreshReady();
+}
+
+bool DDZGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
+
+void DDZGameScence::HideAll()
+{
+    for (const char* n : kActionButtons) show(root_.get(), n, false);
+}
+
+uint16_t DDZGameScence::chairOfView(int view) const
+{
+    const uint16_t local = model_->localChair();
+    if (view < 0 || view >= kSeats) return kNoChair;
+    if (local == kNoChair) return static_cast<uint16_t>(view);
+    return static_cast<uint16_t>((local + kSeats - view) % kSeats);
+}
+
+// --- messages ---
+
+void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
+{
+    if (size < 0) return;
+    const auto n = static_cast<std::size_t>(size);
+    if (sub == SUB_S_SEND_CARD) {
+        closeResult();
+        bidWords_ = {};
+    } else if (sub == SUB_S_LAND_SCORE) {
+        if (auto b = DecodeBid(data, n); b && b->bidder != kNoChair)
+            bidWords_[b->bidder] = b->bid == kNoBid ? "不叫" : std::to_string(b->bid) + "分";
+    } else if (sub == SUB_S_GAME_START) {
+        bidWords_ = {};
+    }
+    model_->OnGameMessage(sub, data, n);
+    playSound(sub, data, size);
+    if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
+    Refresh();
+}
+
+bool DDZGameScence::OnEventSceneMessage(void* data, int size)
+{
+    if (size < 0) return true;
+    model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    bidWords_ = {};
+    closeResult();
+    Refresh();
+    refreshReady();
+    return true;
+}
+
+void DDZGameScence::OnEventUserStatus(GamePlayer* player)
+{
+    if (player && player == getSelfGamePlayer()) refreshReady();
+    Refresh();
+}
+
+// The local player who is not ready gets the ready button, unless a result is on its way or showing:
+// its own button sends the ready then.
+void DDZGameScence::refreshReady()
+{
+    const GamePlayer* me = getSelfGamePlayer();
+    if (!me || resultPending_ || (result_ && result_->isVisible()) || roomEndShown()) return;
+    show(root_.get(), "Button_ready", me->GetUserStatus() < kit::US_READY && model_->gameState() == 0);
+}
+
+void DDZGameScence::sound(int type, int value)
+{
+    const PokerSound s = PokerSoundPaths::sound(PokerSoundPaths::kDoudizhu, type, value);
+    if (s.use == PokerSound::Use::Effect) SoundFun::Instance()->playEffect(s.path);
+}
+
+void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
+{
+    const auto n = static_cast<std::size_t>(size);
+    if (sub == SUB_S_PASS_CARD) {
+        sound(PokerSoundPaths::kPass);
+    } else if (sub == SUB_S_OUT_CARD) {
+        auto p = DecodePlay(data, n);
+        if (!p || p->shown.empty()) return;
+        const uint8_t face = p->shown.front() & 0x0F;
+        switch (p->type) {
+        case TestGame::CT_SINGLE: sound(PokerSoundPaths::kSingle, p->shown.front() == 0x4F ? 15 : p->shown.front() == 0x4E ? 14 : face); break;
+        case TestGame::CT_DOUBLE: sound(PokerSoundPaths::kPair, face); break;
+        case TestGame::CT_THREE: sound(PokerSoundPaths::kThree, face); break;
+        case TestGame::CT_THREE_TAKE_ONE: sound(PokerSoundPaths::kThreeWithOne); break;
+        case TestGame::CT_BOMB_SOFT:
+        case TestGame::CT_BOMB_CARD:
+        case TestGame::CT_BOMB_LAIZI: sound(PokerSoundPaths::kBomb); break;
+        case TestGame::CT_MISSILE_CARD: sound(PokerSoundPaths::kKingBomb); break;
+        default: break;
+        }
+        if (p->player != kNoChair && p->player != model_->localChair()) {
+            const int left = model_->cardCount(p->player);
+            if (left == 1) sound(PokerSoundPaths::kRemain1);
+            if (left == 2) sound(PokerSoundPaths::kRemain2);
+        }
+    } else if (sub == SUB_S_GAME_END) {
+        const auto& end = model_->lastEnd();
+        const uint16_t me = model_->localChair();
+        if (end && me < kSeats) sound(end->scores[me] >= 0 ? PokerSoundPaths::kWin : PokerSoundPaths::kLose);
+    }
+}
+
+// --- drawing ---
+
+void DDZGameScence::Refresh()
+{
+    for (int v = 0; v < kSeats; ++v) drawSeat(v);
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
+        putText(info, "Text_roomNum", roomNumber_ ? "房号: " + std::to_string(roomNumber_) : std::string());
+        putText(info, "Text_playcount",
+                playTotal_ ? "局数: " + std::to_string(playCount_) + "/" + std::to_string(playTotal_) : std::string());
+        putText(info, "Text_beishu", "倍数: " + std::to_string(model_->multiple()));
+    }
+    if (Node* bottom = SceneLookups::descendant(root_.get(), "Node_dipai")) {
+        // Face down while the bidding goes on, face up once the landlord has taken them.
+        const auto& b = model_->bottom();
+        const bool dealt = model_->gameState() != 0 && b[0] != 0;
+        if (model_->landlord() != kNoChair && dealt) {
+            drawRow(bottom, Cards(b.begin(), b.end()), 0.5f, 80.0f);
+        } else {
+            bottom->removeAllChildren();
+            for (int i = 0; dealt && i < 3; ++i) {
+                auto back = sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Small));
+                back->setName("Card" + std::to_string(i));
+                back->setPosition(static_cast<float>(i - 1) * 80.0f, 0);
+                bottom->addChild(back.get());
+            }
+        }
+    }
+    drawButtons();
+}
+
+void DDZGameScence::drawSeat(int view)
+{
+    const SeatNodes& s = seats_[view];
+    if (!s.root) return;
+    const uint16_t chair = chairOfView(view);
+    const GamePlayer* p = getPlayerByChairID(chair);
+    const bool playing = model_->gameState() != 0;
+    if (s.head) {
+        s.head->setVisible(p != nullptr || playing);
+        putText(s.head, "Name", p ? p->GetNickName() : std::string());
+        putText(s.head, "GoldTxt", std::to_string(chair < kSeats ? model_->totals()[chair] : 0));
+        show(s.head, "Dizhu", playing && model_->landlord() == chair && chair != kNoChair);
+        if (view != 0) {
+            show(s.head, "CountBg", playing);
+            putText(s.head, "CardCount", std::to_string(model_->cardCount(chair)));
+        }
+    }
+    if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
+    if (view == 0) drawHand(s.hand, model_->hand());
+    const SeatPlay& play = model_->lastPlayOf(chair);
+    drawRow(s.out, playing ? play.cards : Cards{}, outAnchor(view));
+    if (s.state) {
+        std::string word;
+        if (playing && model_->passedOf(chair)) word = "不出";
+        else if (playing && model_->landlord() == kNoChair && chair < kSeats) word = bidWords_[chair];
+        s.state->setString(word);
+        s.state->setVisible(!word.empty());
+    }
+}
+
+void DDZGameScence::drawButtons()
+{
+    HideAll();
+    const Buttons b = model_->buttons();
+    if (b != drawnButtons_) {
+        leadTarget_.clear();
+        drawnButtons_ = b;
+    }
+    Node* panel = SceneLookups::child(root_.get(), "Panel_private");
+    switch (b) {
+    case Buttons::Bidding:
+        show(panel, "Button_bujiao", true);
+        show(panel, "Button_1Fen", model_->highestBid() < 1);
+        show(panel, "Button_2Fen", model_->highestBid() < 2);
+        show(panel, "Button_3Fen", model_->highestBid() < 3);
+        break;
+    case Buttons::Follow:
+        for (const char* n : {"Button_buchu", "Button_tishi", "Button_chupai"}) show(panel, n, true);
+        break;
+    case Buttons::CannotBeat:
+        show(panel, "Button_yaobuqi", true);
+        show(panel, "Image_Tishi_1", true);
+        break;
+    case Buttons::Lead: show(panel, "Button_chupai1", true); break;
+    default: break;
+    }
+}
+
+// --- presses ---
+
+void DDZGameScence::pressBid(uint8_t bid)
+{
+    model_->Bid(bid);
+    Refresh();
+}
+
+void DDZGameScence::pressPass()
+{
+    if (model_->PassTurn()) clearSelection();
+    Refresh();
+}
+
+void DDZGameScence::pressHint()
+{
+    const Cards c = model_->Hint();
+    if (!c.empty()) selectCards(c);
+}
+
+void DDZGameScence::pressPlay()
+{
+    const Cards sel = selectedCards();
+    switch (model_->Play(sel)) {
+    case DDZTableModel::PlayResult::Sent: break;
+    // Several readings of a wild-card play: the first one the rules list goes out.
+    case DDZTableModel::PlayResult::Choose: model_->Choose(0); break;
+    case DDZTableModel::PlayResult::Refused:
+        clearSelection();
+        leadTarget_.clear();
+        Refresh();
+        // The player learns why nothing went out; the next change of the table takes the tip away.
+        show(SceneLookups::child(root_.get(), "Panel_private"), "Image_Tishi_2", true);
+        return;
+    }
+    Refresh();
+}
+
+// --- the round result and the room end ---
+
+void DDZGameScence::scheduleResult()
+{
+    resultPending_ = true;
+    show(root_.get(), "Button_ready", false);
+    scheduleOnce([this](float) { showResult(); }, "DDZ result", kResultDelay);
+}
+
+void DDZGameScence::showResult()
+{
+    resultPending_ = false;
+    const auto& end = model_->lastEnd();
+    if (!end) return;
+    if (!result_) {
+        result_ = engine::SceneReader::instance().load(kResultFile);
+        addChild(result_.get(), 50);
+        onClick(result_.get(), "Button_Continue", [this] {
+            closeResult();
+            sendReady();
+            Refresh();
+        });
+        onClick(result_.get(), "Button_GameEnd", [this] {
+            closeResult();
+            showRoomEnd();
+        });
+    }
+    const uint16_t me = model_->localChair();
+    const int64_t mine = me < kSeats ? end->scores[me] : 0;
+    putText(result_.get(), "Text_title", mine >= 0 ? "胜利" : "失败");
+    for (int v = 0; v < kSeats; ++v) {
+        Node* row = SceneLookups::descendant(result_.get(), "Player" + std::to_string(v));
+        if (!row) continue;
+        const uint16_t chair = chairOfView(v);
+        row->setVisible(chair < kSeats);
+        if (chair >= kSeats) continue;
+        const GamePlayer* p = getPlayerByChairID(chair);
+        putText(row, "Text_name", p ? p->GetNickName() : std::string());
+        putText(row, "Text_fen", signedScore(end->scores[chair]));
+        show(row, "Dizhu", chair == model_->landlord());
+        drawRow(SceneLookups::child(row, "CardNode"), end->left[chair], 0.0f);
+    }
+    std::string info = "倍数: " + std::to_string(end->multiple);
+    if (end->spring) info += "  春天";
+    putText(result_.get(), "Text_info", info);
+    const bool roomOver = roomEndInfo_.has_value();
+    show(result_.get(), "Button_Continue", !roomOver);
+    show(result_.get(), "Button_GameEnd", roomOver);
+    result_->setVisible(true);
+    Refresh();
+}
+
+void DDZGameScence::closeResult()
+{
+    unschedule("DDZ result");
+    resultPending_ = false;
+    if (result_) result_->setVisible(false);
+}
+
+void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
+{
+    if (!info) return;
+    roomNumber_ = info->dwRoomNum;
+    roomCreator_ = info->dwCreateUserID;
+    roomUsers_ = info->kUserID;
+    playCount_ = info->dwPlayCout;
+    playTotal_ = info->dwPlayTotal;
+    Refresh();
+}
+
+void DDZGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
+{
+    if (!info) return;
+    roomEndInfo_ = *info;
+    for (int i = 0; i < kSeats; ++i) {
+        const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
+        RoomEndSeat& seat = roomEndSeats_[static_cast<std::size_t>(i)];
+        seat.name = p ? p->GetNickName() : std::string();
+        seat.userId = p ? p->GetUserID() : (static_cast<std::size_t>(i) < roomUsers_.size() ? roomUsers_[size_t(i)] : 0);
+    }
+    // The last hand's result comes first: its button then leads to the room end.
+    if (resultPending_ || (result_ && result_->isVisible())) {
+        if (result_) {
+            show(result_.get(), "Button_Continue", false);
+            show(result_.get(), "Button_GameEnd", true);
+        }
+        return;
+    }
+    showRoomEnd();
+}
+
+void DDZGameScence::showRoomEnd()
+{
+    if (!roomEndInfo_) return;
+    if (!roomEnd_) {
+        roomEnd_ = engine::SceneReader::instance().load(kRoomEndFile);
+        addChild(roomEnd_.get(), 60);
+        onClick(roomEnd_.get(), "Button_GameExit", [this] {
+            roomEnd_->setVisible(false);
+            ExitGame();
+        });
+    }
+    show(root_.get(), "Button_ready", false);
+    roomEnd_->setVisible(true);
+    putText(roomEnd_.get(), "Text_roomNum", std::to_string(roomNumber_));
+    putText(roomEnd_.get(), "Text_date", UserInfo::Instance()->printTime());
+    // Totals only from a record that has one for each of the three seats; any other shows none.
+    const auto& totals = roomEndInfo_->kPlayerScore;
+    const bool whole = totals.size() == static_cast<std::size_t>(kSeats);
+    int bestView = -1;
+    double best = 0;
+    for (int v = 0; whole && v < kSeats; ++v) {
+        const uint16_t c = chairOfView(v);
+        if (c < kSeats && totals[c] > best) best = totals[c], bestView = v;
+    }
+    for (int v = 0; v < kSeats; ++v) {
+        Node* row = SceneLookups::descendant(roomEnd_.get(), "Row" + std::to_string(v));
+        if (!row) continue;
+        const uint16_t c = chairOfView(v);
+        const RoomEndSeat& who = roomEndSeats_[c < kSeats ? c : 0];
+        putText(row, "Name", who.name);
+        putText(row, "ID", who.userId ? "ID: " + std::to_string(who.userId) : std::string());
+        putText(row, "TotalScore", whole && c < kSeats ? (totals[c] > 0 ? "+" : "") + scoreText(totals[c]) : std::string());
+        show(row, "FangZhu", who.userId != 0 && who.userId == roomCreator_);
+        show(row, "DaYingJia", v == bestView);
+    }
+}
+
+// --- the headless player ---
+
+Node* DDZGameScence::NextPressNode()
+{
+    if (roomEndShown() || resultPending_) return nullptr;
+    if (result_ && result_->isVisible())
+        return roomEndInfo_ ? shownNode(result_.get(), "Button_GameEnd") : shownNode(result_.get(), "Button_Continue");
+    if (Node* ready = visibleButton("Button_ready")) return ready;
+    switch (model_->buttons()) {
+    case Buttons::Bidding:
+        // One point when nobody has bid, else none: the bidding always ends.
+        return model_->highestBid() == 0 ? visibleButton("Button_1Fen") : visibleButton("Button_bujiao");
+    case Buttons::CannotBeat: return visibleButton("Button_yaobuqi");
+    case Buttons::Follow:
+        return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
+    case Buttons::Lead: {
+        // The lead has no hint button: the cards a hint would pick are tapped one by one.
+        if (leadTarget_.empty()) {
+            // What beats "nothing" first: the search's smallest lead.
+            Cards hand = model_->hand();
+            TestGame::tagOutCardResult r{};
+            if (!hand.empty() &&
+                logic_.SearchOutCard(hand.data(), static_cast<uint8_t>(hand.size()), nullptr, 0, TestGame::CT_SINGLE, 0, r) &&
+                r.cbCount)
+                leadTarget_.assign(r.cbCards, r.cbCards + r.cbCount);
+            else if (!hand.empty())
+                leadTarget_ = {hand.back()};
+        }
+        const auto& nodes = handTouches();
+        const Cards hand = model_->hand();
+        Cards want = leadTarget_;
+        for (std::size_t i = 0; i < nodes.size() && i < hand.size(); ++i) {
+            auto it = std::find(want.begin(), want.end(), hand[i]);
+            const bool wanted = it != want.end();
+            if (wanted) want.erase(it);
+            if (wanted != isSelected(i)) return nodes[i];
+        }
+        return visibleButton("Button_chupai1");
+    }
+    default: return nullptr;
+    }
+}
+
+}  // namespace DDZ

@@ -1,0 +1,122 @@
+#pragma once
+
+// The doudizhu table on screen (kind 211, three seats). Every game message and snapshot goes to the
+// table model; the scene sends the model's commands and draws it after each one: the seats (name,
+// score, landlord mark, cards left), the cards each seat played last, the bid or pass word, the
+// bottom cards, the local hand with its bid and play buttons, the round result and the room end.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/poker/TestGameScene.h"
+#include "games/poker/doudizhu/DDZTableModel.h"
+#include "kit/records/CMD_Private.h"
+
+namespace engine { namespace ui { class Text; } }
+
+namespace DDZ {
+
+class DDZGameScence : public TestGameScene {
+public:
+    static constexpr uint16_t kKind = 211;
+    static constexpr const char* kTableFile = "GameDDZ/MainDeskNode.csb";
+    static constexpr const char* kResultFile = "GameDDZ/Scene/GameEnd.csb";
+    static constexpr const char* kRoomEndFile = "GameDDZ/Scene/PrivateEnd.csb";
+    static constexpr uint32_t kSoundFamily = 5;
+    static constexpr uint32_t kOptionWord = 16;
+    static constexpr float kResultDelay = 2.0f;  // the last play stays on show this long
+
+    DDZGameScence();
+    ~DDZGameScence() override;
+
+    void EnterScence();
+    void EnterRoom(uint32_t ruleWord);
+    void SetLocalChair(uint16_t chair);
+
+    DDZTableModel& model() { return *model_; }
+    const DDZTableModel& model() const { return *model_; }
+
+    void Refresh();
+    void HideAll();
+    void refreshReady();
+    bool roomEndShown() const;
+
+    // --- kernel sink ---
+    bool OnEventSceneMessage(void* data, int size) override;
+    void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
+    void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    bool IsInGame() override { return model_->gameState() != 0; }
+    void LocalPlayerEnter() override;
+    void OnEventUserStatus(GamePlayer* player) override;
+    void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // The table's own music, not the hall's table music, when a player sits down.
+    void playInGameMusic() override;
+
+    // --- what the view shows (tests and the headless driver) ---
+    engine::Node* tableRoot() const { return root_.get(); }
+    engine::Node* seatNode(int view) const { return view >= 0 && view < kSeats ? seats_[view].root : nullptr; }
+    engine::Node* resultPanel() const { return result_.get(); }
+    engine::Node* roomEndPanel() const { return roomEnd_.get(); }
+    engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
+    // The chair a view shows (0 the local player's).
+    uint16_t chairOfView(int view) const;
+
+    // The widget a player would click now: the result's button, ready, a bid, hint then play, pass.
+    engine::Node* NextPressNode();
+
+    const char* typeName() const override { return "DDZGameScence"; }
+
+private:
+    struct SeatNodes {
+        engine::Node* root = nullptr;
+        engine::Node* head = nullptr;
+        engine::Node* hand = nullptr;
+        engine::Node* out = nullptr;
+        engine::ui::Text* state = nullptr;
+        engine::Node* ready = nullptr;
+    };
+
+    void onMessage(uint16_t sub, const void* data, int size);
+    void sound(int type, int value = 0);
+    void playSound(uint16_t sub, const void* data, int size);
+    void drawSeat(int view);
+    void drawButtons();
+    void pressBid(uint8_t bid);
+    void pressPlay();
+    void pressHint();
+    void pressPass();
+    void scheduleResult();
+    void showResult();
+    void closeResult();
+    void showRoomEnd();
+
+    DDZGameLogic logic_;
+    std::unique_ptr<DDZTableModel> model_;
+    engine::RefPtr<engine::Node> root_;
+    std::array<SeatNodes, kSeats> seats_{};
+    engine::RefPtr<engine::Node> result_;
+    engine::RefPtr<engine::Node> roomEnd_;
+    // The word under each seat while bidding ("1分", "不叫"), by chair; the model keeps only the bid.
+    std::array<std::string, kSeats> bidWords_{};
+    bool resultPending_ = false;
+    std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
+    struct RoomEndSeat {
+        std::string name;
+        uint32_t userId = 0;
+    };
+    std::array<RoomEndSeat, kSeats> roomEndSeats_{};
+    uint32_t roomNumber_ = 0, roomCreator_ = 0, playCount_ = 0, playTotal_ = 0;
+    std::vector<uint32_t> roomUsers_;
+    // The cards a headless lead picks, kept while the lead button is on show.
+    Cards leadTarget_;
+    Buttons drawnButtons_ = Buttons::None;
+};
+
+// Registers the doudizhu table for kind 211; false when the registry refused it.
+bool RegisterDoudizhuTable();
+
+}  // namespace DDZ

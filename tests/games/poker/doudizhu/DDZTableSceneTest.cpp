@@ -1,0 +1,353 @@
+// The doudizhu table booted in the client: a room of kind 211 is entered through the game manager,
+// the stand-in dealer's records reach the scene as the connection delivers them, and whole hands are
+// played with the table's own buttons and hand cards, clicked through the engine's touch dispatch.
+// The view is checked by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/poker/doudizhu/view/DDZGameScence.h"
+#include "games/tables/GameTables.h"
+#include "kit/server/GV.h"
+#include "servers/game/poker/DDZDealer.h"
+#include "tests/Main/ClientFixture.h"
+
+namespace qxtest {
+namespace {
+
+using DDZ::DDZGameScence;
+using engine::SceneLookups;
+using standin::ddz::DDZDealer;
+
+struct FakeLink : GameLink {
+    struct Sent {
+        uint16_t main, sub;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Sent> sent;
+    int readies = 0;
+    bool exists() const override { return true; }
+    int send(uint16_t main, uint16_t sub, const void* data, int size) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        sent.push_back({main, sub, std::vector<uint8_t>(p, p + (p ? size : 0))});
+        return 1;
+    }
+    bool sendReady() override { return ++readies, true; }
+    bool standUp() override { return true; }
+    IUserItem* meUserItem() const override { return nullptr; }
+    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
+    bool isPrivateServer() const override { return true; }
+};
+
+std::string textOf(const engine::Node* parent, const std::string& name)
+{
+    auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name);
+    return t ? t->getString() : "<none>";
+}
+
+bool shown(const engine::Node* n)
+{
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+class DoudizhuTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        DDZGameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(DDZGameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    DDZGameScence* enter(uint32_t rule)
+    {
+        GV::init(211, 3, 0, "DDZ");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<DDZGameScence*>(QX::QXGameManager::Instance()->EnterGame(211, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        table->EnterRoom(rule);
+        table->SetLocalChair(0);
+        CMD_GF_Private_Room_Info info;
+        info.bGameRuleIdex = rule;
+        info.dwRoomNum = 654321;
+        info.dwPlayCout = 0;
+        info.dwPlayTotal = 4;
+        info.kTotalScore.assign(3, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(DDZGameScence* table, DDZDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::ddz::kAll || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(engine::Node* n) { return n && shown(n) && input().clickNode(n); }
+
+    // One hand: chair 0 clicks what the table offers, the robots answer for the others.
+    // until: stop (the hand still on) at the first turn of the local player where it holds.
+    void playHand(DDZGameScence* table, DDZDealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
+    {
+        deliver(table, dealer);
+        int refused = 0;
+        bool shot = midShot.empty();
+        for (int i = 0; i < 3000 && !dealer.over(); ++i) {
+            if (until && dealer.waiting() == 0 && until()) return;
+            if (dealer.waiting() == 0) {
+                engine::Node* press = table->NextPressNode();
+                ASSERT_NE(press, nullptr) << "buttons " << int(table->model().buttons());
+                const std::string name = press->getName();
+                ASSERT_TRUE(click(press)) << name;
+                ++presses[name];
+            } else {
+                const uint16_t c = dealer.waiting();
+                auto move = dealer.RobotMove(c);
+                ASSERT_TRUE(move);
+                ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+            }
+            for (const auto& s : link.sent)
+                if (s.main == GameBase::kMainGame) refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+            link.sent.clear();
+            deliver(table, dealer);
+            checkSeats(table, dealer);
+            if (HasFatalFailure()) return;
+            if (!shot && dealer.landlord() != standin::ddz::kNobody && dealer.hand(0).size() < 12) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over());
+        EXPECT_EQ(refused, 0);
+    }
+
+    // Each seat shows what the dealer holds: the own hand, the others' counts, the landlord mark.
+    void checkSeats(DDZGameScence* table, const DDZDealer& dealer)
+    {
+        if (dealer.over()) return;
+        EXPECT_EQ(table->handCards().size(), dealer.hand(0).size());
+        for (int v = 0; v < 3; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            engine::Node* head = SceneLookups::child(table->seatNode(v), "Head");
+            if (v != 0) {
+                EXPECT_EQ(textOf(head, "CardCount"), std::to_string(dealer.hand(chair).size()));
+            }
+            EXPECT_EQ(shown(SceneLookups::child(head, "Dizhu")), dealer.landlord() == chair);
+            EXPECT_EQ(SceneLookups::child(table->seatNode(v), "OutNode")->getChildren().size(),
+                      table->model().lastPlayOf(chair).cards.size());
+        }
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_DDZ_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    std::map<std::string, int> presses;
+};
+
+TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
+{
+    const uint32_t rule = 0;
+    DDZGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    std::array<int64_t, 3> totals{};
+    for (uint16_t hand = 1; hand <= 6; ++hand) {
+        SCOPED_TRACE(hand);
+        DDZDealer dealer(rule, 1000 + hand);
+        dealer.Start(uint16_t(hand % 3), hand);
+        playHand(table, dealer, hand == 1 ? "ddz-mid-hand.png" : "");
+        if (HasFatalFailure()) return;
+        // The last play stays on show before the result covers the table.
+        EXPECT_FALSE(table->resultPanel() && table->resultPanel()->isVisible());
+        EXPECT_EQ(table->NextPressNode(), nullptr);
+        seconds(DDZGameScence::kResultDelay + 0.2);
+        ASSERT_NE(table->resultPanel(), nullptr);
+        ASSERT_TRUE(table->resultPanel()->isVisible());
+        const auto& scores = dealer.scores();
+        EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), int64_t{0}), 0);
+        for (int v = 0; v < 3; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            engine::Node* row = SceneLookups::descendant(table->resultPanel(), "Player" + std::to_string(v));
+            ASSERT_TRUE(shown(row));
+            const int64_t s = scores[chair];
+            EXPECT_EQ(textOf(row, "Text_fen"), (s > 0 ? "+" : "") + std::to_string(s));
+            EXPECT_EQ(shown(SceneLookups::child(row, "Dizhu")), chair == dealer.landlord());
+            EXPECT_EQ(SceneLookups::child(row, "CardNode")->getChildren().size(), dealer.hand(chair).size());
+            totals[chair] += s;
+        }
+        if (hand == 1) screenshot("ddz-round-result.png");
+        const int readies = link.readies;
+        ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_Continue"));
+        ASSERT_TRUE(click(table->NextPressNode()));
+        EXPECT_EQ(link.readies, readies + 1);
+        EXPECT_FALSE(table->resultPanel()->isVisible());
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(textOf(SceneLookups::child(table->seatNode(v), "Head"), "GoldTxt"),
+                      std::to_string(totals[table->chairOfView(v)]));
+    }
+    // Every kind of press came from the table's own widgets.
+    for (const char* name : {"Touch", "Button_chupai1", "Button_tishi", "Button_chupai", "Button_1Fen", "Button_bujiao"})
+        EXPECT_GT(presses[name], 0) << name;
+    EXPECT_GT(presses["Button_yaobuqi"] + presses["Button_buchu"], 0);
+}
+
+TEST_F(DoudizhuTable, TheRoomEndFollowsTheLastResultWithTotalsAndTheBigWinner)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 77);
+    dealer.Start(0, 1);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {0, 1, 0};
+    end.kPlayerScore = {-4, 10, -6};
+    end.cbPlayerFlag.assign(24, 0);
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_FALSE(table->roomEndShown());
+    seconds(DDZGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    engine::Node* next = table->NextPressNode();
+    ASSERT_EQ(next, SceneLookups::descendant(table->resultPanel(), "Button_GameEnd"));
+    ASSERT_TRUE(click(next));
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    EXPECT_EQ(textOf(table->roomEndPanel(), "Text_roomNum"), "654321");
+    for (int v = 0; v < 3; ++v) {
+        const uint16_t chair = table->chairOfView(v);
+        engine::Node* row = SceneLookups::descendant(table->roomEndPanel(), "Row" + std::to_string(v));
+        const double t = end.kPlayerScore[chair];
+        EXPECT_EQ(textOf(row, "TotalScore"), (t > 0 ? "+" : "") + std::to_string(int(t)));
+        EXPECT_EQ(shown(SceneLookups::child(row, "DaYingJia")), chair == 1);
+    }
+    screenshot("ddz-room-end.png");
+    // A record without a total for each seat shows none, and no big winner.
+    end.kPlayerScore = {5, -5};
+    table->OnSocketSubPrivateEnd(&end);
+    for (int v = 0; v < 3; ++v) {
+        engine::Node* row = SceneLookups::descendant(table->roomEndPanel(), "Row" + std::to_string(v));
+        EXPECT_EQ(textOf(row, "TotalScore"), "");
+        EXPECT_FALSE(shown(SceneLookups::child(row, "DaYingJia")));
+    }
+}
+
+// What a reconnect must bring back: the own hand, the counts, the landlord, the multiple, the buttons.
+struct TableView {
+    std::vector<uint8_t> hand;
+    std::vector<std::string> texts;
+    std::vector<bool> marks;
+    bool operator==(const TableView&) const = default;
+};
+
+TableView viewOf(DDZGameScence* table)
+{
+    TableView v;
+    v.hand = table->model().hand();
+    v.texts.push_back(textOf(table->tableRoot(), "Text_beishu"));
+    for (int s = 0; s < 3; ++s) {
+        engine::Node* head = SceneLookups::child(table->seatNode(s), "Head");
+        v.texts.push_back(s ? textOf(head, "CardCount") : std::to_string(table->handCards().size()));
+        v.texts.push_back(textOf(head, "GoldTxt"));
+        v.marks.push_back(shown(SceneLookups::child(head, "Dizhu")));
+    }
+    v.texts.push_back(std::to_string(SceneLookups::descendant(table->tableRoot(), "Node_dipai")->getChildren().size()));
+    for (const char* b : {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu", "Button_tishi",
+                          "Button_chupai", "Button_yaobuqi", "Button_chupai1"})
+        v.marks.push_back(table->visibleButton(b) != nullptr);
+    return v;
+}
+
+TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 31);
+    dealer.Start(0, 1);
+    playHand(table, dealer, {}, [&] { return dealer.bidding(); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(dealer.bidding());
+    const TableView bidding = viewOf(table);
+    screenshot("ddz-bidding.png");
+    EXPECT_TRUE(table->visibleButton("Button_bujiao"));
+    auto call = dealer.CallSnapshot(0);
+    table->OnEventSceneMessage(call.data(), int(call.size()));
+    EXPECT_EQ(viewOf(table), bidding);
+
+    playHand(table, dealer, {}, [&] {
+        const auto b = table->model().buttons();
+        return !dealer.bidding() && dealer.hand(0).size() < 14 && (b == DDZ::Buttons::Follow || b == DDZ::Buttons::Lead);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    const TableView playing = viewOf(table);
+    ASSERT_TRUE(click(table->visibleButton("Button_tishi") ? table->visibleButton("Button_tishi") : table->handTouches()[0]));
+    screenshot("ddz-turn.png");
+    table->clearSelection();
+    auto play = dealer.PlaySnapshot(0);
+    table->OnEventSceneMessage(play.data(), int(play.size()));
+    EXPECT_EQ(viewOf(table), playing);
+
+    // Cards that make no play are refused at the table: nothing is sent and the selection drops.
+    const auto& hand = table->model().hand();
+    std::size_t other = 1;
+    // Two cards of different faces, not both jokers (those make the rocket).
+    auto makesPlay = [&](std::size_t k) { return (hand[k] & 0x0F) == (hand[0] & 0x0F) || (hand[0] >= 0x4E && hand[k] >= 0x4E); };
+    while (other < hand.size() && makesPlay(other)) ++other;
+    ASSERT_LT(other, hand.size());
+    ASSERT_TRUE(click(table->handTouches()[0]));
+    ASSERT_TRUE(click(table->handTouches()[other]));
+    EXPECT_EQ(table->selectedCards().size(), 2u);
+    engine::Node* playButton = table->visibleButton("Button_chupai") ? table->visibleButton("Button_chupai")
+                                                                     : table->visibleButton("Button_chupai1");
+    link.sent.clear();
+    ASSERT_TRUE(click(playButton));
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(table->selectedCards().empty());
+    EXPECT_TRUE(table->visibleButton("Image_Tishi_2"));
+    // The restored table plays on to the end of the hand.
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(DDZGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
