@@ -20,7 +20,6 @@
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
-#include "kit/server/CGlobalUserInfo.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 
@@ -1053,7 +1052,8 @@ uint16_t QXMJGameScence::chairAt(int view) const
 bool QXMJGameScence::StartRecord(datastream& stream)
 {
     auto replay = std::make_unique<QXMJReplay>();
-    const uint32_t viewer = CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID;
+    // The seat at the bottom is the player whose records are shown (another user's, looked up).
+    const uint32_t viewer = QX::GameScreens::get().recordUserId();
     if (!replay->Start(stream, viewer)) {
         engine::log("QXMJGameScence::StartRecord: no deal in the record");
         return false;
@@ -1130,8 +1130,8 @@ void QXMJGameScence::Button_GameRecordExit()
     if (record_) record_->setVisible(false);
     model_->defaultState();
     setVisible(false);
-    QX::GameScreens::get().InHomeScence();
-    QX::GameScreens::get().exitRecord();
+    QX::GameScreens::get().GameBackScence();
+    QX::GameScreens::get().showRecordDeals();
 }
 
 void QXMJGameScence::ExitGame()
