@@ -195,6 +195,25 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
         }
         return true;
     }
+    // The node at `path` shows `want`; false with the error set when it does not.
+    auto textHolds = [&](std::string_view path, std::string_view want, const char* what) {
+        Node* node = find(path);
+        if (!node) {
+            error = std::string(what) + " " + std::string(path) + ": no such node in the running scene";
+            return false;
+        }
+        std::string text;
+        if (!nodeText(*node, text)) {
+            error = std::string(what) + " " + std::string(path) + ": found " + describeNode(*node) + ", which shows no text";
+            return false;
+        }
+        if (text != want) {
+            error = std::string(what) + " " + std::string(path) + ": expected \"" + std::string(want) + "\", found \"" + text +
+                    "\" on " + describeNode(*node);
+            return false;
+        }
+        return true;
+    };
     if (cmd == "expect-text") {
         std::string_view want;
         const std::string_view path = firstWord(rest, want);
@@ -202,21 +221,28 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
             error = "expect-text: a node path and a text are needed";
             return false;
         }
-        Node* node = find(path);
-        if (!node) {
-            error = "expect-text " + std::string(path) + ": no such node in the running scene";
+        return textHolds(path, want, "expect-text");
+    }
+    if (cmd == "wait-text") {
+        std::string_view after;
+        const std::string_view secs = firstWord(rest, after);
+        std::string_view want;
+        const std::string_view path = firstWord(after, want);
+        double s = 0;
+        if (!parseNumber(secs, s) || s < 0 || s > kMaxWaitSeconds || path.empty()) {
+            error = "wait-text: seconds (0 to 86400), a node path and a text are needed, got \"" + std::string(rest) + "\"";
             return false;
         }
-        std::string text;
-        if (!nodeText(*node, text)) {
-            error = "expect-text " + std::string(path) + ": found " + describeNode(*node) + ", which shows no text";
-            return false;
+        // Frame by frame until the text holds; what the last look found is the failure's message.
+        const int frames = int(std::lround(s / kFrameSeconds));
+        for (int i = 0; !textHolds(path, want, "wait-text"); ++i) {
+            if (i >= frames || runtime_.isEnded()) {
+                error += " after " + std::string(secs) + " s";
+                return false;
+            }
+            stepFrames(1);
         }
-        if (text != want) {
-            error = "expect-text " + std::string(path) + ": expected \"" + std::string(want) + "\", found \"" + text +
-                    "\" on " + describeNode(*node);
-            return false;
-        }
+        error.clear();
         return true;
     }
     if (cmd == "shot") {

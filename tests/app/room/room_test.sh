@@ -2,7 +2,8 @@
 # A whole room end to end: qxclient (headless) signs in as a guest on the stand-in servers, creates a
 # two-seat Huangshi room from the creation panel and plays it to the room end with the table's own
 # buttons against the stand-in dealer and its robots. Then every deal of the room must be in the
-# store with its scores and its replay stream.
+# store with its scores and its replay stream, and the record screen must have listed the room with
+# every deal (the script opens it, then replays the first deal to its end).
 #
 #   room_test.sh BIN_DIR REPO_ROOT
 set -uo pipefail
@@ -49,4 +50,9 @@ deals=$(sqlite3 "$work/standin.db" "select count(*) from deals where room = $num
 [ "$deals" = 8 ] || fail "8 deals with their replays expected, the store has $deals"
 indexes=$(sqlite3 "$work/standin.db" "select group_concat(deal_index, ',') from (select deal_index from deals where room = $number order by deal_index)")
 [ "$indexes" = "1,2,3,4,5,6,7,8" ] || fail "deals numbered $indexes"
-echo "room test: room $number played to its end, 8 deals recorded with their replays"
+# The script dumped the room list, then the room's deals: the room by its number, one row a deal.
+dumps="$work/client.log"
+grep -q "Text \"Text_roomid\" .* text=\"$number\"" "$dumps" || fail "the record screen did not list room $number"
+rows=$(grep -c "Button \"Button_1\" .* text=\"回放\"" "$dumps")
+[ "$rows" = 8 ] || fail "the room's deal view should show 8 deals with their replay buttons, it showed $rows"
+echo "room test: room $number played to its end, 8 deals recorded with their replays, listed and replayed in the records"

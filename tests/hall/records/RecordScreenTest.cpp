@@ -539,6 +539,7 @@ TEST_F(Records, TheLookupPadShowsAnotherUsersRecords)
     EXPECT_EQ(textOf(record_, "Text_currentLook"), "当前查看:" + std::to_string(other_));
     EXPECT_EQ(roomNumbers(), (std::vector<int>{600002, 600001}));
     EXPECT_EQ(colourOf(rooms()->getItem(1), "Text_user0"), kRed);  // the one looked up
+    EXPECT_EQ(textOf(rooms()->getItem(1), "Text_user3"), "机器人");   // a stand-in player has no account
     EXPECT_NE(colourOf(rooms()->getItem(0), "Text_user0"), kRed);
 
     // An empty pad (or any id below 9999) asks for nothing: the list keeps its rows.

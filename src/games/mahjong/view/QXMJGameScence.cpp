@@ -298,6 +298,8 @@ bool QXMJGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisib
 
 void QXMJGameScence::HideAll()
 {
+    // The table itself goes too: it stands above the home screen, whose buttons it would cover.
+    setVisible(false);
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode"})
         show(root_.get(), n, false);
 }
