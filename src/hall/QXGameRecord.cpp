@@ -171,8 +171,7 @@ void QXGameRecord::build()
 {
     bg_ = find("Image_bg");
     auto in = [this](const char* name) { return SceneLookups::descendant(bg_, name); };
-    for (const char* name : {"Image_item", "Image_itemClub", "Image_title", "Text_curclubid"}) in(name);
-    onButton(in("Button_back"), [this] { exit(); });
+    onClick(in("Button_back"), [this] { exit(); });  // exit() plays the click itself
     onButton(in("Button_look"), [this] { openLookup(); });
     onButton(in("Button_selfLook"), [this] { Button_selfLook(); });
     onButton(in("Button_allgame"), [this] { Button_allgame(); });

@@ -142,6 +142,9 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
         return [=]() -> Node* {
             home();
             auto* r = QXGameRecord::Instance();
+            // The screen keeps its pad and its niuniu view open while hidden; an earlier step opened them.
+            r->lookupPad()->setVisible(false);
+            r->closeNiuniuView();
             if (club) {
                 r->showClubGameRecord(802231);
                 // The loading view covers the screen until an answer; none is awaited here.
