@@ -401,7 +401,8 @@ std::vector<RoomRecord> Store::playedRooms(uint32_t userId, uint16_t kindId, uin
                       " FROM rooms WHERE played_rounds > 0 AND (' ' || seats || ' ') LIKE ? AND (? = 0 OR kind_id = ?)"
                       " AND club_id = ? ORDER BY created_at DESC, number DESC LIMIT ?";
     Statement q(db_, sql.c_str());
-    q.bind(1, "% " + std::to_string(userId) + " %").bind(2, int64_t(kindId)).bind(3, int64_t(kindId));
+    // User 0 is a club's list of every room, whoever sat in it (0 also marks an empty chair).
+    q.bind(1, userId ? "% " + std::to_string(userId) + " %" : std::string("%")).bind(2, int64_t(kindId)).bind(3, int64_t(kindId));
     q.bind(4, int64_t(clubId)).bind(5, int64_t(limit));
     while (q.step()) out.push_back(readRoom(q));
     return out;

@@ -118,7 +118,8 @@ public:
     std::vector<RoomRecord> roomsCreatedForOthers(uint32_t creator);
     // Every room that was not ended (the game servers take them back after a restart).
     std::vector<RoomRecord> openRooms(uint16_t kindId, uint16_t serverId);
-    // Rooms with at least one played round that the user sat in, newest first (0 kind: any kind).
+    // Rooms with at least one played round that the user sat in, newest first (0 kind: any kind;
+    // 0 user: anybody's, a club's whole list).
     std::vector<RoomRecord> playedRooms(uint32_t userId, uint16_t kindId, uint32_t clubId, std::size_t limit);
     std::optional<DealRecord> dealById(int64_t id);
     int64_t addDeal(const DealRecord& deal);

@@ -306,7 +306,7 @@ void LoginService::roomRecords(Link& link, const kit::PacketView& p)
         one.put(uint32_t(room.seats.size()));
         for (uint32_t u : room.seats) {
             auto a = u ? store_.accountByUserId(u) : std::nullopt;
-            one.str(a ? gbkFit(a->nickname, 32) : std::string(u ? "机器人" : ""));
+            one.str(gbkFit(a ? a->nickname : std::string(u ? "机器人" : ""), 32));
         }
         one.vec(std::vector<int32_t>(room.seats.size(), 0));
         putTime(one, room.createdAt);
@@ -336,7 +336,7 @@ void LoginService::roomRecord(Link& link, const kit::PacketView& p)
     one.put(uint32_t(room->seats.size()));
     for (uint32_t u : room->seats) {
         auto a = u ? store_.accountByUserId(u) : std::nullopt;
-        one.str(a ? gbkFit(a->nickname, 32) : std::string(u ? "机器人" : ""));
+        one.str(gbkFit(a ? a->nickname : std::string(u ? "机器人" : ""), 32));
     }
     one.vec(std::vector<int32_t>(room->seats.size(), 0));
     putTime(one, room->createdAt);

@@ -7,7 +7,7 @@
 #include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
+#include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "Main/shells/QXTopUpScence.h"
@@ -84,7 +84,17 @@ void ClientScreens::confirm(const std::string& utf8, std::function<void()> accep
 
 void ClientScreens::exitRecord()
 {
-    if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->hideAll();
+    if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->exit();
+}
+
+void ClientScreens::showRecordDeals()
+{
+    if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->ShowChildLayout();
+}
+
+uint32_t ClientScreens::recordUserId()
+{
+    return QXGameRecord::hasInstance() ? QXGameRecord::Instance()->GetRecordCurrentUserID() : 0;
 }
 
 void ClientScreens::playButtonSound() { SoundFun::Instance()->playButtonEffect(); }
@@ -117,7 +127,7 @@ void ClientScreens::open(Panel panel)
     case Panel::Agent: QXApplyAgent::Instance()->EnterScence(); return;
     case Panel::Notice: QXNoticeUpdate::Instance()->EnterScence(); return;
     case Panel::CustomerService: QXCustomerService::Instance()->EnterScence(); return;
-    case Panel::GameRecord: QXGameRecord::Instance()->EnterScence(); return;
+    case Panel::GameRecord: QXGameRecord::Instance()->Button_zhanji(); return;
     case Panel::ShareCard: QXShareGetCard::Instance()->EnterScence(); return;
     case Panel::WeiXinShare: QXShareGetCard::Instance()->EnterScence(); return;
     }

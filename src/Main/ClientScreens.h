@@ -32,6 +32,8 @@ public:
     void showSettings() override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;
+    void showRecordDeals() override;
+    uint32_t recordUserId() override;
     void getServerRoomList(bool force) override;
     void showCreateJoinView() override;
     void setCheckStateFalse() override;

@@ -10,7 +10,7 @@
 #include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
+#include "hall/QXGameRecord.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"

@@ -14,7 +14,7 @@
 #include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
+#include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "Main/shells/QXUserInfo.h"
@@ -66,7 +66,7 @@ TEST_F(ScreenManager, BackKeyChainOnEachScreen)
         {"records go back to the hall",
          [](QXScenceManager& m) {
              m.InHomeScence();
-             QXGameRecord::Instance()->EnterScence();
+             QXGameRecord::Instance()->Button_zhanji();
          },
          false, "QXHomeScence"},
         {"room creation open", [](QXScenceManager& m) {
@@ -139,7 +139,7 @@ TEST_F(ScreenManager, HideAllLeavesPopupsTopMessagesAndTheLogViewerAlone)
 
 TEST_F(ScreenManager, GameBackScenceShowsTheHome)
 {
-    QXGameRecord::Instance()->EnterScence();
+    QXGameRecord::Instance()->Button_zhanji();
     manager->GameBackScence();
     EXPECT_TRUE(QXHomeScence::Instance()->isVisible());
     EXPECT_FALSE(QXGameRecord::Instance()->isVisible());

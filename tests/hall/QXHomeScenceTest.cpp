@@ -17,7 +17,7 @@
 #include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
+#include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "Main/shells/QXTopUpScence.h"

@@ -8,13 +8,17 @@
 #include "Main/shells/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
-#include "Main/shells/QXGameRecord.h"
+#include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "Main/shells/QXTopUpScence.h"
 #include "Main/shells/QXUserInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/ui/ListView.h"
+#include "framework/account/UserInfo.h"
+#include "framework/records/PrivateRandRecord.h"
+#include "kit/util/GbkText.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/screen/PopScence.h"
 #include "hall/QXHomeScence.h"
@@ -28,6 +32,58 @@ namespace tour {
 
 using engine::Node;
 using engine::SceneLookups;
+
+namespace {
+
+systemtime at(int month, int day, int hour, int minute)
+{
+    systemtime t;
+    t.wYear = 2024;
+    t.wMonth = uint16_t(month);
+    t.wDay = uint16_t(day);
+    t.wHour = uint16_t(hour);
+    t.wMinute = uint16_t(minute);
+    t.wSecond = 7;
+    return t;
+}
+
+// A played room as the login server lists it: seats, names (GBK, as sent), totals and its deals.
+tagPrivateRandTotalRecordEX room(uint32_t kind, int number, std::vector<int> ids, std::vector<std::string> names,
+                                 std::vector<double> totals, int deals)
+{
+    tagPrivateRandTotalRecordEX r;
+    r.dwShowPicture = 1;
+    r.iRoomNum = number;
+    r.iRecordID = number;
+    r.dwKindID = kind;
+    r.kUserID = std::move(ids);
+    for (const auto& n : names) r.kNickName.push_back(utility::u8_a(n));
+    r.kSeatValue.assign(r.kUserID.size(), 1);
+    r.kAllScore = std::move(totals);
+    r.kPlayTime = at(5, 18, 20, 3);
+    for (int j = 0; j < deals; ++j) {
+        tagPrivateRandRecordChildEX d;
+        d.iDealValue = j + 1;
+        d.iRecordChildID = number * 10 + j;
+        d.kPlayTime = at(5, 18, 20, 5 + 3 * j);
+        d.dwKindID = kind;
+        for (std::size_t s = 0; s < r.kUserID.size(); ++s) d.kScore.push_back(s == std::size_t(j) % r.kUserID.size() ? 3.0 * double(r.kUserID.size() - 1) : -3.0);
+        r.kRecordChild.push_back(d);
+    }
+    return r;
+}
+
+tagPrivateRandTotalRecordList roomsOf(uint32_t self)
+{
+    const int me = int(self);
+    tagPrivateRandTotalRecordList list;
+    list.kList.push_back(room(360, 482913, {me, 20002, 20003, 20004}, {"我", "张三丰", "李四", "王五六七八九十一"}, {36, -12.5, -11.5, -12}, 8));
+    list.kList.push_back(room(365, 377120, {20005, me, 20006}, {"陈一", "我", "赵钱孙"}, {-6, 0, 6}, 4));
+    list.kList.push_back(room(364, 290417, {me, 20007}, {"我", "周二"}, {-24, 24}, 8));
+    return list;
+}
+
+}  // namespace
 
 void hideEverything()
 {
@@ -79,6 +135,40 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
         return [=] { clickIn(QXHomeScence::Instance(), name); };
     };
     auto enter = [](QX::ScenePanel* p) { return [p] { p->EnterScence(); }; };
+    // The record screen on the Huangshi tab with rooms of the player's (the login server's answer
+    // is left out, so the shot shows the same rooms on every run), or a club's of every game; the
+    // first room's deals on request.
+    auto records = [home, settle, click, clickIn](bool deals, bool club) {
+        return [=]() -> Node* {
+            home();
+            auto* r = QXGameRecord::Instance();
+            // The screen keeps its pad and its niuniu view open while hidden; an earlier step opened them.
+            r->lookupPad()->setVisible(false);
+            r->closeNiuniuView();
+            if (club) {
+                r->showClubGameRecord(802231);
+                // The loading view covers the screen until an answer; none is awaited here.
+                r->mission().stop();
+                QXScenceManager::Instance()->hideLoadingView();
+                settle(0.6);
+                clickIn(r, "Button_allgame");
+            } else {
+                clickIn(QXHomeScence::Instance(), "Button_2");
+                clickIn(r->tabList(), "Button_tab_1");
+            }
+            r->mission().stop();
+            QXScenceManager::Instance()->hideLoadingView();
+            tagPrivateRandTotalRecordList list = roomsOf(UserInfo::Instance()->getUserID());
+            r->onGPBackGameRecordList(&list);
+            settle(0.6);
+            if (!deals) return r;
+            click(SceneLookups::descendant(r->roomList(), "Button_xiangqing"), "Button_xiangqing");
+            r->mission().stop();
+            r->onGPBackGameTotalRecord(&list.kList.front());
+            settle(0.6);
+            return r->dealView();
+        };
+    };
     return {
         {"sign-in", "signin.png", [m] { m->InLogonScence(); return static_cast<Node*>(QXLogonScence::Instance()); }},
         {"update panel (optional)", "update.png",
@@ -154,9 +244,31 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
              m->showLoadingView("iningRoom", 20, [] {});
              return m->loadingView();
          }},
+        {"records", "records.png", records(false, false)},
+        {"records: a room's deals", "records-deals.png", records(true, false)},
+        {"records: another user's", "records-lookup.png",
+         [records, clickIn]() -> Node* {
+             records(false, false)();
+             auto* r = QXGameRecord::Instance();
+             clickIn(r, "Button_look");
+             for (const char* digit : {"Button_2", "Button_0", "Button_0", "Button_0", "Button_7", "Button_9"}) clickIn(r->lookupPad(), digit);
+             return r->lookupPad();
+         }},
+        {"records: a club's", "records-club.png", records(false, true)},
+        {"records: a niuniu room", "records-niuniu.png",
+         [records, settle]() -> Node* {
+             records(false, false)();
+             auto* r = QXGameRecord::Instance();
+             tagPrivateRandTotalRecordEX nn = room(26, 610233, {0, 30001, 30002, 0, 30003, 30004}, {"", "牛一", "牛二", "", "牛三", "牛四"},
+                                                   {0, 12, -4, 0, 2, -10}, 6);
+             nn.kSeatValue = {0, 1, 1, 0, 1, 1};
+             for (auto& d : nn.kRecordChild) d.kScore = {0, 4, -2, 0, 1, -3};
+             r->onGPBackGameTotalRecord(&nn);
+             settle(0.6);
+             return r->niuniuView();
+         }},
         {"player info", "shell-userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance()), false},
         {"club", "shell-club.png", shell(enter(QXClubScence::Instance()), QXClubScence::Instance()), false},
-        {"records", "shell-records.png", shell(homeButton("Button_2"), QXGameRecord::Instance()), false},
         {"shop", "shell-shop.png", shell(homeButton("Button_shop"), QXTopUpScence::Instance()), false},
         {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
         {"agents", "shell-agents.png", shell(homeButton("Button_daili"), QXApplyAgent::Instance()), false},

@@ -164,6 +164,30 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
         engine.eventDispatcher().click(Vec2(float(x), float(y)));
         return true;
     }
+    if (cmd == "drag") {
+        // A finger put down, moved in ten steps a frame apart, and lifted: scrolls a list as a swipe does.
+        double v[4] = {};
+        std::string_view left = rest;
+        for (double& n : v) {
+            std::string_view next;
+            const std::string_view word = firstWord(left, next);
+            if (!parseNumber(word, n)) {
+                error = "drag: four numbers are needed (from x y, to x y), got \"" + std::string(rest) + "\"";
+                return false;
+            }
+            left = trim(next);
+        }
+        auto& input = engine.eventDispatcher();
+        const Vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
+        const Vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
+        input.injectTouchBegan(0, from);
+        for (int i = 1; i <= 10; ++i) {
+            stepFrames(1);
+            input.injectTouchMoved(0, from + (to - from) * (static_cast<float>(i) / 10.0f));
+        }
+        input.injectTouchEnded(0, to);
+        return true;
+    }
     if (cmd == "key") {
         if (rest != "back") {
             error = "key: only \"back\" is known, got \"" + std::string(rest) + "\"";
@@ -195,6 +219,25 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
         }
         return true;
     }
+    // The node at `path` shows `want`; false with the error set when it does not.
+    auto textHolds = [&](std::string_view path, std::string_view want, const char* what) {
+        Node* node = find(path);
+        if (!node) {
+            error = std::string(what) + " " + std::string(path) + ": no such node in the running scene";
+            return false;
+        }
+        std::string text;
+        if (!nodeText(*node, text)) {
+            error = std::string(what) + " " + std::string(path) + ": found " + describeNode(*node) + ", which shows no text";
+            return false;
+        }
+        if (text != want) {
+            error = std::string(what) + " " + std::string(path) + ": expected \"" + std::string(want) + "\", found \"" + text +
+                    "\" on " + describeNode(*node);
+            return false;
+        }
+        return true;
+    };
     if (cmd == "expect-text") {
         std::string_view want;
         const std::string_view path = firstWord(rest, want);
@@ -202,21 +245,28 @@ bool ScriptRunner::runLine(std::string_view line, std::string& error)
             error = "expect-text: a node path and a text are needed";
             return false;
         }
-        Node* node = find(path);
-        if (!node) {
-            error = "expect-text " + std::string(path) + ": no such node in the running scene";
+        return textHolds(path, want, "expect-text");
+    }
+    if (cmd == "wait-text") {
+        std::string_view after;
+        const std::string_view secs = firstWord(rest, after);
+        std::string_view want;
+        const std::string_view path = firstWord(after, want);
+        double s = 0;
+        if (!parseNumber(secs, s) || s < 0 || s > kMaxWaitSeconds || path.empty()) {
+            error = "wait-text: seconds (0 to 86400), a node path and a text are needed, got \"" + std::string(rest) + "\"";
             return false;
         }
-        std::string text;
-        if (!nodeText(*node, text)) {
-            error = "expect-text " + std::string(path) + ": found " + describeNode(*node) + ", which shows no text";
-            return false;
+        // Frame by frame until the text holds; what the last look found is the failure's message.
+        const int frames = int(std::lround(s / kFrameSeconds));
+        for (int i = 0; !textHolds(path, want, "wait-text"); ++i) {
+            if (i >= frames || runtime_.isEnded()) {
+                error += " after " + std::string(secs) + " s";
+                return false;
+            }
+            stepFrames(1);
         }
-        if (text != want) {
-            error = "expect-text " + std::string(path) + ": expected \"" + std::string(want) + "\", found \"" + text +
-                    "\" on " + describeNode(*node);
-            return false;
-        }
+        error.clear();
         return true;
     }
     if (cmd == "shot") {

@@ -10,6 +10,7 @@
 //   expect-hidden <path>       the node exists and is not visible (itself or through an ancestor)
 //   expect-text <path> <text>  Text, Label, Button title, EditBox or TextAtlas text; the rest of the
 //                              line is the text, inner spaces included
+//   wait-text <s> <path> <text>  steps frames until the node shows the text, at most s seconds
 //   shot <file.png>            draws the current frame and writes it into the output folder
 //   locate <path>              prints "locate <path> <x> <y>": where a click on the node lands, in
 //                              window pixels from the top left (for tools that click a real window)

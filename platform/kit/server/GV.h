@@ -23,6 +23,9 @@ public:
     static int GetPlayerCount() { return playerCount(); }
     static uint32_t GetVersion() { return versionRef(); }
     static const std::string& GetName() { return nameRef(); }
+    // The game of the record tab shown (0: every game of a club), for the replays.
+    static void setGameRecordID(uint32_t kindId) { recordKind() = kindId; }
+    static uint32_t getGameRecordID() { return recordKind(); }
 
 private:
     static uint16_t& kind()
@@ -43,6 +46,11 @@ private:
     static std::string& nameRef()
     {
         static std::string v;
+        return v;
+    }
+    static uint32_t& recordKind()
+    {
+        static uint32_t v = 0;
         return v;
     }
 };

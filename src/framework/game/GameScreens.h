@@ -6,6 +6,7 @@
 // every call is harmless: the top messages and tips go to the top-message strip, the rest does
 // nothing.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,7 +60,10 @@ public:
     virtual void hideSettings() {}                                   // scale 1.0, hidden
     virtual void showSettings() {}                                   // scale 1.0, shown over the table
     virtual void confirm(const std::string& utf8, std::function<void()> accept) { (void)utf8, (void)accept; }
-    virtual void exitRecord() {}                                     // records screen
+    virtual void exitRecord() {}                                     // records screen: back to the hall
+    virtual void showRecordDeals() {}                                // records screen: a replay was left
+    // The user whose records are shown: a replay puts that player's seat at the bottom.
+    virtual uint32_t recordUserId() { return 0; }
 
     // --- device ---
     virtual void messageBox(const std::string& title, const std::string& text) { (void)title, (void)text; }

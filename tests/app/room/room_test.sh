@@ -2,7 +2,9 @@
 # A whole room end to end: qxclient (headless) signs in as a guest on the stand-in servers, creates a
 # room of the kind from the creation panel and plays it to the room end with the table's own buttons
 # against the stand-in dealer and its robots, then goes back to the hall. Every deal of the room must
-# then be in the store with its scores and its replay stream.
+# then be in the store with its scores and its replay stream, and the record screen must have listed
+# the room with every deal (the script opens it and, for a table that replays, replays the first deal
+# to its end).
 #
 #   room_test.sh BIN_DIR REPO_ROOT KIND
 set -uo pipefail
@@ -10,17 +12,19 @@ set -uo pipefail
 bin=${1:?the folder of qxclient and qx-standin}
 root=${2:?the repository root}
 kind=${3:?the game kind}
-# What the creation panel is told for each kind, the kind's seats and the room end's leave button.
+# What the creation panel is told for each kind, the kind's seats, its records tab, the room end's
+# leave button and whether its table replays.
 exit_button=QXMJButton_GameExit
+replays=1
 case $kind in
-  360) chairs=4 picks=() ;;
-  365) chairs=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
-  364) chairs=2 picks=(huangshi_layout/Panel_tail/Node_text/Text_3) ;;
-  362) chairs=4 picks=(ListView_item/Button_2) ;;
-  367) chairs=3 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
-  366) chairs=2 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
-  361) chairs=4 picks=(ListView_item/Button_3) ;;
-  211) chairs=3 exit_button=Button_GameExit
+  360) chairs=4 tab=1 picks=() ;;
+  365) chairs=3 tab=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
+  364) chairs=2 tab=2 picks=(huangshi_layout/Panel_tail/Node_text/Text_3) ;;
+  362) chairs=4 tab=4 picks=(ListView_item/Button_2) ;;
+  367) chairs=3 tab=13 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
+  366) chairs=2 tab=12 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
+  361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
+  211) chairs=3 tab=9 exit_button=Button_GameExit replays=0
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
@@ -47,7 +51,10 @@ JSON
 {
   sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
-  sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs" | sed "s/QXMJButton_GameExit/$exit_button/"
+  if [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
+  else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
+    sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" |
+    if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
   >"$work/standin.log" 2>&1 &
@@ -69,4 +76,9 @@ deals=$(sqlite3 "$work/standin.db" "select count(*) from deals where room = $num
 [ "$deals" = 8 ] || fail "8 deals with their replays expected, the store has $deals"
 indexes=$(sqlite3 "$work/standin.db" "select group_concat(deal_index, ',') from (select deal_index from deals where room = $number order by deal_index)")
 [ "$indexes" = "1,2,3,4,5,6,7,8" ] || fail "deals numbered $indexes"
-echo "room test: kind $kind, room $number played to its end, 8 deals recorded with their replays"
+# The script dumped the room list, then the room's deals: the room by its number, one row a deal.
+dumps="$work/client.log"
+grep -q "Text \"Text_roomid\" .* text=\"$number\"" "$dumps" || fail "the record screen did not list room $number"
+rows=$(grep -c "Button \"Button_1\" .* text=\"回放\"" "$dumps")
+[ "$rows" = 8 ] || fail "the room's deal view should show 8 deals with their replay buttons, it showed $rows"
+echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" = 1 ] && echo ", the first replayed")"

@@ -35,6 +35,7 @@ TEST_F(ScriptRunnerTest, CommandsThatHoldRunToTheEnd)
         {"the text is the rest of the line, inner spaces included", "expect-text title 确定 好\n"},
         {"wait steps whole frames of the manual clock",
          "expect-text late waiting\nwait 0.5\nexpect-text late waiting\nwait 0.5\nexpect-text late done\n"},
+        {"wait-text stops as soon as the text shows", "wait-text 30 late done\nexpect-text late done\n"},
     };
     for (const auto& [name, script] : cases) {
         SCOPED_TRACE(name);
@@ -64,6 +65,8 @@ TEST_F(ScriptRunnerTest, TheFirstFailureStopsWithItsLineAndWhatWasFound)
         {"bad touch", "touch 1\n", 1, {"two numbers"}},
         {"locate without a node", "locate nowhere\n", 1, {"nowhere", "no such node"}},
         {"bad wait", "wait -1\n", 1, {"wait"}},
+        {"a text that does not come in time", "wait-text 0.5 late done\n", 1, {"expected \"done\"", "found \"waiting\"", "after 0.5 s"}},
+        {"wait-text without its text", "wait-text 3\n", 1, {"wait-text: seconds"}},
         {"unknown key", "key home\n", 1, {"only \"back\""}},
         {"a shot outside the output folder", "shot ../x.png\n", 1, {"inside the output folder"}},
     };

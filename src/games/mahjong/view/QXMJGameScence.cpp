@@ -26,7 +26,6 @@
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
-#include "kit/server/CGlobalUserInfo.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 #include "kit/util/TextUtil.h"
@@ -364,6 +363,8 @@ bool QXMJGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisib
 
 void QXMJGameScence::HideAll()
 {
+    // The table itself goes too: it stands above the home screen, whose buttons it would cover.
+    setVisible(false);
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode"})
         show(root_.get(), n, false);
 }
@@ -1238,7 +1239,8 @@ uint16_t QXMJGameScence::chairAt(int view) const
 bool QXMJGameScence::StartRecord(datastream& stream)
 {
     auto replay = std::make_unique<QXMJReplay>();
-    const uint32_t viewer = CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID;
+    // The seat at the bottom is the player whose records are shown (another user's, looked up).
+    const uint32_t viewer = QX::GameScreens::get().recordUserId();
     if (!replay->Start(stream, viewer)) {
         engine::log("QXMJGameScence::StartRecord: no deal in the record");
         return false;
@@ -1315,8 +1317,8 @@ void QXMJGameScence::Button_GameRecordExit()
     if (record_) record_->setVisible(false);
     model_->defaultState();
     setVisible(false);
-    QX::GameScreens::get().InHomeScence();
-    QX::GameScreens::get().exitRecord();
+    QX::GameScreens::get().GameBackScence();
+    QX::GameScreens::get().showRecordDeals();
 }
 
 void QXMJGameScence::ExitGame()

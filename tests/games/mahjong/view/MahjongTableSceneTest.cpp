@@ -384,6 +384,12 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     vote.dwAgreeCount = 5000;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_TRUE(table->dismissPanel()->isVisible());
+
+    // Back to the hall from the room end: the table goes with it, so it covers no hall button.
+    table->dismissPanel()->setVisible(false);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->roomEndPanel(), "QXMJButton_GameExit")));
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(manager->getRootNode()->getChildByName("QXHomeScence")->isVisible());
 }
 
 // The table's music, and every tile, operation and win spoken in Mandarin or the game's dialect as

@@ -77,7 +77,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
-    HideAll();
+    hideActionButtons();
 }
 
 DDZGameScence::~DDZGameScence() = default;
@@ -119,7 +119,14 @@ void DDZGameScence::LocalPlayerEnter()
 
 bool DDZGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
 
+// The table itself goes too: it stands above the home screen, whose buttons it would cover.
 void DDZGameScence::HideAll()
+{
+    setVisible(false);
+    hideActionButtons();
+}
+
+void DDZGameScence::hideActionButtons()
 {
     for (const char* n : kActionButtons) show(root_.get(), n, false);
 }
@@ -279,7 +286,7 @@ void DDZGameScence::drawSeat(int view)
 
 void DDZGameScence::drawButtons()
 {
-    HideAll();
+    hideActionButtons();
     const Buttons b = model_->buttons();
     if (b != drawnButtons_) {
         leadTarget_.clear();

@@ -42,6 +42,7 @@ public:
 
     void Refresh();
     void HideAll();
+    void hideActionButtons();
     void refreshReady();
     bool roomEndShown() const;
 

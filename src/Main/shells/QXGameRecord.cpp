@@ -1,3 +1,0 @@
-#include "Main/shells/QXGameRecord.h"
-
-QXGameRecord::QXGameRecord() : QX::ScenePanel(kSceneFile, true) { setName("QXGameRecord"); }
