@@ -32,6 +32,7 @@
 #include "kit/util/GbkText.h"
 #include "servers/game/mahjong/MahjongDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
 
 namespace qxtest {
 namespace {
@@ -41,41 +42,6 @@ using QXMJ::Press;
 using QXMJ::QXMJGameScence;
 using standin::mahjong::kAllChairs;
 using standin::mahjong::MahjongDealer;
-
-// The game-server link as the table sees it; keeps what the table sends.
-struct FakeLink : GameLink {
-    struct Sent {
-        uint16_t main, sub;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Sent> sent;
-    int readies = 0;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        sent.push_back({main, sub, std::vector<uint8_t>(p, p + (p ? size : 0))});
-        return 1;
-    }
-    bool sendReady() override { return ++readies, true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
-std::string textOf(const engine::Node* parent, const std::string& name)
-{
-    auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name);
-    return t ? t->getString() : "<none>";
-}
-
-bool shownWithAncestors(const engine::Node* n)
-{
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
 
 class MahjongTable : public ClientFixture {
 protected:

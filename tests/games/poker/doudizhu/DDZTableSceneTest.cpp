@@ -23,6 +23,7 @@
 #include "kit/server/GV.h"
 #include "servers/game/poker/DDZDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
 
 namespace qxtest {
 namespace {
@@ -30,40 +31,6 @@ namespace {
 using DDZ::DDZGameScence;
 using engine::SceneLookups;
 using standin::ddz::DDZDealer;
-
-struct FakeLink : GameLink {
-    struct Sent {
-        uint16_t main, sub;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Sent> sent;
-    int readies = 0;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        sent.push_back({main, sub, std::vector<uint8_t>(p, p + (p ? size : 0))});
-        return 1;
-    }
-    bool sendReady() override { return ++readies, true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
-std::string textOf(const engine::Node* parent, const std::string& name)
-{
-    auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name);
-    return t ? t->getString() : "<none>";
-}
-
-bool shown(const engine::Node* n)
-{
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
 
 class DoudizhuTable : public ClientFixture {
 protected:
@@ -112,7 +79,7 @@ protected:
                 table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
     }
 
-    bool click(engine::Node* n) { return n && shown(n) && input().clickNode(n); }
+    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers, the robots answer for the others.
     // until: stop (the hand still on) at the first turn of the local player where it holds.
@@ -162,7 +129,7 @@ protected:
             if (v != 0) {
                 EXPECT_EQ(textOf(head, "CardCount"), std::to_string(dealer.hand(chair).size()));
             }
-            EXPECT_EQ(shown(SceneLookups::child(head, "Dizhu")), dealer.landlord() == chair);
+            EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "Dizhu")), dealer.landlord() == chair);
             EXPECT_EQ(SceneLookups::child(table->seatNode(v), "OutNode")->getChildren().size(),
                       table->model().lastPlayOf(chair).cards.size());
         }
@@ -206,10 +173,10 @@ TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
         for (int v = 0; v < 3; ++v) {
             const uint16_t chair = table->chairOfView(v);
             engine::Node* row = SceneLookups::descendant(table->resultPanel(), "Player" + std::to_string(v));
-            ASSERT_TRUE(shown(row));
+            ASSERT_TRUE(shownWithAncestors(row));
             const int64_t s = scores[chair];
             EXPECT_EQ(textOf(row, "Text_fen"), (s > 0 ? "+" : "") + std::to_string(s));
-            EXPECT_EQ(shown(SceneLookups::child(row, "Dizhu")), chair == dealer.landlord());
+            EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "Dizhu")), chair == dealer.landlord());
             EXPECT_EQ(SceneLookups::child(row, "CardNode")->getChildren().size(), dealer.hand(chair).size());
             totals[chair] += s;
         }
@@ -256,7 +223,7 @@ TEST_F(DoudizhuTable, TheRoomEndFollowsTheLastResultWithTotalsAndTheBigWinner)
         engine::Node* row = SceneLookups::descendant(table->roomEndPanel(), "Row" + std::to_string(v));
         const double t = end.kPlayerScore[chair];
         EXPECT_EQ(textOf(row, "TotalScore"), (t > 0 ? "+" : "") + std::to_string(int(t)));
-        EXPECT_EQ(shown(SceneLookups::child(row, "DaYingJia")), chair == 1);
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "DaYingJia")), chair == 1);
     }
     screenshot("ddz-room-end.png");
     // A record without a total for each seat shows none, and no big winner.
@@ -265,7 +232,7 @@ TEST_F(DoudizhuTable, TheRoomEndFollowsTheLastResultWithTotalsAndTheBigWinner)
     for (int v = 0; v < 3; ++v) {
         engine::Node* row = SceneLookups::descendant(table->roomEndPanel(), "Row" + std::to_string(v));
         EXPECT_EQ(textOf(row, "TotalScore"), "");
-        EXPECT_FALSE(shown(SceneLookups::child(row, "DaYingJia")));
+        EXPECT_FALSE(shownWithAncestors(SceneLookups::child(row, "DaYingJia")));
     }
 }
 
@@ -286,7 +253,7 @@ TableView viewOf(DDZGameScence* table)
         engine::Node* head = SceneLookups::child(table->seatNode(s), "Head");
         v.texts.push_back(s ? textOf(head, "CardCount") : std::to_string(table->handCards().size()));
         v.texts.push_back(textOf(head, "GoldTxt"));
-        v.marks.push_back(shown(SceneLookups::child(head, "Dizhu")));
+        v.marks.push_back(shownWithAncestors(SceneLookups::child(head, "Dizhu")));
     }
     v.texts.push_back(std::to_string(SceneLookups::descendant(table->tableRoot(), "Node_dipai")->getChildren().size()));
     for (const char* b : {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu", "Button_tishi",
