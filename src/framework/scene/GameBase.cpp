@@ -227,6 +227,18 @@ GamePlayer* GameBase::getPlayerByChairID(uint16_t chair) const
     return nullptr;
 }
 
+std::vector<GameBase::SeatAtRoomEnd> GameBase::seatsAtRoomEnd(int chairs, const std::vector<uint32_t>& roomUsers) const
+{
+    std::vector<SeatAtRoomEnd> out(static_cast<std::size_t>(chairs > 0 ? chairs : 0));
+    for (std::size_t c = 0; c < out.size(); ++c) {
+        if (const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(c)))
+            out[c] = {p->GetNickName(), p->GetUserID()};
+        else if (c < roomUsers.size())
+            out[c].userId = roomUsers[c];
+    }
+    return out;
+}
+
 GamePlayer* GameBase::getPlayerByUserID(uint32_t userId) const
 {
     for (GamePlayer* p : players_)

@@ -105,6 +105,13 @@ public:
     uint16_t getSelfChairID() const;
     GamePlayer* getPlayerByChairID(uint16_t chair) const;
     GamePlayer* getPlayerByUserID(uint32_t userId) const;
+    // Every chair's player as a room ends, which a room-end panel keeps: the server lets the players
+    // go right after. A chair with nobody in it keeps the room's user id for it, when it named one.
+    struct SeatAtRoomEnd {
+        std::string name;
+        uint32_t userId = 0;
+    };
+    std::vector<SeatAtRoomEnd> seatsAtRoomEnd(int chairs, const std::vector<uint32_t>& roomUsers) const;
     GamePlayer* getGamePlayerByUserItem(IUserItem* user) const;
     std::vector<uint32_t> GetOtherUserID() const;
     const std::vector<GamePlayer*>& players() const { return players_; }

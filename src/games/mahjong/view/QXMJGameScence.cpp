@@ -1093,12 +1093,7 @@ void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
     roomEndInfo_ = *info;
-    for (int i = 0; i < kMaxChairs; ++i) {
-        const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
-        RoomEndSeat& seat = roomEndSeats_[static_cast<std::size_t>(i)];
-        seat.name = p ? p->GetNickName() : std::string();
-        seat.userId = p ? p->GetUserID() : (static_cast<std::size_t>(i) < roomUsers_.size() ? roomUsers_[size_t(i)] : 0);
-    }
+    roomEndSeats_ = seatsAtRoomEnd(kMaxChairs, roomUsers_);
     // The last deal's result stays first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {
         if (result_) {
@@ -1150,7 +1145,7 @@ void QXMJGameScence::showRoomEnd()
         const uint16_t c = model_->chairOfView(v);
         if (c >= seats) continue;
         auto row = engine::RefPtr<engine::ui::Widget>(static_cast<engine::ui::Widget*>(roomEndRow_->clone().get()));
-        const RoomEndSeat& who = roomEndSeats_[c];
+        const SeatAtRoomEnd who = c < roomEndSeats_.size() ? roomEndSeats_[c] : SeatAtRoomEnd{};
         putText(row.get(), "Name", utility::TruncationName(who.name, 8, 6));
         putText(row.get(), "ID", std::to_string(who.userId));
         for (int k = 0; k < 3; ++k)

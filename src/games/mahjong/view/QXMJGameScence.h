@@ -173,12 +173,7 @@ private:
     uint16_t clockChair_ = kInvalidChair;
     bool resultPending_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
-    // The seats as the room ended: the server lets the players go right after.
-    struct RoomEndSeat {
-        std::string name;
-        uint32_t userId = 0;
-    };
-    std::array<RoomEndSeat, kMaxChairs> roomEndSeats_{};
+    std::vector<SeatAtRoomEnd> roomEndSeats_;  // by chair
     engine::RefPtr<engine::ui::Widget> roomEndRow_;  // the room end's row template
     uint32_t roomCreator_ = 0;
     struct BigOut {

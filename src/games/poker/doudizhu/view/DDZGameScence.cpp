@@ -424,12 +424,7 @@ void DDZGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
     roomEndInfo_ = *info;
-    for (int i = 0; i < kSeats; ++i) {
-        const GamePlayer* p = getPlayerByChairID(static_cast<uint16_t>(i));
-        RoomEndSeat& seat = roomEndSeats_[static_cast<std::size_t>(i)];
-        seat.name = p ? p->GetNickName() : std::string();
-        seat.userId = p ? p->GetUserID() : (static_cast<std::size_t>(i) < roomUsers_.size() ? roomUsers_[size_t(i)] : 0);
-    }
+    roomEndSeats_ = seatsAtRoomEnd(kSeats, roomUsers_);
     // The last hand's result comes first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {
         if (result_) {
@@ -469,7 +464,7 @@ void DDZGameScence::showRoomEnd()
         Node* row = SceneLookups::descendant(roomEnd_.get(), "Row" + std::to_string(v));
         if (!row) continue;
         const uint16_t c = chairOfView(v);
-        const RoomEndSeat& who = roomEndSeats_[c < kSeats ? c : 0];
+        const SeatAtRoomEnd who = c < roomEndSeats_.size() ? roomEndSeats_[c] : SeatAtRoomEnd{};
         putText(row, "Name", who.name);
         putText(row, "ID", who.userId ? "ID: " + std::to_string(who.userId) : std::string());
         putText(row, "TotalScore", whole && c < kSeats ? (totals[c] > 0 ? "+" : "") + scoreText(totals[c]) : std::string());

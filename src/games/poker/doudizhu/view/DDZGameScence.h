@@ -105,11 +105,7 @@ private:
     std::array<std::string, kSeats> bidWords_{};
     bool resultPending_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
-    struct RoomEndSeat {
-        std::string name;
-        uint32_t userId = 0;
-    };
-    std::array<RoomEndSeat, kSeats> roomEndSeats_{};
+    std::vector<SeatAtRoomEnd> roomEndSeats_;  // by chair
     uint32_t roomNumber_ = 0, roomCreator_ = 0, playCount_ = 0, playTotal_ = 0;
     std::vector<uint32_t> roomUsers_;
     // The cards a headless lead picks, kept while the lead button is on show.
