@@ -1,0 +1,129 @@
+#pragma once
+
+// The gandengyan table on screen (kind 226, five seats). Every game message and snapshot goes to
+// the table model; the scene sends the model's commands and draws it after each one: the room strip
+// (room, hand, score level, cards left in the deck, multiple), the seats (name, total, clock, card
+// count, pass mark, one-card alarm, the cards last played), the local hand with play, pass and hint,
+// the choice panel when wild cards read more than one way, the hand result, the room result and the
+// replay of a stored hand.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/gandengyan/table/GDYReplay.h"
+#include "games/gandengyan/table/GDYTableModel.h"
+#include "games/poker/TestGameScene.h"
+#include "kit/records/CMD_Private.h"
+
+namespace WBGDY {
+
+class WBGDYGameScene : public TestGameScene {
+public:
+    static constexpr uint16_t kKind = 226;
+    static constexpr const char* kTableFile = "GameGDY/GameScene.csb";
+    static constexpr const char* kResultFile = "GameGDY/GameXiaoJie.csb";
+    static constexpr const char* kRoomEndFile = "GameGDY/GameDajieSuan.csb";
+    static constexpr uint32_t kSoundFamily = 4;
+    static constexpr uint32_t kOptionWord = 16;
+    static constexpr float kTipSeconds = 3.0f;
+
+    WBGDYGameScene();
+    ~WBGDYGameScene() override;
+
+    void EnterScence();
+    void HideAll();
+    void SetLocalChair(uint16_t chair);
+
+    GDYTableModel& model() { return *model_; }
+    const GDYTableModel& model() const { return *model_; }
+    void Refresh();
+    bool isPrivateEndNodeVisible() const;
+    bool roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
+
+    // --- kernel sink ---
+    bool OnEventSceneMessage(void* data, int size) override;
+    void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
+    void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    bool IsInGame() override { return true; }
+    void LocalPlayerEnter() override;
+    void OnEventUserStatus(GamePlayer* player) override;
+    void DeletePlayer(GamePlayer* player) override { (void)player; }
+    bool StartRecord(datastream& stream) override;
+    void ExitGame() override;
+    void playInGameMusic() override;
+
+    // --- what the view shows (tests and the headless driver) ---
+    engine::Node* tableRoot() const { return root_.get(); }
+    engine::Node* seatNode(int view) const { return view >= 0 && view < kSeats ? seats_[view].root : nullptr; }
+    engine::Node* resultPanel() const { return result_.get(); }
+    engine::Node* roomEndPanel() const { return roomEnd_.get(); }
+    engine::Node* choicePanel() const { return tips_; }
+    const std::vector<engine::Node*>& choiceRows() const { return choiceRows_; }
+    engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
+    uint16_t chairOfView(int view) const { return model_->chairOfView(view); }
+    // The widget a player would click now: a result's button, ready, hint then play, a reading,
+    // pass, the hand cards of a lead; null while nothing waits on the player.
+    engine::Node* NextPressNode();
+
+    const char* typeName() const override { return "WBGDYGameScene"; }
+
+private:
+    struct SeatNodes {
+        engine::Node* root = nullptr;
+        engine::Node* out = nullptr;
+        engine::Node* hand = nullptr;
+        float handX = 0;
+    };
+
+    void onMessage(uint16_t sub, const void* data, int size);
+    void drawSeat(int view);
+    void drawButtons();
+    void drawChoice();
+    void drawCards(engine::Node* row, const Cards& shown, float anchor, bool small) const;
+    void tip(const char* name);
+    void playTypeSound(const OutCard& play, const Cards& shown);
+    void pressPlay();
+    void pressPass();
+    void pressHint();
+    void pressStart();
+    void showResult();
+    void removeResult();
+    void showRoomEnd();
+    void tickClocks();
+    // The replay.
+    void recordPlayPause();
+    void recordStep();
+    void recordExit();
+    void recordTimer();
+
+    std::unique_ptr<GDYTableModel> model_;
+    engine::RefPtr<engine::Node> root_;
+    std::array<SeatNodes, kSeats> seats_{};
+    engine::Node* tips_ = nullptr;
+    std::vector<engine::Node*> choiceRows_;
+    engine::RefPtr<engine::Node> result_;
+    engine::RefPtr<engine::Node> roomEnd_;
+    bool resultLook_ = true;  // what the look button does next on this panel: show the table
+    bool lastHand_ = false, roomEnded_ = false;
+    std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
+    std::vector<SeatAtRoomEnd> roomEndSeats_;
+    CMD_GF_Private_Room_Info room_{};
+    bool haveRoom_ = false;
+    // The headless player: what a lead taps, and a play the table did not take since the last message.
+    Cards leadTarget_;
+    bool stuck_ = false;
+    // The replay.
+    std::optional<ReplayRecord> record_;
+    std::size_t recordStep_ = 0;
+    bool recordPlaying_ = false;
+    ReplaySpeed speed_;
+};
+
+// Registers the gandengyan table for kind 226; false when the registry refused it.
+bool RegisterGandengyanTable();
+
+}  // namespace WBGDY

@@ -1,0 +1,418 @@
+// The gandengyan table booted in the client: a room of kind 226 is entered through the game manager,
+// the stand-in dealer's records reach the scene as the connection delivers them, and whole hands are
+// played with the table's own buttons, hand cards and choice rows, clicked through the engine's touch
+// dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/gandengyan/view/WBGDYGameScene.h"
+#include "games/tables/GameTables.h"
+#include "kit/records/datastream.h"
+#include "kit/server/GV.h"
+#include "servers/game/gandengyan/GDYDealer.h"
+#include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
+
+namespace qxtest {
+namespace {
+
+using engine::SceneLookups;
+using standin::gdy::GDYDealer;
+using WBGDY::WBGDYGameScene;
+
+// A seated player as the kit hands it over.
+class User : public IUserItem {
+public:
+    User(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.dwGameID = id + 1000;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        std::snprintf(info_.szNickName, sizeof info_.szNickName, "player%u", unsigned(chair));
+    }
+    std::string GetNickName() const override { return info_.szNickName; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwGameID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return info_.wTableID; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return 0; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// The link with five seated players; a ready marks the local one ready.
+struct SeatedLink : FakeLink {
+    std::vector<std::unique_ptr<User>> users;
+    uint16_t local = 0;
+    IUserItem* meUserItem() const override { return users.empty() ? nullptr : users[local].get(); }
+    IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
+    bool sendReady() override
+    {
+        if (!users.empty()) users[local]->info_.cbUserStatus = kit::US_READY;
+        return FakeLink::sendReady();
+    }
+    void setStatus(uint8_t s) { users[local]->info_.cbUserStatus = s; }
+};
+
+class GandengyanTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        WBGDYGameScene::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(WBGDYGameScene::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    WBGDYGameScene* enter(uint32_t rule, uint16_t local = 0)
+    {
+        GV::init(226, 5, 0, "GDY");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<WBGDYGameScene*>(QX::QXGameManager::Instance()->EnterGame(226, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        local_ = local;
+        link.local = local;
+        for (uint16_t c = 0; c < 5; ++c) link.users.push_back(std::make_unique<User>(20000 + c, c));
+        table->OnEventUserEnter(link.users[local].get(), false);
+        table->SetLocalChair(local);
+        CMD_GF_Private_Room_Info info;
+        info.bGameRuleIdex = rule;
+        info.dwRoomNum = 226001;
+        info.dwPlayCout = 0;
+        info.dwPlayTotal = 8;
+        info.kTotalScore.assign(5, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(WBGDYGameScene* table, GDYDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::gdy::kAll || o.chair == local_)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+
+    // One hand: the local chair clicks what the table offers, the robots answer for the others.
+    void playHand(WBGDYGameScene* table, GDYDealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
+    {
+        link.setStatus(kit::US_PLAYING);
+        deliver(table, dealer);
+        int refused = 0;
+        bool shot = midShot.empty();
+        for (int i = 0; i < 5000 && !dealer.over(); ++i) {
+            if (until && dealer.waiting() == local_ && until()) return;
+            if (dealer.waiting() == local_) {
+                engine::Node* press = table->NextPressNode();
+                ASSERT_NE(press, nullptr) << "play " << table->model().showPlay();
+                const std::string name = press->getName();
+                ASSERT_TRUE(click(press)) << name;
+                ++presses[name.rfind("Choice", 0) == 0 ? "Choice" : name];
+            } else {
+                const uint16_t c = dealer.waiting();
+                auto move = dealer.RobotMove(c);
+                ASSERT_TRUE(move);
+                ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+            }
+            for (const auto& s : link.sent)
+                if (s.main == GameBase::kMainGame) refused += !dealer.OnClient(local_, s.sub, s.bytes.data(), s.bytes.size());
+            link.sent.clear();
+            deliver(table, dealer);
+            checkSeats(table, dealer);
+            if (HasFatalFailure()) return;
+            if (!shot && dealer.deckLeft() < 25 && !table->model().seat(0).shown.empty()) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over());
+        EXPECT_LE(refused, 3);
+        link.setStatus(kit::US_SIT);
+        table->Refresh();
+    }
+
+    // Each seat shows what the dealer holds: the own hand, the counts, the deck and the multiple.
+    void checkSeats(WBGDYGameScene* table, const GDYDealer& dealer)
+    {
+        if (dealer.over()) return;
+        EXPECT_EQ(table->handCards().size(), dealer.hand(local_).size());
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_sheng"), std::to_string(dealer.deckLeft()));
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), std::to_string(dealer.multiple()));
+        for (int v = 0; v < 5; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            engine::Node* seat = table->seatNode(v);
+            EXPECT_EQ(textOf(SceneLookups::child(seat, "Image_card"), "AtlasLabel_num"),
+                      std::to_string(dealer.hand(chair).size()));
+            EXPECT_EQ(shownWithAncestors(SceneLookups::child(seat, "Image_clock")), chair == dealer.waiting());
+        }
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_GDY_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    SeatedLink link;
+    uint16_t local_ = 0;
+    std::map<std::string, int> presses;
+};
+
+TEST_F(GandengyanTable, WholeHandsArePlayedWithTheTablesOwnButtons)
+{
+    WBGDYGameScene* table = enter(0x04);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "40/50");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_jushu"), "1/8");
+    for (uint16_t hand = 1; hand <= 8; ++hand) {
+        SCOPED_TRACE(hand);
+        GDYDealer dealer(0x04, 2000 + hand);
+        dealer.Start(uint16_t(hand % 5));
+        playHand(table, dealer, hand == 1 ? "gdy-mid-hand.png" : "");
+        if (HasFatalFailure()) return;
+        ASSERT_NE(table->resultPanel(), nullptr);
+        ASSERT_TRUE(table->resultPanel()->isVisible());
+        const auto& scores = dealer.scores();
+        EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), int64_t{0}), 0);
+        if (hand == 1) screenshot("gdy-hand-result.png");
+        // The losers' cards lie on their seats behind the panel.
+        for (int v = 1; v < 5; ++v) {
+            engine::Node* other = SceneLookups::child(SceneLookups::child(table->seatNode(v), "Node_handcard"), "Other");
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(other->getChildren().size(), dealer.hand(table->chairOfView(v)).size());
+        }
+        ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_start"));
+        ASSERT_TRUE(click(table->NextPressNode()));
+        EXPECT_FALSE(table->resultPanel()->isVisible());
+        const int readies = link.readies;
+        ASSERT_EQ(table->NextPressNode(), table->visibleButton("Button_start"));
+        ASSERT_TRUE(click(table->NextPressNode()));
+        EXPECT_EQ(link.readies, readies + 1);
+    }
+    for (const char* name : {"Touch", "Button_tishi", "Button_chupai", "Button_buchu"}) EXPECT_GT(presses[name], 0) << name;
+}
+
+TEST_F(GandengyanTable, WildCardsThatReadTwoWaysAskThePlayerWhichAndThePickGoesOut)
+{
+    WBGDYGameScene* table = enter(0, 1);
+    ASSERT_NE(table, nullptr);
+    WBGDY::CMD_S_GameStart g{};
+    g.wCurrentUser = 1;
+    const uint8_t hand[] = {0x03, 0x13, 0x05, 0x09, 0x2A};
+    std::copy(std::begin(hand), std::end(hand), g.cbCardData);
+    g.cbCardCount = 5;
+    g.cbLeftCount = 29;
+    for (auto& c : g.cbHandCount) c = 5;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &g, int(sizeof g));
+    EXPECT_TRUE(table->visibleButton("Button_chupai"));
+    EXPECT_FALSE(table->visibleButton("Button_buchu"));
+    EXPECT_FALSE(table->visibleButton("Button_tishi"));
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_sheng"), "29");
+    table->selectCards({0x03, 0x13, 0x05});
+    ASSERT_TRUE(click(table->visibleButton("Button_chupai")));
+    EXPECT_TRUE(link.sent.empty());
+    ASSERT_TRUE(shownWithAncestors(table->choicePanel()));
+    const auto rows = table->choiceRows();
+    ASSERT_EQ(rows.size(), table->model().readings().size());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(table->choicePanel()->getContentSize().height, 100.0f * float((rows.size() + 1) / 2));
+    // Each row shows the cards as they would lie: the wild 3s marked with the value they stand for.
+    for (engine::Node* row : rows) EXPECT_NE(SceneLookups::descendant(row, "Mark_3"), nullptr);
+    screenshot("gdy-choice.png");
+    const std::size_t pick = rows.size() - 1;
+    const auto values = table->model().readings()[pick];
+    ASSERT_TRUE(click(rows[pick]));
+    ASSERT_EQ(link.sent.size(), 1u);
+    const auto& b = link.sent[0].bytes;
+    ASSERT_EQ(b.size(), WBGDY::kOutCommandSize);
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 28, b.begin() + 31), values);
+    EXPECT_FALSE(shownWithAncestors(table->choicePanel()));
+    // A play that forms nothing shows the tip and sends nothing; the tip goes after three seconds.
+    link.sent.clear();
+    table->selectCards({0x09, 0x2A});
+    ASSERT_TRUE(click(table->visibleButton("Button_chupai")));
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(table->visibleButton("Image_chutishi"));
+    seconds(WBGDYGameScene::kTipSeconds + 0.5);
+    EXPECT_FALSE(table->visibleButton("Image_chutishi"));
+}
+
+// What a reconnect must bring back: the own hand, the counts, the last play, the multiple, the turn.
+struct TableView {
+    std::vector<uint8_t> hand;
+    std::vector<std::string> texts;
+    std::vector<bool> marks;
+    bool operator==(const TableView&) const = default;
+};
+
+TableView viewOf(WBGDYGameScene* table)
+{
+    TableView v;
+    v.hand = table->model().hand();
+    for (const char* t : {"Text_beishu", "Text_sheng"}) v.texts.push_back(textOf(table->tableRoot(), t));
+    for (int s = 0; s < 5; ++s) {
+        engine::Node* seat = table->seatNode(s);
+        v.texts.push_back(textOf(SceneLookups::child(seat, "Image_card"), "AtlasLabel_num"));
+        v.texts.push_back(std::to_string(SceneLookups::child(seat, "card")->getChildren().size()));
+        v.marks.push_back(shownWithAncestors(SceneLookups::child(seat, "Image_clock")));
+    }
+    for (const char* b : {"Button_chupai", "Button_buchu", "Button_tishi"}) v.marks.push_back(table->visibleButton(b) != nullptr);
+    return v;
+}
+
+TEST_F(GandengyanTable, ASnapshotRestoresTheSameTableMidHand)
+{
+    WBGDYGameScene* table = enter(0x40);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->visibleButton("Image_gameType"));
+    GDYDealer dealer(0x40, 91);
+    dealer.Start(3);
+    // Until the local player must answer a play of someone else's.
+    playHand(table, dealer, {}, [&] { return dealer.turnChair() != standin::gdy::kNobody && dealer.turnChair() != 0; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    const TableView before = viewOf(table);
+    EXPECT_TRUE(table->visibleButton("Button_buchu"));
+    auto snap = dealer.PlaySnapshot(0);
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    EXPECT_EQ(viewOf(table), before);
+    screenshot("gdy-restored.png");
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+TEST_F(GandengyanTable, TheLookButtonTogglesEachPanelOnItsOwn)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    for (int hand = 0; hand < 2; ++hand) {
+        GDYDealer dealer(0, 500 + hand);
+        dealer.Start(0);
+        playHand(table, dealer);
+        ASSERT_FALSE(HasFatalFailure());
+        engine::Node* bg = SceneLookups::child(table->resultPanel(), "Image_bg");
+        ASSERT_TRUE(shownWithAncestors(bg));
+        // The first press of every new panel shows the table.
+        ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_look")));
+        EXPECT_FALSE(bg->isVisible());
+        if (hand == 1) break;
+        ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_look")));
+        EXPECT_TRUE(bg->isVisible());
+        ASSERT_TRUE(click(table->NextPressNode()));
+        ASSERT_TRUE(click(table->NextPressNode()));
+    }
+}
+
+TEST_F(GandengyanTable, TheRoomEndShowsEveryChairsTotal)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 226001;
+    info.dwPlayCout = 8;
+    info.dwPlayTotal = 8;
+    info.bStartGame = 1;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_jushu"), "8/8");
+    GDYDealer dealer(0, 42);
+    dealer.Start(0);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {-4, 10, -6};  // shorter than the chairs: the others show no total
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_FALSE(table->roomEndShown());
+    ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_da"));
+    ASSERT_TRUE(click(table->NextPressNode()));
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    EXPECT_EQ(textOf(table->roomEndPanel(), "Text_roomid"), "226001");
+    EXPECT_EQ(textOf(SceneLookups::descendant(table->roomEndPanel(), "user_1"), "Text_fen"), "+10");
+    EXPECT_EQ(textOf(SceneLookups::descendant(table->roomEndPanel(), "user_4"), "Text_fen"), "");
+    screenshot("gdy-room-end.png");
+}
+
+TEST_F(GandengyanTable, ARecordedHandPlaysBackToItsEnd)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    GDYDealer dealer(0x08, 77);
+    dealer.Start(1);
+    for (int i = 0; i < 5000 && !dealer.over(); ++i) {
+        const uint16_t c = dealer.waiting();
+        auto move = dealer.RobotMove(c);
+        ASSERT_TRUE(move);
+        ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+    }
+    std::vector<standin::RecordedPlayer> players;
+    for (uint32_t c = 0; c < 5; ++c) players.push_back({0, "p" + std::to_string(c)});
+    auto bytes = dealer.ReplayBytes(players);
+    datastream s(bytes.data(), int(bytes.size()));
+    // The viewer (user id 0 when no record screen is open) is the first player.
+    ASSERT_TRUE(table->StartRecord(s));
+    engine::Node* panel = SceneLookups::child(table->tableRoot(), "Panel_RecordButton");
+    ASSERT_TRUE(shownWithAncestors(panel));
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_sheng"), "29");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "80/100");
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_forward")));
+    seconds(4, 1.0);
+    screenshot("gdy-replay.png");
+    seconds(400, 1.0);
+    EXPECT_EQ(textOf(panel, "Text_Percentage"), "100%");
+    for (int v = 0; v < 5; ++v)
+        EXPECT_EQ(table->model().handOf(table->chairOfView(v)).size(), dealer.hand(table->chairOfView(v)).size());
+    ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_exit")));
+    EXPECT_FALSE(panel->isVisible());
+    // A stream it cannot trust is refused.
+    bytes[0] = 9;
+    datastream bad(bytes.data(), int(bytes.size()));
+    EXPECT_FALSE(table->StartRecord(bad));
+}
+
+}  // namespace
+}  // namespace qxtest
