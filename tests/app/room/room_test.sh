@@ -16,6 +16,7 @@ kind=${3:?the game kind}
 # leave button and whether its table replays.
 exit_button=QXMJButton_GameExit
 replays=1
+replay_names=""
 case $kind in
   360) chairs=4 tab=1 picks=() ;;
   365) chairs=3 tab=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
@@ -26,6 +27,10 @@ case $kind in
   361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
   211) chairs=3 tab=9 exit_button=Button_GameExit replays=0
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
+  226) chairs=5 tab=10 exit_button=Button_fan
+       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_4)
+       # Its replay plays from the start; its controls by their own names.
+       replay_names='s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -53,7 +58,7 @@ JSON
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
   if [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
   else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
-    sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" |
+    sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" | sed "$replay_names" |
     if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \

@@ -17,7 +17,7 @@ bool RegisterGandengyanTable()
     };
     e.roomEndShown = [](engine::Node* n) {
         auto* t = dynamic_cast<WBGDYGameScene*>(n);
-        return t && t->isPrivateEndNodeVisible();
+        return t && t->roomEndShown();
     };
     e.nextPress = [](engine::Node* n) -> engine::Node* {
         auto* t = dynamic_cast<WBGDYGameScene*>(n);

@@ -17,6 +17,7 @@
 #include "kit/records/datastream.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
+#include "kit/util/GbkText.h"
 
 namespace WBGDY {
 
@@ -321,7 +322,7 @@ void WBGDYGameScene::drawSeat(int view)
     const bool inHand = playing || model_->lastEnd().has_value();
     s.root->setVisible(chair < kSeats && (p != nullptr || replayPlayer || (inHand && seat.count > 0)));
     if (!s.root->isVisible()) return;
-    std::string name = p ? p->GetNickName() : replayPlayer ? record_->players[chair].nickname : std::string();
+    std::string name = p ? p->GetNickName() : replayPlayer ? utility::a_u8(record_->players[chair].nickname) : std::string();
     putText(s.root, "Text_nickname", name);
     // Totals from the room's first list, bounded by both lists' lengths and the seats.
     const std::size_t totals = std::min({room_.kIntValue0.size(), room_.kTotalScore.size(), std::size_t(kSeats)});
