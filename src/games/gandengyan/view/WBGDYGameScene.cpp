@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "kit/util/ScriptData.h"
 #include "games/gandengyan/sound/WBGDYSoundPaths.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GameRecords.h"
@@ -148,6 +150,7 @@ void WBGDYGameScene::HideAll()
     if (root_) root_->setVisible(false);
     removeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
+    removeDismiss();
 }
 
 void WBGDYGameScene::SetLocalChair(uint16_t chair)
@@ -249,6 +252,7 @@ void WBGDYGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 void WBGDYGameScene::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
+    removeDismiss();
     roomEndInfo_ = *info;
     roomEnded_ = true;
     roomEndSeats_ = seatsAtRoomEnd(kSeats, room_.kUserID);
@@ -588,6 +592,84 @@ void WBGDYGameScene::showRoomEnd()
         show(row, "fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
     }
     show(root_.get(), "Button_start", false);
+}
+
+void WBGDYGameScene::removeDismiss()
+{
+    unschedule("GDY dismiss");
+    if (dismiss_) dismiss_->removeFromParent();
+    dismiss_.reset();
+}
+
+void WBGDYGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (!info) return;
+    const bool wasHidden = !dismiss_ || !dismiss_->isVisible();
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        addChild(dismiss_.get(), 55);
+        dismiss_->setVisible(false);
+        onClick(dismiss_.get(), "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->sendJieSuan(0);
+        });
+        onClick(dismiss_.get(), "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    // Counts past the record's lists are cut to them; chairs past the seats name nobody.
+    const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
+    if (seated < 2 || agree == 0) {
+        removeDismiss();
+        return;
+    }
+    if (wasHidden) {
+        dismissSeconds_ = static_cast<int>(std::min<uint32_t>(info->dwSecondsLeft, 3600));
+        putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+        schedule(
+            [this](float) {
+                if (dismissSeconds_ > 0) --dismissSeconds_;
+                if (dismiss_) putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+            },
+            "GDY dismiss", 1.0f);
+    }
+    dismiss_->setVisible(true);
+    std::array<bool, kSeats> listed{};
+    int row = 0;
+    const uint16_t self = model_->localChair();
+    bool voted = false;
+    auto put = [&](uint16_t chair, const std::string& state, engine::Color4B colour) {
+        if (chair >= kSeats || listed[chair] || row >= kSeats) return;
+        listed[chair] = true;
+        const GamePlayer* p = getPlayerByChairID(chair);
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(row)).c_str(), p ? p->GetNickName() : std::string());
+        if (auto* t = SceneLookups::descendant<Text>(dismiss_.get(), "DissPrivateState" + std::to_string(row))) {
+            t->setString(state);
+            t->setTextColor(colour);
+        }
+        ++row;
+    };
+    const engine::Color4B green{9, 249, 9, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255};
+    for (uint32_t i = 0; i < agree; ++i) {
+        const uint32_t c = info->dwAgreeChair[i];
+        if (c < kSeats && uint16_t(c) == self) voted = true;
+        if (c < kSeats) put(uint16_t(c), utility::getScriptString("yes_for_private_dismiss"), green);
+    }
+    for (uint32_t i = 0; i < refuse; ++i) {
+        const uint32_t c = info->dwRefuseChair[i];
+        if (c < kSeats && uint16_t(c) == self) voted = true;
+        if (c < kSeats) put(uint16_t(c), utility::getScriptString("no_for_private_dismiss"), red);
+    }
+    for (uint16_t c = 0; c < kSeats; ++c)
+        if (getPlayerByChairID(c)) put(c, utility::getScriptString("wait_for_private_dismiss"), white);
+    for (int r = row; r < kSeats; ++r) {
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(r)).c_str(), "");
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(r)).c_str(), "");
+    }
+    show(dismiss_.get(), "btn_panel", !voted);
+    if (Node* timer = SceneLookups::descendant(dismiss_.get(), "timer_bg")) timer->setPositionY(voted ? -110.0f : -74.0f);
 }
 
 void WBGDYGameScene::ExitGame()

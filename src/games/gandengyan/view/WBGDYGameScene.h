@@ -27,6 +27,7 @@ public:
     static constexpr const char* kTableFile = "GameGDY/GameScene.csb";
     static constexpr const char* kResultFile = "GameGDY/GameXiaoJie.csb";
     static constexpr const char* kRoomEndFile = "GameGDY/GameDajieSuan.csb";
+    static constexpr const char* kDismissFile = "GameGDY/PrivateDismissPlaneGDY.csb";
     static constexpr uint32_t kSoundFamily = 4;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kTipSeconds = 3.0f;
@@ -48,6 +49,7 @@ public:
     bool OnEventSceneMessage(void* data, int size) override;
     void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
     void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
     bool IsInGame() override { return true; }
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
@@ -61,6 +63,7 @@ public:
     engine::Node* seatNode(int view) const { return view >= 0 && view < kSeats ? seats_[view].root : nullptr; }
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
     engine::Node* choicePanel() const { return tips_; }
     const std::vector<engine::Node*>& choiceRows() const { return choiceRows_; }
     engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
@@ -93,6 +96,7 @@ private:
     void showResult();
     void removeResult();
     void showRoomEnd();
+    void removeDismiss();
     void tickClocks();
     // The replay.
     void recordPlayPause();
@@ -107,6 +111,8 @@ private:
     std::vector<engine::Node*> choiceRows_;
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
+    engine::RefPtr<engine::Node> dismiss_;
+    int dismissSeconds_ = 0;
     bool resultLook_ = true;  // what the look button does next on this panel: show the table
     bool lastHand_ = false, roomEnded_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;

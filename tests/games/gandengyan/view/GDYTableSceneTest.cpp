@@ -25,6 +25,7 @@
 #include "games/tables/GameTables.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GV.h"
+#include "kit/util/ScriptData.h"
 #include "servers/game/gandengyan/GDYDealer.h"
 #include "tests/Main/ClientFixture.h"
 #include "tests/support/TableTestKit.h"
@@ -412,6 +413,52 @@ TEST_F(GandengyanTable, ARecordedHandPlaysBackToItsEnd)
     bytes[0] = 9;
     datastream bad(bytes.data(), int(bytes.size()));
     EXPECT_FALSE(table->StartRecord(bad));
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info info{};
+    info.dwAgreeCount = 2;
+    info.dwAgreeChair[0] = 3;
+    info.dwAgreeChair[1] = 1;
+    info.dwRefuseCount = 1;
+    info.dwRefuseChair[0] = 4;
+    info.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&info);
+    engine::Node* panel = table->dismissPanel();
+    ASSERT_TRUE(shownWithAncestors(panel));
+    const char* names[] = {"player3", "player1", "player4", "player0", "player2"};
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(textOf(panel, "DissPrivateName" + std::to_string(r)), names[r]) << r;
+    EXPECT_EQ(textOf(panel, "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
+    EXPECT_EQ(textOf(panel, "DissPrivateState2"), utility::getScriptString("no_for_private_dismiss"));
+    EXPECT_EQ(textOf(panel, "DissPrivateState4"), utility::getScriptString("wait_for_private_dismiss"));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "60");
+    seconds(3, 1.0);
+    EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "57");
+    screenshot("gdy-dismiss.png");
+    // The local player (chair 0) has voted: no buttons. Counts past the lists and chairs past the
+    // seats are cut away.
+    info.dwAgreeCount = 4000000000u;
+    for (auto& c : info.dwAgreeChair) c = 9;
+    info.dwAgreeChair[0] = 0;
+    info.dwRefuseCount = 7;
+    table->OnSocketSubPrivateDismissInfo(&info);
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    EXPECT_EQ(textOf(panel, "DissPrivateName0"), "player0");
+    EXPECT_EQ(textOf(panel, "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
+    // Nobody agrees any more: the vote is over.
+    info.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&info);
+    EXPECT_EQ(table->dismissPanel(), nullptr);
 }
 
 }  // namespace
