@@ -20,6 +20,7 @@
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
 #include "kit/util/GbkText.h"
+#include "kit/util/TextUtil.h"
 
 namespace WBGDY {
 
@@ -300,7 +301,10 @@ void WBGDYGameScene::drawCards(Node* row, const Cards& shown, float anchor, bool
     Cards faces;
     std::vector<int> marks;  // 1 a 3 standing for a value, 2 a joker
     for (uint8_t c : sorted(shown, outKey)) {
-        faces.push_back(c >= 0x60 ? uint8_t(c - 0x10) : c);
+        const uint8_t face = c >= 0x60 ? uint8_t(c - 0x10) : c;
+        // Only bytes a card picture exists for: a value the server made up shows nothing.
+        if (!Logic::IsValidCard(face) && !(face >= 0x53 && face <= 0x5F)) continue;
+        faces.push_back(face);
         marks.push_back(c >= 0x60 ? 2 : c >= 0x50 ? 1 : 0);
     }
     drawRow(row, faces, anchor, small ? 22.0f : 30.0f);
@@ -327,7 +331,7 @@ void WBGDYGameScene::drawSeat(int view)
     s.root->setVisible(chair < kSeats && (p != nullptr || replayPlayer || (inHand && seat.count > 0)));
     if (!s.root->isVisible()) return;
     std::string name = p ? p->GetNickName() : replayPlayer ? utility::a_u8(record_->players[chair].nickname) : std::string();
-    putText(s.root, "Text_nickname", name);
+    putText(s.root, "Text_nickname", utility::TruncationName(name, 8, 4));
     // Totals from the room's first list, bounded by both lists' lengths and the seats.
     const std::size_t totals = std::min({room_.kIntValue0.size(), room_.kTotalScore.size(), std::size_t(kSeats)});
     int64_t total = 0;
@@ -585,7 +589,7 @@ void WBGDYGameScene::showRoomEnd()
         if (!row) continue;
         const SeatAtRoomEnd who = c < roomEndSeats_.size() ? roomEndSeats_[c] : SeatAtRoomEnd{};
         row->setVisible(who.userId != 0 || !who.name.empty());
-        putText(row, "Text_nickname", who.name);
+        putText(row, "Text_nickname", utility::TruncationName(who.name, 8, 5));
         putText(row, "Text_id", who.userId ? std::to_string(who.userId) : std::string());
         // Only the totals the record holds; a short list leaves the rest empty.
         putText(row, "Text_fen", c < totals.size() ? signedScore(int32_t(uint32_t(totals[c] & 0xFFFFFFFF))) : std::string());
