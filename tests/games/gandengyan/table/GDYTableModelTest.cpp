@@ -428,3 +428,43 @@ TEST(GDYReplay, TheSpeedIsKeptInTenthsSoItNeverDrifts)
 
 }  // namespace
 }  // namespace WBGDY
+
+#include "games/gandengyan/table/JipaiqiTally.h"
+
+namespace WBGDY {
+namespace {
+
+TEST(JipaiqiTally, CountsFallAsCardsAreSeenAndOnlyDropsAreChanges)
+{
+    JipaiqiTally t;
+    t.initNumber();
+    EXPECT_EQ(t.shown(0), 8);
+    EXPECT_EQ(t.shown(13), 2);
+    EXPECT_EQ(t.shownPoint(0), 2);
+    // A one-deck table: the whole deck, then the own hand.
+    t.setAllCardCount(CGDYGameLogic::m_cbCardData, CGDYGameLogic::kDeckCount);
+    EXPECT_EQ(t.shown(0), 4);
+    EXPECT_EQ(t.shown(14), 1);
+    EXPECT_EQ(t.shownPoint(JipaiqiTally::pointIndex(0x25)), 1);
+    const uint8_t own[] = {0x05, 0x15, 0x4E};
+    t.setDeleteCard(own, 3);
+    EXPECT_EQ(t.shown(4), 2);
+    EXPECT_EQ(t.actual(13), 0);
+    // A play of two 5s (one more than what is still out) and a stray byte: the count stops at what
+    // the cards say, the stray counts nowhere.
+    const uint8_t play[] = {0x25, 0x35, 0x00, 0x99};
+    const auto changes = t.setDeleteOutCard(play, 4);
+    EXPECT_EQ(t.shown(4), 0);
+    EXPECT_EQ(t.played(4), 2);
+    ASSERT_EQ(changes.size(), 3u);  // the value 5, the 5 of hearts, the 5 of spades
+    EXPECT_FALSE(changes[0].point);
+    EXPECT_EQ(changes[0].before, 2);
+    EXPECT_EQ(changes[0].after, 0);
+    // A value whose shown count is already at or below the true one changes nothing.
+    EXPECT_TRUE(t.setDeleteOutCard(nullptr, 0).empty());
+    EXPECT_EQ(JipaiqiTally::valueIndex(0x3F), -1);
+    EXPECT_EQ(JipaiqiTally::pointIndex(0x4F), -1);
+}
+
+}  // namespace
+}  // namespace WBGDY

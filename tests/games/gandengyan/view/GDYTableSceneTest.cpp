@@ -463,3 +463,43 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
 
 }  // namespace
 }  // namespace qxtest
+
+#include "games/gandengyan/view/WBGDYJipaiqi.h"
+
+namespace qxtest {
+namespace {
+
+TEST_F(GandengyanTable, TheCardCounterCountsRollsADropAndSwapsItsPages)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    auto counter = WBGDY::WBGDYJipaiqi::create();
+    ASSERT_NE(counter, nullptr);
+    counter->setPosition(360, 560);
+    table->addChild(counter.get(), 70);
+    engine::Node* root = counter->getCsbJipaiqiNode();
+    engine::Node* values = SceneLookups::child(SceneLookups::child(root, "Panel_Gundong"), "Panel_Card");
+    EXPECT_EQ(textOf(values, "Text_0"), "8");
+    counter->setAllCardCount(WBGDY::CGDYGameLogic::m_cbCardData, WBGDY::CGDYGameLogic::kDeckCount);
+    EXPECT_EQ(textOf(values, "Text_4"), "4");
+    counter->getPanelWidget()->setVisible(true);
+    const uint8_t play[] = {0x05, 0x15, 0x25, 0x35};
+    counter->setDeleteOutCard(play, 4);
+    // The 5s are gone: the count hides and a rolling cell plays over it, then goes.
+    auto* five = SceneLookups::child(values, "Text_4");
+    EXPECT_FALSE(five->isVisible());
+    EXPECT_NE(values->getChildByName("Panel_Gundong"), nullptr);
+    screenshot("gdy-counter.png");
+    seconds(1.5);
+    EXPECT_EQ(values->getChildByName("Panel_Gundong"), nullptr);
+    EXPECT_FALSE(five->isVisible());
+    // A click rolls the other page into view.
+    ASSERT_EQ(counter->shownPage(), values);
+    ASSERT_TRUE(click(counter->getPanelWidget()));
+    seconds(1.5, 0.016);
+    EXPECT_NE(counter->shownPage(), values);
+    EXPECT_FLOAT_EQ(counter->shownPage()->getPositionY(), 2.0f);
+}
+
+}  // namespace
+}  // namespace qxtest
