@@ -31,7 +31,6 @@ using Logic = CGDYGameLogic;
 
 namespace {
 
-const char* const kPlayButtons[] = {"Button_chupai", "Button_buchu", "Button_tishi"};
 constexpr const char* kWildMark = "GameGDY/images/mainScene/num3.png";
 constexpr const char* kJokerMark = "GameGDY/images/mainScene/num16.png";
 
