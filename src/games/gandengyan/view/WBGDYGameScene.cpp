@@ -100,6 +100,15 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     onClick(root_.get(), "Button_tishi", [this] { pressHint(); });
     onClick(root_.get(), "Button_start", [this] { pressStart(); });
     onClick(root_.get(), "Button_reconnect", [this] { RefreshGame(); });
+    // The system menu folds out under its button (a worded button: it does not turn over).
+    onClick(root_.get(), "Button_down", [this] {
+        if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menu->setVisible(!menu->isVisible());
+    });
+    onClick(root_.get(), "Button_set", [this] {
+        show(root_.get(), "Image_system", false);
+        QX::GameScreens::get().setPlayerState(2);
+        QX::GameScreens::get().showSettings();
+    });
     // A touch on the choice panel outside its rows closes it.
     onClick(root_.get(), "Image_tips", [this] {
         model_->CloseChoice();
