@@ -503,3 +503,33 @@ TEST_F(GandengyanTable, TheCardCounterCountsRollsADropAndSwapsItsPages)
 
 }  // namespace
 }  // namespace qxtest
+
+#include "kit/records/CMD_Frame.h"
+
+namespace qxtest {
+namespace {
+
+// Talk the table does not expect: an emoji naming a frame that does not exist, a phrase without its
+// separator, a talk from a chair past the seats. Nothing breaks and the table plays on.
+TEST_F(GandengyanTable, TalkNamingNoFrameOrNoSeatChangesNothing)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const struct {
+        uint8_t type, chair;
+        const char* text;
+    } talks[] = {{3, 1, "no_such_frame.png"}, {2, 2, "no separator"}, {1, 9, "hello"}, {3, 5, "EE1.png"}};
+    for (const auto& t : talks) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(t.type, t.chair, t.text));
+        std::vector<uint8_t> body(bytes.begin(), bytes.end());
+        table->RevTalk(body.data(), int(body.size()));
+    }
+    GDYDealer dealer(0, 5);
+    dealer.Start(0);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
