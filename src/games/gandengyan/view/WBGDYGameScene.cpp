@@ -14,6 +14,10 @@
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
+#include "framework/web/WebSettings.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "engine/render/ScreenCapture.h"
+#include "games/gandengyan/table/GDYInvite.h"
 #include "kit/util/ScriptData.h"
 #include "games/gandengyan/sound/WBGDYSoundPaths.h"
 #include "kit/records/datastream.h"
@@ -124,6 +128,12 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     });
     onClick(record, "Button_exit", [this] { recordExit(); });
     onClick(record, "Button_replay", [] {});
+    onClick(root_.get(), "Button_weixin", [this] {
+        SoundFun::Instance()->playButtonEffect();
+        if (share_) share_->setVisible(true);
+    });
+    ScriptData::Instance()->loadStrings(kStringsFile);
+    LoadSharePanel();
     // The one-second clock of the acting seat.
     schedule([this](float) { tickClocks(); }, "WBGDYPlayer", 1.0f);
 }
@@ -521,6 +531,9 @@ void WBGDYGameScene::showResult()
     addChild(result_.get(), 50);
     resultLook_ = true;
     Node* bg = SceneLookups::child(result_.get(), "Image_bg");
+    onClick(result_.get(), "Button_share", [this] {
+        if (share_) share_->setVisible(true);
+    });
     onClick(result_.get(), "Button_start", [this] {
         result_->setVisible(false);
         Refresh();
@@ -586,7 +599,9 @@ void WBGDYGameScene::showRoomEnd()
             lastHand_ = false;
             ExitGame();
         });
-        onClick(roomEnd_.get(), "Button_share", [] {});
+        onClick(roomEnd_.get(), "Button_share", [this] {
+            if (share_) share_->setVisible(true);
+        });
     }
     roomEnd_->setVisible(true);
     putText(roomEnd_.get(), "Text_roomid", std::to_string(room_.dwRoomNum));
@@ -604,6 +619,38 @@ void WBGDYGameScene::showRoomEnd()
         show(row, "fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
     }
     show(root_.get(), "Button_start", false);
+}
+
+void WBGDYGameScene::LoadSharePanel()
+{
+    if (share_) return;
+    share_ = engine::SceneReader::instance().load(kShareFile);
+    share_->setPosition(640, 360);
+    share_->setVisible(false);
+    addChild(share_.get(), 65);
+    onClick(share_.get(), "Button_exit", [this] { share_->setVisible(false); });
+    onClick(share_.get(), "Button_haoyou", [this] { share(0); });
+    onClick(share_.get(), "Button_xianliao", [this] { share(1); });
+}
+
+// Over a result the table is shared as a picture; otherwise the room as an invitation.
+void WBGDYGameScene::share(int channel)
+{
+    share_->setVisible(false);
+    const bool resultUp = (result_ && result_->isVisible()) || roomEndShown();
+    if (resultUp) {
+        const std::string file = channel == 1 ? "screenshot_XL.png" : "screenshot.png";
+        engine::captureScreen(
+            [](bool ok, const std::string& path) {
+                if (ok) MissionWeiXin::Instance()->shareScreenWeiXin(path, 0);
+            },
+            file);
+        return;
+    }
+    const Invite i = MakeInvite(utility::getScriptString("GDYWeiXinSharTitle"), utility::getScriptString("GDYPrivateTxt1"),
+                                room_.bGameRuleIdex, room_.cbByte0, room_.dwRoomNum, UserInfo::Instance()->getUserID(),
+                                QX::WebSettings::baseUrl());
+    MissionWeiXin::Instance()->shareUrlWeiXin(i.link, i.title, i.text, 0, channel);
 }
 
 void WBGDYGameScene::removeDismiss()

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kResultFile = "GameGDY/GameXiaoJie.csb";
     static constexpr const char* kRoomEndFile = "GameGDY/GameDajieSuan.csb";
     static constexpr const char* kDismissFile = "GameGDY/PrivateDismissPlaneGDY.csb";
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
+    static constexpr const char* kStringsFile = "GameGDY/xml/QXScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 4;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kTipSeconds = 3.0f;
@@ -64,6 +66,7 @@ public:
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* dismissPanel() const { return dismiss_.get(); }
+    engine::Node* getShareNode() const { return share_.get(); }
     engine::Node* choicePanel() const { return tips_; }
     const std::vector<engine::Node*>& choiceRows() const { return choiceRows_; }
     engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
@@ -97,6 +100,8 @@ private:
     void removeResult();
     void showRoomEnd();
     void removeDismiss();
+    void LoadSharePanel();
+    void share(int channel);
     void tickClocks();
     // The replay.
     void recordPlayPause();
@@ -112,6 +117,7 @@ private:
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> share_;
     int dismissSeconds_ = 0;
     bool resultLook_ = true;  // what the look button does next on this panel: show the table
     bool lastHand_ = false, roomEnded_ = false;

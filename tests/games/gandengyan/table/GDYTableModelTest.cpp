@@ -468,3 +468,31 @@ TEST(JipaiqiTally, CountsFallAsCardsAreSeenAndOnlyDropsAreChanges)
 
 }  // namespace
 }  // namespace WBGDY
+
+#include "games/gandengyan/table/GDYInvite.h"
+
+namespace WBGDY {
+namespace {
+
+TEST(GDYInvite, TitleTextAndLinkFollowTheRoom)
+{
+    const struct {
+        uint32_t rule;
+        uint8_t hands;
+        const char *title, *text;
+    } cases[] = {
+        {0x04, 1, "room 123456 of 16", "cap 2"},
+        {0x02 | 0x08, 0, "room 123456 of 8", "cap 3"},
+        {0x02, 0, "room 123456 of 8", "cap 1"},
+        {0x40, 0, "room 123456 of 8", "cap 3"},  // no cap bit: the highest cap, never a bare "#"
+    };
+    for (const auto& c : cases) {
+        const Invite i = MakeInvite("room # of #", "cap #", c.rule, c.hands, 123456, 10001, "http://h");
+        EXPECT_EQ(i.title, c.title);
+        EXPECT_EQ(i.text, c.text);
+        EXPECT_EQ(i.link, "http://h/mycenterusers/Download.aspx?roomid=123456&UserID=10001");
+    }
+}
+
+}  // namespace
+}  // namespace WBGDY

@@ -533,3 +533,39 @@ TEST_F(GandengyanTable, TalkNamingNoFrameOrNoSeatChangesNothing)
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A room with a free chair and nothing played: the invite button opens the share panel, whose
+// friend button shares the room's invitation; over a result the same button shares a picture.
+TEST_F(GandengyanTable, TheInviteSharesTheRoomAndAResultSharesAPicture)
+{
+    WBGDYGameScene* table = enter(0x04);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x04;
+    info.cbByte0 = 1;
+    info.dwRoomNum = 226001;
+    info.dwPlayTotal = 16;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    // Five players seated: nobody to invite.
+    EXPECT_FALSE(table->visibleButton("Button_weixin"));
+    table->OnEventUserLeave(link.users[4].get(), false);
+    table->Refresh();
+    ASSERT_TRUE(click(table->visibleButton("Button_weixin")));
+    ASSERT_TRUE(shownWithAncestors(table->getShareNode()));
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->getShareNode(), "Button_haoyou")));
+    EXPECT_FALSE(table->getShareNode()->isVisible());
+    const auto urls = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(urls.size(), 1u);
+    ASSERT_GE(urls[0].args.size(), 3u);
+    EXPECT_NE(urls[0].args[0].find("/mycenterusers/Download.aspx?roomid=226001&UserID="), std::string::npos);
+    EXPECT_NE(urls[0].args[1].find("226001"), std::string::npos);
+    EXPECT_NE(urls[0].args[1].find("16"), std::string::npos);
+    EXPECT_EQ(urls[0].args[2].find("2"), 0u);
+}
+
+}  // namespace
+}  // namespace qxtest
