@@ -8,6 +8,8 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
+#include "engine/core/InstantActions.h"
+#include "engine/core/IntervalActions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -212,6 +214,7 @@ void WBGDYGameScene::onMessage(uint16_t sub, const void* data, int size)
         const OutCard& o = model_->lastPlay();
         if (o.player == model_->localChair()) clearSelection();
         playTypeSound(o, model_->seat(o.player).shown);
+        typeAnimation(o.type, o.player);
         if (o.player != kNoChair && model_->seat(o.player).warning && model_->seat(o.player).count == 1)
             playEffect(WBGDYSoundPaths::effectPath("jingbao.mp3"));
     } else if (sub == SUB_S_PASS_CARD) {
@@ -243,6 +246,28 @@ void WBGDYGameScene::playTypeSound(const OutCard& play, const Cards& shown)
     case Logic::CT_WANG_BOMB: playEffect(WBGDYSoundPaths::voicePath("King_Bomb")); break;
     default: break;
     }
+}
+
+void WBGDYGameScene::typeAnimation(uint8_t type, uint16_t chair)
+{
+    const char* word = type == Logic::CT_SINGLE_LINK                                   ? "顺子"
+                       : type == Logic::CT_DOUBLE_LINK || type == Logic::CT_THREE_LINK ? "连对"
+                       : type == Logic::CT_RUAN_BOMB || type == Logic::CT_BOMB         ? "炸弹"
+                       : type == Logic::CT_WANG_BOMB                                   ? "王炸"
+                                                                                       : nullptr;
+    const int view = model_->viewOfChair(chair);
+    if (!word || view < 0 || !seats_[view].out) return;
+    Node* seat = seats_[view].root;
+    if (Node* old = seat->getChildByName("Action_type")) old->removeFromParent();
+    auto text = Text::create(word, "", 44);
+    text->setName("Action_type");
+    text->setTextColor({255, 214, 90, 255});
+    text->setPosition(seats_[view].out->getPositionX(), seats_[view].out->getPositionY() + 70);
+    text->setScale(0.5f);
+    seat->addChild(text.get(), 20);
+    Node* t = text.get();
+    text->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.0f), engine::DelayTime::create(1.0f),
+                                              engine::CallFunc::create([t] { t->removeFromParent(); })}));
 }
 
 bool WBGDYGameScene::OnEventSceneMessage(void* data, int size)
@@ -817,6 +842,7 @@ void WBGDYGameScene::recordStep()
             OutCard o;
             o.type = st.type;
             playTypeSound(o, model_->seat(st.player).shown);
+            typeAnimation(st.type, st.player);
         } else if (st.kind == 2) {
             playEffect(WBGDYSoundPaths::passPath(1));
         }

@@ -92,6 +92,8 @@ private:
     void drawCards(engine::Node* row, const Cards& shown, float anchor, bool small) const;
     void tip(const char* name);
     void playTypeSound(const OutCard& play, const Cards& shown);
+    // A run, a run of pairs or threes, a bomb or the king bomb names itself over the seat's cards.
+    void typeAnimation(uint8_t type, uint16_t chair);
     void pressPlay();
     void pressPass();
     void pressHint();

@@ -569,3 +569,33 @@ TEST_F(GandengyanTable, TheInviteSharesTheRoomAndAResultSharesAPicture)
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+TEST_F(GandengyanTable, AKingBombNamesItselfOverTheSeatForAMoment)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    WBGDY::CMD_S_OutCard o{};
+    o.cbCardCount = 2;
+    o.wOutCardUser = 1;
+    o.wCurrentUser = 2;
+    o.cbCardData[0] = 0x4E;
+    o.cbCardData[1] = 0x4F;
+    o.cbChangeCard[0] = 0x4E;
+    o.cbChangeCard[1] = 0x4F;
+    o.lMultiple = 2;
+    o.cbCardType = WBGDY::CGDYGameLogic::CT_WANG_BOMB;
+    for (auto& c : o.cbHandCount) c = 3;
+    table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
+    ASSERT_NE(seat->getChildByName("Action_type"), nullptr);
+    EXPECT_EQ(textOf(seat, "Action_type"), "王炸");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "2");
+    seconds(2.0);
+    EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+}
+
+}  // namespace
+}  // namespace qxtest
