@@ -2,6 +2,7 @@
 
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
+#include "games/zipai/view/DayeZipaiGameScence.h"
 
 namespace QX {
 
@@ -10,6 +11,8 @@ bool registerGameTables()
     bool ok = true;
     ok = QXMJ::RegisterMahjongTables() && ok;
     ok = DDZ::RegisterDoudizhuTable() && ok;
+    ok = PaoHuZi::RegisterPaoHuZiTable() && ok;
+    ok = DayeZipai::RegisterDayeZipaiTable() && ok;
     return ok;
 }
 
