@@ -590,7 +590,9 @@ void QXPaoHuZiGameScence::drawSeat(int view)
     const uint16_t chair = chairOfView(view);
     const bool playing = replay_ || model_->gameState() != GameState::Free;
     GamePlayer* p = replay_ ? nullptr : getPlayerByChairID(chair);
-    s.root->setVisible(p != nullptr || replay_ != nullptr);
+    // The weaves and played cards of a seat show during a deal even while its player is away.
+    s.root->setVisible(p != nullptr || playing);
+    if (s.player) s.player->setVisible(p != nullptr || replay_ != nullptr);
     if (s.player) {
         std::string name;
         if (replay_ && chair < replay_->data().players.size()) name = utility::a_u8(replay_->data().players[chair].name);

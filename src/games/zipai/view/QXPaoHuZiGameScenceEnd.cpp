@@ -606,19 +606,21 @@ void QXPaoHuZiGameScence::drawReplayHands()
         if (!s.replayHand) {
             s.replayHand = Node::create();
             s.replayHand->setName("card_panel");
-            s.replayHand->setPosition(v == 1 ? Vec2(880, 300) : Vec2(420, 470));
+            s.replayHand->setPosition(v == 1 ? Vec2(1030, 700) : Vec2(250, 700));
             s.root->addChild(s.replayHand.get(), 10);
         }
         s.replayHand->removeAllChildren();
         const auto columns = HandColumns(replay_->hand(chairOfView(v)));
-        const float step = 38;
-        const float x0 = v == 1 ? -step * static_cast<float>(columns.size()) : 0;
+        // Small and in the top band, clear of the seats' weaves and the centre cards.
+        const float step = 30;
+        const float x0 = v == 1 ? -step * static_cast<float>(columns.size()) + step : 0;
         for (std::size_t c = 0; c < columns.size(); ++c)
             for (int r = 0; r < 4; ++r) {
                 const uint8_t card = columns[c][static_cast<std::size_t>(r)];
                 if (!card) continue;
                 auto bg = ImageView::create(ZipaiCardRules::getsmallCardBgPath1(look_.skin()));
-                bg->setPosition(x0 + step * static_cast<float>(c), -42.0f * static_cast<float>(r));
+                bg->setPosition(x0 + step * static_cast<float>(c), -30.0f * static_cast<float>(r));
+                bg->setScale(0.7f);
                 auto face = ImageView::create(ZipaiCardRules::getCardPath(look_.skin(), false, card));
                 face->setPosition(bg->getContentSize().width / 2, bg->getContentSize().height / 2);
                 bg->addChild(face.get());

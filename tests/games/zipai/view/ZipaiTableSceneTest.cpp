@@ -1,0 +1,340 @@
+// The zipai tables booted in the client: a room of kind 415 (and 417) is entered through the game
+// manager, the stand-in dealer's records reach the scene as the connection delivers them, and whole
+// deals are played with the table's own widgets: hand cards dragged above the play line, the offer
+// buttons and the chi strips clicked, all through the engine's touch dispatch. The view is checked
+// by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/tables/GameTables.h"
+#include "games/zipai/view/DayeZipaiGameScence.h"
+#include "games/zipai/view/QXPaoHuZiGameScence.h"
+#include "kit/server/GV.h"
+#include "servers/game/zipai/ZipaiDealer.h"
+#include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
+
+namespace qxtest {
+namespace {
+
+using engine::Node;
+using engine::SceneLookups;
+using PaoHuZi::QXPaoHuZiGameScence;
+using standin::zipai::ZipaiDealer;
+
+class ZipaiTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        QXPaoHuZiGameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(QXPaoHuZiGameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    QXPaoHuZiGameScence* enter(uint16_t kind)
+    {
+        GV::init(kind, 3, 0, kind == 415 ? "Paohuzi" : "dayezipai");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<QXPaoHuZiGameScence*>(QX::QXGameManager::Instance()->EnterGame(kind, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        table->SetLocalChair(0);
+        CMD_GF_Private_Room_Info info;
+        info.dwRoomNum = 415417;
+        info.dwPlayCout = 1;
+        info.dwPlayTotal = 8;
+        info.kTotalScore.assign(3, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(QXPaoHuZiGameScence* table, ZipaiDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::zipai::kAllChairs || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+
+    void forward(ZipaiDealer& dealer)
+    {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) {
+                refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+                if (s.sub == 2 && s.bytes.size() == 5 && s.bytes[4] == 8 && s.bytes[1] > 0) ++presses["chi with bi"];
+            }
+        link.sent.clear();
+    }
+
+    // One turn of the deal: the local player presses or drags what the table offers, else a robot moves.
+    // False when nothing could move.
+    bool step(QXPaoHuZiGameScence* table, ZipaiDealer& dealer)
+    {
+        const auto waiting = dealer.Waiting();
+        const bool mine = std::find(waiting.begin(), waiting.end(), uint16_t{0}) != waiting.end();
+        bool moved = false;
+        if (mine) {
+            Node* press = table->NextPressNode();
+            engine::Vec2 from, to;
+            // Now and then the offer is let go, so the pass is played too.
+            if (press && (press->getName() == "Button_peng" || press->getName() == "Button_chi") && ++offers % 4 == 0)
+                if (Node* guo = table->visibleButton("Button_guo")) press = guo;
+            if (press) {
+                const std::string name = press->getName();
+                EXPECT_TRUE(click(press)) << name;
+                ++presses[name];
+                moved = true;
+            } else if (table->NextDrag(from, to)) {
+                input().injectTouchBegan(0, from);
+                input().injectTouchMoved(0, to);
+                input().injectTouchEnded(0, to);
+                ++presses["drag"];
+                moved = true;
+            } else {
+                seconds(0.3);  // the continue command of a turn without a play
+                moved = !link.sent.empty();
+            }
+        } else if (!waiting.empty()) {
+            auto move = dealer.RobotMove(waiting.front());
+            if (!move) return false;
+            EXPECT_TRUE(dealer.OnClient(waiting.front(), move->first, move->second.data(), move->second.size()));
+            moved = true;
+        }
+        forward(dealer);
+        deliver(table, dealer);
+        return moved;
+    }
+
+    // The table shows what the dealer holds: the local hand, every seat's weaves and played cards.
+    void checkTable(QXPaoHuZiGameScence* table, const ZipaiDealer& dealer)
+    {
+        if (dealer.over()) return;
+        const auto& hand = table->model().hand();
+        EXPECT_TRUE(std::equal(hand.begin(), hand.end(), dealer.hand(0).begin()));
+        int shown = 0;
+        std::array<int, 20> byIndex{};
+        for (int c = 0; c < PaoHuZi::kColumns; ++c)
+            for (int r = 0; r < PaoHuZi::kRows; ++r)
+                if (Node* cell = table->handCell(c, r); cell && cell->isVisible()) {
+                    ++shown;
+                    ++byIndex[ZipaiDealer::Index(uint8_t(cell->getTag()))];
+                }
+        EXPECT_EQ(shown, std::accumulate(hand.begin(), hand.end(), 0));
+        EXPECT_TRUE(std::equal(byIndex.begin(), byIndex.end(), hand.begin()));
+        for (int v = 0; v < 3; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            EXPECT_EQ(table->model().seat(chair).weaves.size(), dealer.weaves(chair).size()) << "view " << v;
+            EXPECT_EQ(table->model().seat(chair).played, dealer.played(chair)) << "view " << v;
+            Node* eat = SceneLookups::childByPath(table->seatNode(v), "eat_card/Panel_send_card");
+            int cells = 0;
+            for (const auto& n : eat->getChildren()) cells += n->isVisible();
+            int cards = 0;
+            for (const auto& w : dealer.weaves(chair)) cards += w.cardCount;
+            EXPECT_EQ(cells, cards) << "view " << v;
+        }
+        EXPECT_EQ(table->model().wallLeft(), dealer.wallLeft());
+    }
+
+    void playDeal(QXPaoHuZiGameScence* table, ZipaiDealer& dealer, const std::string& midShot = {})
+    {
+        deliver(table, dealer);
+        bool shot = midShot.empty();
+        int idle = 0;
+        for (int i = 0; i < 4000 && !dealer.over() && idle < 20; ++i) {
+            idle = step(table, dealer) ? 0 : idle + 1;
+            checkTable(table, dealer);
+            if (HasFatalFailure()) return;
+            if (!shot && dealer.wallLeft() < 25 && table->model().CanPlay()) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over()) << "stuck, waiting on " << (dealer.Waiting().empty() ? -1 : dealer.Waiting().front());
+        EXPECT_EQ(refused, 0);
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_ZIPAI_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        seconds(1.0);  // the words and flights of the last move settle
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    std::map<std::string, int> presses;
+    int refused = 0;
+    int offers = 0;
+};
+
+TEST_F(ZipaiTable, WholeDealsArePlayedWithTheTablesOwnDragAndButtons)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->typeName(), "QXPaoHuZiGameScence");
+    int results = 0;
+    for (uint16_t deal = 1; deal <= 8; ++deal) {
+        SCOPED_TRACE(deal);
+        ZipaiDealer dealer(415, 4150 + deal);
+        dealer.Start(uint16_t(deal % 3));
+        playDeal(table, dealer, deal == 1 ? "zipai-mid-deal.png" : "");
+        if (HasFatalFailure()) return;
+        // The hu or the draw shows first; the result follows.
+        EXPECT_EQ(table->NextPressNode(), nullptr);
+        seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+        ASSERT_NE(table->resultPanel(), nullptr);
+        ASSERT_TRUE(table->resultPanel()->isVisible());
+        const auto& scores = dealer.scores();
+        EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), int64_t{0}), 0);
+        static constexpr int kRowView[3] = {1, 0, 2};
+        for (int row = 0; row < 3; ++row) {
+            Node* line = SceneLookups::descendant(table->resultPanel(), "Panel_player_" + std::to_string(row));
+            const int64_t s = scores[table->chairOfView(kRowView[row])];
+            EXPECT_EQ(textOf(line, "Text_feng"), (s > 0 ? "+" : "") + std::to_string(s));
+        }
+        Node* eat = SceneLookups::descendant(table->resultPanel(), "Panel_eat");
+        if (dealer.winner() != standin::zipai::kNobody) {
+            ++results;
+            // The winner's weaves on the table lead his columns.
+            const auto& weaves = dealer.weaves(dealer.winner());
+            for (std::size_t c = 0; c < weaves.size() && c < 7; ++c)
+                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(eat, "Panel_card_" + std::to_string(c))));
+        }
+        if (deal == 1 || (dealer.winner() != standin::zipai::kNobody && results == 1)) screenshot("zipai-round-result.png");
+        const int readies = link.readies;
+        Node* again = table->NextPressNode();
+        ASSERT_EQ(again, SceneLookups::descendant(table->resultPanel(), "Button_again"));
+        ASSERT_TRUE(click(again));
+        EXPECT_EQ(link.readies, readies + 1);
+        EXPECT_FALSE(table->resultPanel()->isVisible());
+    }
+    for (const char* name : {"drag", "Button_guo"}) EXPECT_GT(presses[name], 0) << name;
+    EXPECT_GT(presses["Button_peng"] + presses["Button_chi"], 0);
+    for (const auto& [name, n] : presses) std::printf("press %s: %d\n", name.c_str(), n);
+}
+
+TEST_F(ZipaiTable, ADayeRoomRunsOnItsOwnTable)
+{
+    QXPaoHuZiGameScence* huangshi = enter(415);
+    ASSERT_NE(huangshi, nullptr);
+    auto* daye = dynamic_cast<DayeZipai::DayeZipaiGameScence*>(enter(417));
+    ASSERT_NE(daye, nullptr);
+    EXPECT_NE(static_cast<QXPaoHuZiGameScence*>(daye), huangshi);
+    EXPECT_STREQ(daye->typeName(), "DayeZipaiGameScence");
+    ZipaiDealer dealer(417, 4171);
+    dealer.Start(0);
+    playDeal(daye, dealer);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(daye->resultPanel() && daye->resultPanel()->isVisible());
+    // The Huangshi table saw nothing of it.
+    EXPECT_EQ(huangshi->model().gameState(), PaoHuZi::GameState::Free);
+    EXPECT_EQ(huangshi->resultPanel(), nullptr);
+}
+
+TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4242);
+    dealer.Start(1);
+    deliver(table, dealer);
+    for (int i = 0; i < 4000 && !dealer.over(); ++i) {
+        if (dealer.wallLeft() < 30 && table->model().CanPlay()) break;
+        step(table, dealer);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_FALSE(dealer.over());
+    ASSERT_TRUE(table->model().CanPlay());
+    std::array<std::vector<PaoHuZi::tagWeaveItem>, 3> weaves;
+    std::array<std::vector<uint8_t>, 3> played;
+    for (uint16_t c = 0; c < 3; ++c) weaves[c] = table->model().seat(c).weaves, played[c] = table->model().seat(c).played;
+    const auto hand = table->model().hand();
+    const int wall = table->model().wallLeft();
+    screenshot("zipai-before-reconnect.png");
+
+    // The link drops; the table comes back to the free scene, then the play snapshot.
+    table->OnEventSceneMessage(nullptr, 0);
+    EXPECT_EQ(table->model().gameState(), PaoHuZi::GameState::Free);
+    auto snap = dealer.PlaySnapshot(0);
+    ASSERT_EQ(snap.size(), 320u);
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    screenshot("zipai-after-reconnect.png");
+    EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->model().wallLeft(), wall);
+    for (uint16_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(table->model().seat(c).weaves.size(), weaves[c].size());
+        for (std::size_t k = 0; k < weaves[c].size() && k < table->model().seat(c).weaves.size(); ++k)
+            EXPECT_TRUE(table->model().seat(c).weaves[k] == weaves[c][k]);
+        EXPECT_EQ(table->model().seat(c).played, played[c]);
+    }
+    EXPECT_TRUE(table->model().CanPlay());
+    checkTable(table, dealer);
+    // And the deal plays on to its end from there.
+    playDeal(table, dealer);
+}
+
+TEST_F(ZipaiTable, RecordsNamingNoSeatOrCountingPastTheirArraysChangeNothing)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 99);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto hand = table->model().hand();
+    // A peng of chair 7.
+    uint8_t peng[3] = {7, 0, 3};
+    table->OnEventGameMessage(104, peng, 3);
+    // A ti record counting 200 ti.
+    uint8_t ti[17] = {2, 0};
+    ti[2] = 5;
+    ti[16] = 200;
+    table->OnEventGameMessage(101, ti, 17);
+    EXPECT_LE(table->model().seat(2).weaves.size(), 14u);
+    EXPECT_EQ(table->model().hand(), hand);
+    for (uint16_t c = 0; c < 2; ++c) EXPECT_TRUE(table->model().seat(c).weaves.empty());
+    // A snapshot whose hand counts 255 of every card holds at most 21, four of a card.
+    auto snap = dealer.PlaySnapshot(0);
+    std::fill(snap.begin() + 145, snap.begin() + 165, uint8_t{255});
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    int shown = 0;
+    for (int c = 0; c < PaoHuZi::kColumns; ++c)
+        for (int r = 0; r < PaoHuZi::kRows; ++r) shown += table->handCell(c, r)->isVisible();
+    const auto& h = table->model().hand();
+    EXPECT_LE(std::accumulate(h.begin(), h.end(), 0), 21);
+    EXPECT_EQ(shown, std::accumulate(h.begin(), h.end(), 0));
+    EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](uint8_t n) { return n <= 4; }));
+}
+
+}  // namespace
+}  // namespace qxtest
