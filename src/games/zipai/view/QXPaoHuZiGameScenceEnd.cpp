@@ -379,8 +379,12 @@ void QXPaoHuZiGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     // The counts bound the lists the record has room for; chairs past the seats are no seat's.
     const uint32_t agree = std::min(info.dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
     const uint32_t refuse = std::min(info.dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
-    int present = 0;
+    // Who sits at the table: the room's seats as the room information lists them, else the players
+    // the connection reported.
+    int present = 0, listed = 0;
     for (uint16_t c = 0; c < kChairs; ++c) present += getPlayerByChairID(c) != nullptr;
+    for (std::size_t c = 0; c < room_.kUserID.size() && c < static_cast<std::size_t>(kChairs); ++c) listed += room_.kUserID[c] != 0;
+    present = std::max(present, listed);
     if (present < kChairs || agree == 0) {
         scheduleOnce([this](float) { if (dismiss_) dismiss_->setVisible(false); }, "zipai dismiss", 1.5f);
         return;

@@ -5,6 +5,7 @@
 // by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -23,6 +25,7 @@
 #include "games/zipai/view/DayeZipaiGameScence.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
 #include "kit/server/GV.h"
+#include "kit/util/ScriptData.h"
 #include "servers/game/zipai/ZipaiDealer.h"
 #include "tests/Main/ClientFixture.h"
 #include "tests/support/TableTestKit.h"
@@ -334,6 +337,156 @@ TEST_F(ZipaiTable, RecordsNamingNoSeatOrCountingPastTheirArraysChangeNothing)
     EXPECT_LE(std::accumulate(h.begin(), h.end(), 0), 21);
     EXPECT_EQ(shown, std::accumulate(h.begin(), h.end(), 0));
     EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](uint8_t n) { return n <= 4; }));
+}
+
+
+// The room's last round: its result first, then the room result behind its button; the table stays a
+// game (a link lost meanwhile comes back) until the room result shows.
+TEST_F(ZipaiTable, TheRoomResultFollowsTheLastRoundWithTotalsCountersAndBigWinners)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 415417;
+    info.dwPlayCout = 8;
+    info.dwPlayTotal = 8;
+    info.dwCreateUserID = 10001;
+    info.kTotalScore.assign(3, 0.0);
+    table->OnSocketSubPrivateRoomInfo(&info);
+    ZipaiDealer dealer(415, 7);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    EXPECT_TRUE(table->IsInGame());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {5, 5, -10};
+    end.cbPlayerFlag.assign(24, 0);
+    end.cbPlayerFlag[0] = 12;
+    end.cbPlayerFlag[1] = 3;
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+    EXPECT_FALSE(table->IsInGame());
+    ASSERT_TRUE(click(table->NextPressNode()));
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    // Blocks by view 1, 0, 2: chairs 2, 0, 1.
+    Node* page = SceneLookups::child(table->roomEndPanel(), "Panel_DaJieSuanNode");
+    auto block = [&](int b) { return SceneLookups::child(page, "Panel_player_" + std::to_string(b)); };
+    EXPECT_EQ(textOf(block(1), "Text_hu_count"), "x12");
+    EXPECT_EQ(textOf(block(1), "Text_mo_count"), "x3");
+    EXPECT_EQ(textOf(block(1), "total_feng1"), "+5");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(1), "total_feng1")));
+    EXPECT_EQ(textOf(block(0), "total_feng2"), "-10");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(block(0), "Image_bigwin")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(1), "Image_bigwin")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(2), "Image_bigwin")));
+    EXPECT_EQ(textOf(page, "Text_jv_shu"), "8/8");
+    // A record whose lists are shorter than the seats counts the missing entries as 0.
+    CMD_GF_Private_End_Info cut;
+    cut.lPlayerWinLose = {3};
+    table->OnSocketSubPrivateEnd(&cut);
+    EXPECT_EQ(textOf(block(2), "total_feng2"), "0");
+    EXPECT_EQ(textOf(block(2), "Text_hu_count"), "x0");
+    EXPECT_EQ(textOf(block(1), "total_feng1"), "+3");
+    // A close from the framework keeps the room result on screen; its own button leaves.
+    table->CloseGameClient();
+    EXPECT_TRUE(table->roomEndShown());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->roomEndPanel(), "Button_backHome")));
+    EXPECT_FALSE(table->roomEndShown());
+}
+
+TEST_F(ZipaiTable, ADismissVoteShowsEverySeatsAnswerAndKeepsTheWayBackToTheRoom)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwPlayCout = 1;
+    info.dwPlayTotal = 8;
+    info.kUserID = {10001, 2, 3};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    UserInfo::Instance()->setPrivateInGameServerID(7);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwRefuseCount = 1;
+    vote.dwRefuseChair[0] = 2;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), utility::getScriptString("no_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState2"), utility::getScriptString("wait_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    // The own chair has answered: no buttons. Counts past the arrays and chairs past the seats change nothing.
+    vote.dwAgreeCount = 5000;
+    vote.dwAgreeChair[1] = 0;
+    vote.dwAgreeChair[2] = 7;
+    vote.dwRefuseCount = 5000;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "btn_panel")));
+    // A vote nobody agrees to any more closes the panel shortly after.
+    vote.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    seconds(1.6);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    // The votes alone never forget the server that holds the room.
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
+}
+
+// The hu animation follows the winner chair, never the scores: a winner with a 0-score chair before
+// him still gets his hu.
+TEST_F(ZipaiTable, TheRoundEndShowsTheWinnersHuWhateverTheScoresOrder)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 3);
+    dealer.Start(0);
+    deliver(table, dealer);
+    std::vector<uint8_t> end(230, 0);
+    end[1] = 2;  // winner chair 2
+    const int64_t scores[3] = {-10, 0, 10};
+    std::memcpy(end.data() + 13, scores, sizeof scores);
+    table->OnEventGameMessage(110, end.data(), int(end.size()));
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    Node* hu = top->getChildByName("hu");
+    ASSERT_NE(hu, nullptr);
+    EXPECT_EQ(top->getChildByName("huang"), nullptr);
+    EXPECT_EQ(hu->getPosition(), engine::Vec2(880, 469));  // chair 2 sits in view 1 of chair 0
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+// A play the server never answers gives the hand back with the network tip within the heartbeat window.
+TEST_F(ZipaiTable, AnUnansweredPlayUnlocksTheHandWithTheNetworkTip)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4242);
+    dealer.Start(0);
+    deliver(table, dealer);
+    for (int i = 0; i < 200 && !table->model().CanPlay(); ++i) step(table, dealer);
+    ASSERT_TRUE(table->model().CanPlay());
+    engine::Vec2 from, to;
+    ASSERT_TRUE(table->NextDrag(from, to));
+    const auto hand = table->model().hand();
+    input().injectTouchBegan(0, from);
+    input().injectTouchMoved(0, to);
+    input().injectTouchEnded(0, to);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, 1);
+    link.sent.clear();
+    EXPECT_TRUE(table->model().playPending());
+    EXPECT_FALSE(table->ccTouchBegan(from));
+    seconds(PaoHuZi::PaoHuZiTableModel::kPlayAnswerWindow + 0.5);
+    EXPECT_FALSE(table->model().playPending());
+    EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_TRUE(table->ccTouchBegan(from));
+    table->ccTouchCancelled();
 }
 
 }  // namespace
