@@ -546,6 +546,10 @@ void QXPaoHuZiGameScence::setSmallCard(Node* cell, uint8_t card, bool faceDown, 
     cell->setVisible(valid);
     if (!valid) return;
     const auto skin = look_.skin();
+    // A cell that shows this card already, in this skin, is left as it is.
+    const int shown = 1 + card + (faceDown << 8) + (mark << 9) + (skin.value << 10) + (skin.foreground << 14);
+    if (cell->getTag() == shown) return;
+    cell->setTag(shown);
     loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(skin));
     loadPicture(SceneLookups::child(cell, "Image_card_va"), ZipaiCardRules::getCardPath(skin, false, card));
     show(cell, "Image_card_back", faceDown);
@@ -559,7 +563,12 @@ void QXPaoHuZiGameScence::setMiddleCard(Node* cell, uint8_t card) const
     cell->setVisible(valid);
     cell->setTag(card);
     if (!valid) return;
-    loadPicture(SceneLookups::child(cell, "Image_1"), ZipaiCardRules::getCardPath(look_.skin(), true, card));
+    Node* face = SceneLookups::child(cell, "Image_1");
+    const auto skin = look_.skin();
+    const int shown = 1 + card + (skin.value << 8);
+    if (!face || face->getTag() == shown) return;
+    face->setTag(shown);
+    loadPicture(face, ZipaiCardRules::getCardPath(skin, true, card));
 }
 
 void QXPaoHuZiGameScence::setBigBigCard(Node* node, uint8_t value, bool own) const
