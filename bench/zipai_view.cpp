@@ -138,6 +138,7 @@ void BM_ZipaiViewFrameMidDeal(benchmark::State& state)
     m.table->setVisible(true);
     m.rt->frame(1.0 / 60);
     for (auto _ : state) {
+        m.rt->renderer().invalidate();
         m.rt->renderer().drawTree(*m.rt->engine().getRunningScene());
         benchmark::ClobberMemory();
     }
@@ -154,6 +155,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
     m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
     m.rt->frame(1.0 / 60);
     for (auto _ : state) {
+        m.rt->renderer().invalidate();
         m.rt->renderer().drawTree(*m.rt->engine().getRunningScene());
         benchmark::ClobberMemory();
     }

@@ -167,6 +167,13 @@ void QXPaoHuZiGameScence::init()
     addChild(root_.get());
     top_ = SceneLookups::child(root_.get(), "Panel_top");
     hand_ = SceneLookups::childByPath(root_.get(), "self_card_node/Panel_card_layout");
+    offer_ = SceneLookups::child(root_.get(), "hu_chi_peng_guo");
+    chibi_ = SceneLookups::child(root_.get(), "chibi_node");
+    pao_ = SceneLookups::child(root_.get(), "send_or_not_send_card");
+    line_ = SceneLookups::childByPath(root_.get(), "Panel_bg/Image_line");
+    holder_ = SceneLookups::childByPath(root_.get(), "self_card_node/will_send_card");
+    setting_ = SceneLookups::childByPath(root_.get(), "Panel_control/Panel_setting");
+    dfeng_ = SceneLookups::childByPath(root_.get(), "Panel_bg/Panel_dfeng");
     Node* panel = hand_ ? SceneLookups::child(hand_, "card_panel") : nullptr;
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r)
@@ -383,8 +390,7 @@ Node* QXPaoHuZiGameScence::visibleButton(const std::string& name) const
 
 float QXPaoHuZiGameScence::playLineY() const
 {
-    Node* line = SceneLookups::childByPath(root_.get(), "Panel_bg/Image_line");
-    return line ? line->convertToWorldSpaceAR({0, 0}).y : 380.0f;
+    return line_ ? line_->convertToWorldSpaceAR({0, 0}).y : 380.0f;
 }
 
 // --- messages ---
@@ -668,7 +674,7 @@ void QXPaoHuZiGameScence::drawHand()
             setMiddleCard(cell, playing ? grid[c][r] : 0);
             if (cell) cell->setOpacity(drag_.node && drag_.column == c && drag_.row == r ? 100 : 255);
         }
-    Node* holder = SceneLookups::childByPath(root_.get(), "self_card_node/will_send_card");
+    Node* holder = holder_;
     if (!holder) return;
     const int wall = replay_ ? 0 : model_->wallLeft();
     show(holder, "send_card_bg", playing && !replay_ && wall > 0);
@@ -703,7 +709,7 @@ void QXPaoHuZiGameScence::drawCentre()
 
 void QXPaoHuZiGameScence::drawOffer()
 {
-    Node* panel = SceneLookups::child(root_.get(), "hu_chi_peng_guo");
+    Node* panel = offer_;
     const uint8_t mask = replay_ ? 0 : model_->offerMask();
     if (panel) panel->setVisible(mask != 0);
     if (mask && panel) {
@@ -719,19 +725,18 @@ void QXPaoHuZiGameScence::drawOffer()
             if (on[i]) b->setPosition(kOfferX[slot++], kOfferY);
         }
     }
-    show(root_.get(), "chibi_node", mask != 0 && chiStage_ >= 0);
-    show(root_.get(), "send_or_not_send_card", !replay_ && model_->paoChoicePending());
-    Node* line = SceneLookups::childByPath(root_.get(), "Panel_bg/Image_line");
-    if (line) line->setVisible(drag_.node != nullptr);
+    if (chibi_) chibi_->setVisible(mask != 0 && chiStage_ >= 0);
+    if (pao_) pao_->setVisible(!replay_ && model_->paoChoicePending());
+    if (line_) line_->setVisible(drag_.node != nullptr);
 }
 
 void QXPaoHuZiGameScence::drawRoomInfo()
 {
-    Node* setting = SceneLookups::childByPath(root_.get(), "Panel_control/Panel_setting");
+    Node* setting = setting_;
     if (!setting || !haveRoom_) return;
     putText(setting, "room_num", "房号: " + std::to_string(room_.dwRoomNum));
     putText(setting, "jushu", std::to_string(room_.dwPlayCout) + "/" + std::to_string(room_.dwPlayTotal));
-    Node* dfeng = SceneLookups::childByPath(root_.get(), "Panel_bg/Panel_dfeng");
+    Node* dfeng = dfeng_;
     if (!dfeng) return;
     const bool playing = model_->gameState() != GameState::Free && !replay_;
     dfeng->setVisible(playing);
@@ -775,7 +780,7 @@ void QXPaoHuZiGameScence::closeChi()
 {
     chiStage_ = -1;
     chiPicked_ = {};
-    Node* chibi = SceneLookups::child(root_.get(), "chibi_node");
+    Node* chibi = chibi_;
     if (!chibi) return;
     chibi->setVisible(false);
     Node* strips = SceneLookups::child(chibi, "Panel_chibi");
@@ -890,7 +895,7 @@ void QXPaoHuZiGameScence::removeTouchNode()
     for (auto& column : cells_)
         for (Node* cell : column)
             if (cell) cell->setOpacity(255);
-    if (Node* line = SceneLookups::childByPath(root_.get(), "Panel_bg/Image_line")) line->setVisible(false);
+    if (line_) line_->setVisible(false);
 }
 
 bool QXPaoHuZiGameScence::ccTouchBegan(Vec2 point)

@@ -189,6 +189,14 @@ private:
     engine::RefPtr<engine::Node> root_;
     engine::Node* top_ = nullptr;
     engine::Node* hand_ = nullptr;
+    // Nodes every redraw touches, found once.
+    engine::Node* offer_ = nullptr;
+    engine::Node* chibi_ = nullptr;
+    engine::Node* pao_ = nullptr;
+    engine::Node* line_ = nullptr;
+    engine::Node* holder_ = nullptr;
+    engine::Node* setting_ = nullptr;
+    engine::Node* dfeng_ = nullptr;
     std::array<std::array<engine::Node*, 4>, 9> cells_{};
     std::array<SeatNodes, kChairs> seats_{};
     engine::RefPtr<engine::Node> centre_;
