@@ -17,7 +17,12 @@ public:
                                                    "WeiXinSharTitleDYZP",
                                                    "DayeZipaiGameScence::",
                                                    "DayeZipaiPlayer",
-                                                   &DayeZipaiGameLogic::skin};
+                                                   &DayeZipaiGameLogic::skin,
+                                                   [](int32_t n) {
+                                                       DayeZipaiGameLogic::kSkinValueTag = n;
+                                                       DayeZipaiGameLogic::kSkinForegroundTag = n;
+                                                       DayeZipaiGameLogic::kSkinBackgroundTag = n;
+                                                   }};
     DayeZipaiGameScence() : QXPaoHuZiGameScence(kLook) {}
 };
 

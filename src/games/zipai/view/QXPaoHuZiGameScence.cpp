@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <unordered_map>
 
@@ -140,7 +141,12 @@ const ZipaiTableLook kHuangshi{415,
                                "WeiXinSharTitleHSZP",
                                "QXPaoHuZiGameScence::",
                                "QXPaoHuZiPlayer",
-                               &GamePaoHuZiLogic::skin};
+                               &GamePaoHuZiLogic::skin,
+                               [](int32_t n) {
+                                   GamePaoHuZiLogic::kSkinValueTag = n;
+                                   GamePaoHuZiLogic::kSkinForegroundTag = n;
+                                   GamePaoHuZiLogic::kSkinBackgroundTag = n;
+                               }};
 }  // namespace
 
 QXPaoHuZiGameScence::QXPaoHuZiGameScence() : QXPaoHuZiGameScence(kHuangshi) {}
@@ -276,6 +282,21 @@ void QXPaoHuZiGameScence::initButtons()
         playButton();
         QX::GameScreens::get().showSettings();
     });
+    onClick(control, "Button_skin", [this, control] {
+        playButton();
+        Node* b = SceneLookups::descendant(control, "Button_skin");
+        const int next = b->getTag() + 1 > 2 ? 1 : b->getTag() + 1;
+        b->setTag(next);
+        changedForegroundSkin(next);
+    });
+    onClick(control, "Button_reconnnetGame", [this, control] {
+        if (lastRound_) return;
+        playButton();
+        auto* b = SceneLookups::descendant<engine::ui::Widget>(control, "Button_reconnnetGame");
+        b->setEnabled(false);
+        b->scheduleOnce([b](float) { b->setEnabled(true); }, "reconnect again", 2.5f);
+        RefreshGame();
+    });
     onClick(control, "Button_refresh", [this] {
         playButton();
         if (roundOver_ || replay_) return;
@@ -298,6 +319,8 @@ void QXPaoHuZiGameScence::EnterScence()
     show(root_.get(), "Panel_control", true);
     playInGameMusic();
     schedule([this](float) { tickClock(); }, look_.clockKey, 1.0f);
+    refreshPowerAndTime();
+    schedule([this](float) { refreshPowerAndTime(); }, "dianchi", 60.0f);
     // Time for the model: the continue command after a turn without a play, the unanswered play.
     schedule(
         [this](float dt) {
@@ -350,6 +373,7 @@ void QXPaoHuZiGameScence::HideAll()
     setVisible(false);
     unschedule(look_.clockKey);
     unschedule("zipai time");
+    unschedule("dianchi");
     removeTouchNode();
     closeChi();
     for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
@@ -543,6 +567,25 @@ void QXPaoHuZiGameScence::tickClock()
         if (seats_[v].clock) putText(seats_[v].clock, "timeValue", twoDigits(kTurnSeconds - clockCount_));
 }
 
+void QXPaoHuZiGameScence::refreshPowerAndTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", local.tm_hour, local.tm_min);
+    if (setting_) putText(setting_, "timerlb", buf);
+}
+
+// Every card on show takes the new skin: the cells keep which skin they show, so a redraw reloads them.
+void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
+{
+    look_.setSkin(skin);
+    if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
+    if (chiStage_ >= 0) fillChiStrip(chiStage_);
+    Refresh();
+}
+
 // --- drawing ---
 
 void QXPaoHuZiGameScence::setSmallCard(Node* cell, uint8_t card, bool faceDown, bool mark) const
@@ -571,10 +614,11 @@ void QXPaoHuZiGameScence::setMiddleCard(Node* cell, uint8_t card) const
     if (!valid) return;
     Node* face = SceneLookups::child(cell, "Image_1");
     const auto skin = look_.skin();
-    const int shown = 1 + card + (skin.value << 8);
+    const int shown = 1 + card + (skin.value << 8) + (skin.foreground << 12);
     if (!face || face->getTag() == shown) return;
     face->setTag(shown);
     loadPicture(face, ZipaiCardRules::getCardPath(skin, true, card));
+    loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getbigCardBgPath1(skin));
 }
 
 void QXPaoHuZiGameScence::setBigBigCard(Node* node, uint8_t value, bool own) const
@@ -583,6 +627,7 @@ void QXPaoHuZiGameScence::setBigBigCard(Node* node, uint8_t value, bool own) con
     const auto skin = look_.skin();
     loadPicture(SceneLookups::child(node, "Image_chick_bg"),
                 own ? "GamePaoHuZi/images/bg_self.png" : "GamePaoHuZi/images/bg_other.png");
+    loadPicture(SceneLookups::child(node, "Image_bg"), ZipaiCardRules::getbigbigCardBgPath1(skin));
     for (const char* face : {"Image_1", "Image_2"})
         loadPicture(SceneLookups::child(node, face), ZipaiCardRules::getCardPath(skin, true, value));
     node->setTag(value);

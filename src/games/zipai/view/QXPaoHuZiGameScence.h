@@ -33,6 +33,7 @@ struct ZipaiTableLook {
     const char* labelPrefix;   // of the game-message handlers' labels
     const char* clockKey;      // the seats' clock timer
     ZipaiCardRules::Skin (*skin)();
+    void (*setSkin)(int32_t);  // all three skin numbers of the table's own card rules
 };
 
 class QXPaoHuZiGameScence : public GameBase {
@@ -151,6 +152,8 @@ private:
     void voiceOf(const TableCue& c);
     void animate(int view, uint8_t kind);
     void tickClock();
+    void refreshPowerAndTime();
+    void changedForegroundSkin(int skin);
 
     void drawSeat(int view);
     void drawHand();

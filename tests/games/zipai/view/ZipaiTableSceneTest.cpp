@@ -22,6 +22,8 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/tables/GameTables.h"
+#include "games/zipai/logic/DayeZipaiGameLogic.h"
+#include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
 #include "kit/server/GV.h"
@@ -487,6 +489,28 @@ TEST_F(ZipaiTable, AnUnansweredPlayUnlocksTheHandWithTheNetworkTip)
     EXPECT_EQ(table->model().hand(), hand);
     EXPECT_TRUE(table->ccTouchBegan(from));
     table->ccTouchCancelled();
+}
+
+// The skin button alternates the card skins of its own table only.
+TEST_F(ZipaiTable, TheSkinButtonAlternatesTheTablesOwnSkins)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    enter(417);
+    table = enter(415);
+    ZipaiDealer dealer(415, 5);
+    dealer.Start(0);
+    deliver(table, dealer);
+    Node* skin = SceneLookups::descendant(table->tableRoot(), "Button_skin");
+    ASSERT_TRUE(click(skin));
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinValueTag, 2);
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinForegroundTag, 2);
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinBackgroundTag, 2);
+    EXPECT_EQ(DayeZipaiGameLogic::kSkinValueTag, 1);
+    screenshot("zipai-skin-2.png");
+    ASSERT_TRUE(click(skin));
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinValueTag, 1);
+    EXPECT_EQ(skin->getTag(), 1);
 }
 
 }  // namespace
