@@ -17,11 +17,13 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
 #include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
+#include "kit/records/CMD_Frame.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
 #include "kit/util/GbkText.h"
@@ -584,6 +586,85 @@ void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
     if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
     if (chiStage_ >= 0) fillChiStrip(chiStage_);
     Refresh();
+}
+
+namespace {
+
+// Only the files the chat panel itself sends are loaded from a talk: anything else a sender names is
+// dropped (its text still shows).
+bool isChatEmoji(const std::string& file)
+{
+    for (int i = 0; i < ChatTools::kEmojiCount; ++i)
+        if (file == ChatTools::emojiFile(i)) return true;
+    return false;
+}
+
+bool isPhraseSound(const std::string& file)
+{
+    for (int gender = 0; gender < 2; ++gender)
+        for (int k = 1; k <= 11; ++k)
+            if (file == QXPaoHuZiSoundPaths::phrasePath(gender, std::to_string(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
+{
+    if (!talk || replay_) return;
+    const int view = viewOfChair(talk->cbChairID);
+    if (view < 0 || !seats_[view].root) return;
+    const std::string text = records::TalkText(*talk);
+    switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kText: showTalkText(view, text); break;
+    case CMD_GR_C_TableTalk::kPhrase: {
+        const std::size_t colon = text.find(':');
+        const std::string sound = text.substr(0, colon);
+        if (isPhraseSound(sound)) SoundFun::Instance()->playEffect(sound);
+        else engine::log("QXPaoHuZiGameScence: phrase sound %s is not one of the chat's: not played", sound.c_str());
+        if (colon != std::string::npos) showTalkText(view, text.substr(colon + 1));
+        break;
+    }
+    case CMD_GR_C_TableTalk::kEmoji: {
+        Node* holder = SceneLookups::child(seats_[view].root, "Node_biaoqing");
+        if (!holder) return;
+        if (!isChatEmoji(text)) {
+            engine::log("QXPaoHuZiGameScence: emoji %s is not one of the chat's: dropped", text.c_str());
+            return;
+        }
+        holder->removeChildByName("imagebq");
+        auto face = ImageView::create();
+        loadPicture(face.get(), text);
+        face->setName("imagebq");
+        face->setScale(2.0f);
+        holder->addChild(face.get());
+        holder->setVisible(true);
+        holder->scheduleOnce([holder](float) {
+            holder->setVisible(false);
+            holder->removeChildByName("imagebq");
+        }, "emoji", 4.0f);
+        break;
+    }
+    default: break;
+    }
+}
+
+void QXPaoHuZiGameScence::showTalkText(int view, const std::string& text)
+{
+    Node* bubble = SceneLookups::child(seats_[view].root, "Panel_Talk");
+    if (!bubble || text.empty()) return;
+    auto* label = SceneLookups::child<Text>(bubble, "Text_1");
+    if (!label) return;
+    label->setString(text);
+    const float w = label->getContentSize().width + 20;
+    bubble->setContentSize({w, bubble->getContentSize().height});
+    if (Node* bg = SceneLookups::child(bubble, "Image_bg")) {
+        bg->setContentSize({w, bg->getContentSize().height});
+        bg->setPositionX(w / 2);
+    }
+    label->setPositionX(w / 2);
+    bubble->setVisible(true);
+    bubble->scheduleOnce([bubble](float) { bubble->setVisible(false); }, "talk", 3.6f);
 }
 
 // --- drawing ---

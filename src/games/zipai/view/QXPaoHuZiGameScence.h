@@ -83,6 +83,8 @@ public:
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
     void CloseGameClient() override;
+    // A table talk on its sender's seat: the text bubble, a quick phrase's sound and text, an emoji.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
 
     // --- the touch on the hand (world points) ---
     bool ccTouchBegan(engine::Vec2 point);
@@ -153,6 +155,7 @@ private:
     void animate(int view, uint8_t kind);
     void tickClock();
     void refreshPowerAndTime();
+    void showTalkText(int view, const std::string& text);
     void changedForegroundSkin(int skin);
 
     void drawSeat(int view);

@@ -513,5 +513,40 @@ TEST_F(ZipaiTable, TheSkinButtonAlternatesTheTablesOwnSkins)
     EXPECT_EQ(skin->getTag(), 1);
 }
 
+// A talk shows on its sender's seat; an emoji or a phrase sound that is not one of the chat panel's
+// own files is never loaded.
+TEST_F(ZipaiTable, TalkShowsOnTheSeatAndLoadsOnlyTheChatsOwnFiles)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    auto talk = [&](uint8_t type, uint8_t chair, const std::string& text) {
+        CMD_GR_C_TableTalk t{};
+        t.cbType = type;
+        t.cbChairID = chair;
+        std::memcpy(t.strString, text.data(), std::min(text.size(), sizeof t.strString - 1));
+        table->RevTalkAll(&t);
+    };
+    Node* left = table->seatNode(2);  // chair 1
+    Node* emoji = SceneLookups::child(left, "Node_biaoqing");
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "../../../etc/passwd");
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "GamePaoHuZi/images/bg_self.png");
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "liaotian/image/EE3.png");
+    EXPECT_NE(emoji->getChildByName("imagebq"), nullptr);
+    EXPECT_TRUE(emoji->isVisible());
+    seconds(4.2);
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kPhrase, 1, "/tmp/elsewhere.mp3:快点");
+    EXPECT_EQ(textOf(left, "Text_1"), "快点");
+    EXPECT_TRUE(SceneLookups::child(left, "Panel_Talk")->isVisible());
+    talk(CMD_GR_C_TableTalk::kText, 0, "你好");
+    EXPECT_EQ(textOf(table->seatNode(0), "Text_1"), "你好");
+    // A chair past the seats shows nowhere.
+    talk(CMD_GR_C_TableTalk::kText, 7, "x");
+    seconds(4.0);
+    EXPECT_FALSE(SceneLookups::child(left, "Panel_Talk")->isVisible());
+}
+
 }  // namespace
 }  // namespace qxtest
