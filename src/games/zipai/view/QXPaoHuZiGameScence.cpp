@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/JniFun.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
@@ -278,7 +279,11 @@ void QXPaoHuZiGameScence::initButtons()
         closeResult();
         sendReady();
     });
-    onClick(top_, "Button_share", [] { playButton(); });
+    onClick(top_, "Button_share", [this] {
+        playButton();
+        // The room number goes to the clipboard, for the player to hand on.
+        if (haveRoom_) QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+    });
     Node* control = SceneLookups::child(root_.get(), "Panel_control");
     onClick(control, "Button_setting", [] {
         playButton();
@@ -462,7 +467,27 @@ void QXPaoHuZiGameScence::refreshReady()
         return;
     }
     ready->setVisible(me->GetUserStatus() < kit::US_READY);
-    ready->setPositionX(640);
+    handerShareBtn();
+}
+
+// The invite button while seats are free and no deal runs; beside the ready button when both show.
+void QXPaoHuZiGameScence::handerShareBtn()
+{
+    Node* ready = top_ ? SceneLookups::child(top_, "Button_ready") : nullptr;
+    Node* share = top_ ? SceneLookups::child(top_, "Button_share") : nullptr;
+    if (!ready || !share) return;
+    int seated = 0;
+    for (uint16_t c = 0; c < kChairs; ++c) seated += getPlayerByChairID(c) != nullptr;
+    const bool free = !replay_ && model_->gameState() == GameState::Free && !roomEnded_ && !resultPending_ &&
+                      !(result_ && result_->isVisible());
+    share->setVisible(free && haveRoom_ && seated < kChairs);
+    if (ready->isVisible() && share->isVisible()) {
+        ready->setPositionX(470);
+        share->setPositionX(812);
+    } else {
+        ready->setPositionX(640);
+        share->setPositionX(640);
+    }
 }
 
 void QXPaoHuZiGameScence::afterModelChange()
@@ -721,6 +746,7 @@ void QXPaoHuZiGameScence::Refresh()
     drawCentre();
     drawOffer();
     drawRoomInfo();
+    handerShareBtn();
     if (replay_) drawReplayHands();
 }
 

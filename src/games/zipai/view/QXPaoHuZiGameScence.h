@@ -155,6 +155,7 @@ private:
     void animate(int view, uint8_t kind);
     void tickClock();
     void refreshPowerAndTime();
+    void handerShareBtn();
     void showTalkText(int view, const std::string& text);
     void changedForegroundSkin(int skin);
 

@@ -521,6 +521,15 @@ void QXPaoHuZiGameScence::NextRecordAction()
     }
     const PaoHuZiRecordStep& s = replay_->data().steps[replay_->next() - 1];
     const int view = viewOfChair(s.chair);
+    // What the seat was offered shows on it until the next step.
+    for (int v = 0; v < kChairs; ++v) {
+        Node* marks = seats_[v].root ? SceneLookups::child(seats_[v].root, "FileNode_Action") : nullptr;
+        if (!marks) continue;
+        const bool offered = s.kind == PaoHuZiRecordStep::Offer && v == view;
+        show(marks, "Image_chi", offered && (s.mask & kChiMask));
+        show(marks, "Image_peng", offered && (s.mask & ACK_PENG));
+        show(marks, "Image_hu", offered && (s.mask & ACK_CHIHU));
+    }
     if (s.kind == PaoHuZiRecordStep::Done) {
         if (s.mask & ACK_PENG) animate(view, 32);
         if (s.mask & ACK_TI) animate(view, 1);
