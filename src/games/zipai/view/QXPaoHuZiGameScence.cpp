@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/IntervalActions.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/FileUtils.h"
@@ -503,6 +504,8 @@ void QXPaoHuZiGameScence::handleCues()
         voiceOf(c);
         const int view = viewOfChair(c.chair);
         switch (c.kind) {
+        case TableCue::Kind::Turned: centreTurned_ = true; break;
+        case TableCue::Kind::Played: centreTurned_ = false; break;
         case TableCue::Kind::Ti: animate(view, 1); break;
         case TableCue::Kind::Pao: animate(view, 2); break;
         case TableCue::Kind::Peng: animate(view, 32); break;
@@ -847,6 +850,8 @@ void QXPaoHuZiGameScence::drawCentre()
     if (!card || view < 0 || !top_) {
         if (centre_) centre_->removeFromParent();
         centre_ = nullptr;
+        centreCard_ = 0;
+        centreChair_ = kInvalidChair;
         return;
     }
     if (!centre_) {
@@ -854,9 +859,27 @@ void QXPaoHuZiGameScence::drawCentre()
         centre_->setName("bigbigNode");
         top_->addChild(centre_.get(), 2513);
     }
-    centre_->setPosition(replay_ ? kSeatCardReplay[view] : kSeatCardLive[view]);
-    centre_->setScale(view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f);
+    const Vec2 at = replay_ ? kSeatCardReplay[view] : kSeatCardLive[view];
+    const float scale = view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f;
     setBigBigCard(centre_.get(), card, view == 0);
+    if (card == centreCard_ && chair == centreChair_) return;
+    centreCard_ = card;
+    centreChair_ = chair;
+    centre_->stopAllActions();
+    // A card turned from the wall comes from the wall; one played by another seat from that seat.
+    static constexpr Vec2 kPlayedFrom[kChairs] = {{615, 200}, {1207, 648}, {64, 648}};
+    if (centreTurned_) {
+        centre_->setPosition(640, 630);
+        centre_->setScale(scale);
+        centre_->runAction(engine::MoveTo::create(0.5f, at));
+    } else if (view != 0 || replay_) {
+        centre_->setPosition(kPlayedFrom[view]);
+        centre_->setScale(0);
+        centre_->runAction(engine::Spawn::create(engine::MoveTo::create(0.2f, at), engine::ScaleTo::create(0.2f, scale)));
+    } else {
+        centre_->setPosition(at);
+        centre_->setScale(scale);
+    }
 }
 
 void QXPaoHuZiGameScence::drawOffer()

@@ -207,6 +207,10 @@ private:
     std::array<std::array<engine::Node*, 4>, 9> cells_{};
     std::array<SeatNodes, kChairs> seats_{};
     engine::RefPtr<engine::Node> centre_;
+    // The card the centre showed last and whose it was: a new one comes in with its flight.
+    uint8_t centreCard_ = 0;
+    uint16_t centreChair_ = kInvalidChair;
+    bool centreTurned_ = false;
     engine::RefPtr<engine::Node> animation_;
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;

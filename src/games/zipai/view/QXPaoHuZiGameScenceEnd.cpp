@@ -530,6 +530,8 @@ void QXPaoHuZiGameScence::NextRecordAction()
         show(marks, "Image_peng", offered && (s.mask & ACK_PENG));
         show(marks, "Image_hu", offered && (s.mask & ACK_CHIHU));
     }
+    if (s.kind == PaoHuZiRecordStep::WallCard) centreTurned_ = true;
+    if (s.kind == PaoHuZiRecordStep::Played) centreTurned_ = false;
     if (s.kind == PaoHuZiRecordStep::Done) {
         if (s.mask & ACK_PENG) animate(view, 32);
         if (s.mask & ACK_TI) animate(view, 1);
