@@ -305,6 +305,20 @@ void QXPaoHuZiGameScence::initButtons()
         b->scheduleOnce([b](float) { b->setEnabled(true); }, "reconnect again", 2.5f);
         RefreshGame();
     });
+    onClick(control, "Button_biaoqing", [this, control] {
+        playButton();
+        Node* holder = SceneLookups::child(root_.get(), "Node_Talk");
+        if (!holder || !getSelfGamePlayer()) return;
+        Node* chat = holder->getChildByTag(kChatTag);
+        if (!chat) {
+            auto tools = ChatTools::create(getSelfGamePlayer(), 11, "GameTalkTxt", this);
+            tools->setTag(kChatTag);
+            holder->addChild(tools.get());
+            chat = tools.get();
+        }
+        chat->setVisible(true);
+        show(control, "Image_tishi", false);
+    });
     onClick(control, "Button_refresh", [this] {
         playButton();
         if (roundOver_ || replay_) return;
@@ -640,6 +654,13 @@ bool isPhraseSound(const std::string& file)
 void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
 {
     if (!talk || replay_) return;
+    // The chat's record, and its dot while the chat is closed and the talk is somebody else's.
+    if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk"))
+        if (auto* chat = dynamic_cast<ChatTools*>(holder->getChildByTag(kChatTag))) {
+            const bool unread = talk->cbChairID != getSelfChairID() && !chat->isVisible();
+            chat->setTalkAll(talk, unread);
+            show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+        }
     const int view = viewOfChair(talk->cbChairID);
     if (view < 0 || !seats_[view].root) return;
     const std::string text = records::TalkText(*talk);

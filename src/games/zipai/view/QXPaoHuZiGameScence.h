@@ -51,6 +51,7 @@ public:
     static constexpr float kResultDelay = 2.0f;
     static constexpr int kTurnSeconds = 15;
     static constexpr int kDragTag = 96513;
+    static constexpr int kChatTag = 10001;
 
     QXPaoHuZiGameScence();
     ~QXPaoHuZiGameScence() override;
