@@ -319,6 +319,10 @@ void QXPaoHuZiGameScence::initButtons()
         chat->setVisible(true);
         show(control, "Image_tishi", false);
     });
+    onClick(control, "Button_gps", [this] {
+        playButton();
+        updateGPSView(!(gps_ && gps_->isVisible()));
+    });
     onClick(control, "Button_refresh", [this] {
         playButton();
         if (roundOver_ || replay_) return;
@@ -714,6 +718,63 @@ void QXPaoHuZiGameScence::showTalkText(int view, const std::string& text)
     label->setPositionX(w / 2);
     bubble->setVisible(true);
     bubble->scheduleOnce([bubble](float) { bubble->setVisible(false); }, "talk", 3.6f);
+}
+
+void QXPaoHuZiGameScence::updateGPSView(bool on)
+{
+    if (!gps_) {
+        gps_ = engine::SceneReader::instance().load("GamePaoHuZi/GPS.csb");
+        gps_->setName("gps_node");
+        gps_->setPosition(640, 423);
+        root_->addChild(gps_.get(), 106);
+    }
+    gps_->setVisible(on);
+    if (!on) return;
+    Node* bg = SceneLookups::childByPath(gps_.get(), "Panel_gps/bg_gps");
+    if (!bg) return;
+    auto colour = [](bool yes) { return yes ? engine::Color4B{255, 255, 255, 255} : engine::Color4B{255, 0, 0, 255}; };
+    const bool ip = room_.cbByte24 || (room_.bGameRuleIdex & 0x04000000u);
+    const bool distance = room_.cbByte25 || (room_.bGameRuleIdex & 0x08000000u);
+    if (auto* t = SceneLookups::child<Text>(bg, "Text_ip")) {
+        t->setString(scriptText(ip ? "ip_yes" : "ip_no"));
+        t->setTextColor(colour(ip));
+    }
+    if (auto* t = SceneLookups::child<Text>(bg, "Text_distance")) {
+        t->setString(scriptText(distance ? "distance_yes" : "distance_no"));
+        t->setTextColor(colour(distance));
+    }
+    static constexpr const char* kPairs[3] = {"Text_01", "Text_02", "Text_12"};
+    std::vector<std::pair<int, GamePlayer*>> located;
+    for (uint16_t c = 0; c < kChairs; ++c) {
+        const int v = viewOfChair(c);
+        GamePlayer* p = getPlayerByChairID(c);
+        show(bg, ("bg_" + std::to_string(v)).c_str(), p != nullptr);
+        show(bg, v == 2 ? "tip_2" : "tip_1", p != nullptr);
+        putText(bg, kPairs[v], "");
+        if (p && p->bGpsValidate()) located.emplace_back(v, p);
+    }
+    std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < located.size(); ++i)
+        for (std::size_t j = i + 1; j < located.size(); ++j) {
+            const auto& [va, a] = located[i];
+            const auto& [vb, b] = located[j];
+            const float metres = QX::JniFun::GetTwoPointDistance(static_cast<float>(a->getLatitude()), static_cast<float>(a->getLangtitude()),
+                                                                 static_cast<float>(b->getLatitude()), static_cast<float>(b->getLangtitude()));
+            char value[32];
+            std::string text;
+            if (metres > 1000) {
+                std::snprintf(value, sizeof value, "%.1lf", metres / 1000.0);
+                text = scriptText("GPSTipsKilometre");
+            } else {
+                std::snprintf(value, sizeof value, "%d", static_cast<int>(metres));
+                text = scriptText("GPSTipsMetre");
+            }
+            if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, value);
+            auto* t = SceneLookups::child<Text>(bg, "Text_" + std::to_string(va) + std::to_string(vb));
+            if (!t) continue;
+            t->setString(text);
+            t->setTextColor(metres > 200 ? engine::Color4B{0, 255, 0, 255} : engine::Color4B{255, 0, 0, 255});
+        }
 }
 
 // --- drawing ---

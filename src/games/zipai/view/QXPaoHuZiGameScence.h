@@ -157,6 +157,13 @@ private:
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();
+
+public:
+    // The location panel: shown or hidden, and filled with the seats' distances when shown.
+    void updateGPSView(bool show);
+    engine::Node* gpsPanel() const { return gps_.get(); }
+
+private:
     void showTalkText(int view, const std::string& text);
     void changedForegroundSkin(int skin);
 
@@ -217,6 +224,7 @@ private:
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> record_;
     engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touch_;
     Drag drag_;
     // The chi strips: the choices still open and what each stage chose.

@@ -390,6 +390,7 @@ void QXPaoHuZiGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
         return;
     }
     unschedule("zipai dismiss");
+    if (gps_) gps_->setVisible(false);
     const bool wasShown = dismiss_->isVisible();
     dismiss_->setVisible(true);
     if (!wasShown) putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info.dwSecondsLeft));

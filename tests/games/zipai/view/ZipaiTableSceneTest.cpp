@@ -548,5 +548,24 @@ TEST_F(ZipaiTable, TalkShowsOnTheSeatAndLoadsOnlyTheChatsOwnFiles)
     EXPECT_FALSE(SceneLookups::child(left, "Panel_Talk")->isVisible());
 }
 
+// The location button opens and closes the location panel with the room's checks.
+TEST_F(ZipaiTable, TheLocationButtonTogglesThePanelWithTheRoomsChecks)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x04000000;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    Node* gps = SceneLookups::descendant(table->tableRoot(), "Button_gps");
+    ASSERT_TRUE(click(gps));
+    ASSERT_NE(table->gpsPanel(), nullptr);
+    EXPECT_TRUE(table->gpsPanel()->isVisible());
+    EXPECT_EQ(textOf(table->gpsPanel(), "Text_ip"), utility::getScriptString("ip_yes"));
+    EXPECT_EQ(textOf(table->gpsPanel(), "Text_distance"), utility::getScriptString("distance_no"));
+    EXPECT_FALSE(SceneLookups::descendant(table->gpsPanel(), "bg_1")->isVisible());
+    ASSERT_TRUE(click(gps));
+    EXPECT_FALSE(table->gpsPanel()->isVisible());
+}
+
 }  // namespace
 }  // namespace qxtest
