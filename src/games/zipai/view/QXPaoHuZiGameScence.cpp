@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -462,6 +463,11 @@ bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
     if (size < 0 || replay_) return true;
     removeTouchNode();
     closeResult();
+    liangRunning_ = false;
+    if (Node* liang = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr) {
+        liang->stopAllActions();
+        liang->setVisible(false);
+    }
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     roundOver_ = false;
     afterModelChange();
@@ -538,6 +544,7 @@ void QXPaoHuZiGameScence::handleCues()
         case TableCue::Kind::Dealt: {
             closeResult();
             roundOver_ = false;
+            onLiangAction(c.card);
             if (top_ && !top_->getChildByName("liangpai")) {
                 auto liang = ImageView::create();
                 loadPicture(liang.get(), "GamePaoHuZi/images/liangpai.png");
@@ -597,6 +604,33 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     });
     animation_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);
+}
+
+// The card shown to all at the deal turns over in the card holder, then becomes the jiang and is said.
+void QXPaoHuZiGameScence::onLiangAction(uint8_t card)
+{
+    Node* node = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr;
+    if (!card || !node) return;
+    Node* shown = SceneLookups::child(node, "Image_last_card");
+    for (const char* face : {"Image_value1", "Image_value2"})
+        loadPicture(SceneLookups::child(shown, face), ZipaiCardRules::getCardPath(look_.skin(), true, card));
+    node->stopAllActions();
+    node->setPosition(0, 0);
+    node->setRotation(0);
+    node->setVisible(true);
+    liangRunning_ = true;
+    node->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.7f, Vec2(0, -70)), engine::MoveTo::create(0.5f, Vec2(0, -30)),
+        engine::RotateTo::create(0.5f, 90), engine::DelayTime::create(0.5f), engine::CallFunc::create([this, node, card] {
+            node->setVisible(false);
+            node->setPosition(0, 0);
+            node->setRotation(0);
+            liangRunning_ = false;
+            const GamePlayer* me = getSelfGamePlayer();
+            SoundFun::Instance()->playEffect(
+                QXPaoHuZiSoundPaths::cardPath(QXPaoHuZiSoundPaths::kStandardSpeech, me ? me->GetGender() : 1, card));
+            Refresh();
+        })));
 }
 
 void QXPaoHuZiGameScence::tickClock()
@@ -919,7 +953,7 @@ void QXPaoHuZiGameScence::drawHand()
     Node* liang = SceneLookups::child(holder, "Panel_liang_card");
     const uint8_t j = jiang();
     if (liang) {
-        liang->setVisible(playing && j != 0);
+        liang->setVisible(playing && j != 0 && !liangRunning_);
         if (j) loadPicture(SceneLookups::child(liang, "Image_value"), ZipaiCardRules::getCardPath(look_.skin(), true, j));
     }
 }

@@ -154,6 +154,7 @@ private:
     void handleCues();
     void voiceOf(const TableCue& c);
     void animate(int view, uint8_t kind);
+    void onLiangAction(uint8_t card);
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();
@@ -219,6 +220,7 @@ private:
     uint8_t centreCard_ = 0;
     uint16_t centreChair_ = kInvalidChair;
     bool centreTurned_ = false;
+    bool liangRunning_ = false;  // the card shown at the deal is on its way to the jiang holder
     engine::RefPtr<engine::Node> animation_;
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;

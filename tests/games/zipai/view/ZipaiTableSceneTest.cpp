@@ -258,6 +258,16 @@ TEST_F(ZipaiTable, ADayeRoomRunsOnItsOwnTable)
     EXPECT_STREQ(daye->typeName(), "DayeZipaiGameScence");
     ZipaiDealer dealer(417, 4171);
     dealer.Start(0);
+    deliver(daye, dealer);
+    // The card shown at the deal turns in the card holder before it becomes the jiang.
+    Node* holder = SceneLookups::childByPath(daye->tableRoot(), "self_card_node/will_send_card");
+    EXPECT_TRUE(SceneLookups::child(holder, "Liang_node")->isVisible());
+    EXPECT_FALSE(SceneLookups::child(holder, "Panel_liang_card")->isVisible());
+    seconds(0.8);
+    screenshot("zipai-liang.png");
+    seconds(1.6);
+    EXPECT_FALSE(SceneLookups::child(holder, "Liang_node")->isVisible());
+    EXPECT_TRUE(SceneLookups::child(holder, "Panel_liang_card")->isVisible());
     playDeal(daye, dealer);
     if (HasFatalFailure()) return;
     seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
