@@ -531,9 +531,18 @@ void QXPaoHuZiGameScence::handleCues()
         case TableCue::Kind::Turned: centreTurned_ = true; break;
         case TableCue::Kind::Played: centreTurned_ = false; break;
         case TableCue::Kind::Ti: animate(view, 1); break;
-        case TableCue::Kind::Pao: animate(view, 2); break;
-        case TableCue::Kind::Peng: animate(view, 32); break;
-        case TableCue::Kind::Chi: animate(view, c.rows > 1 ? 144 : 8); break;
+        case TableCue::Kind::Pao:
+            flyCentreToWeave(view);
+            animate(view, 2);
+            break;
+        case TableCue::Kind::Peng:
+            flyCentreToWeave(view);
+            animate(view, 32);
+            break;
+        case TableCue::Kind::Chi:
+            flyCentreToWeave(view);
+            animate(view, c.rows > 1 ? 144 : 8);
+            break;
         case TableCue::Kind::RoundEnded:
             removeTouchNode();
             roundOver_ = true;
@@ -604,6 +613,24 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     });
     animation_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);
+}
+
+// The centre card a weave takes flies into the seat's newest weave column and shrinks away there.
+void QXPaoHuZiGameScence::flyCentreToWeave(int view)
+{
+    if (!centre_ || view < 0 || view >= kChairs) return;
+    const int column = std::clamp(static_cast<int>(seatAt(view).weaves.size()) - 1, 0, 6);
+    const float x = view == 1 ? 1235.0f - 40.0f * static_cast<float>(column) : 32.0f + 40.0f * static_cast<float>(column);
+    const float y = view == 0 ? 290.0f : 480.0f;
+    RefPtr<Node> card = centre_;
+    centre_ = nullptr;
+    centreCard_ = 0;
+    centreChair_ = kInvalidChair;
+    card->setName("bigbigNodeFly");
+    card->stopAllActions();
+    card->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(x, y)), engine::ScaleTo::create(0.5f, 0.0f)),
+        engine::RemoveSelf::create()));
 }
 
 // The card shown to all at the deal turns over in the card holder, then becomes the jiang and is said.

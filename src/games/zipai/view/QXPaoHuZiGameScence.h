@@ -155,6 +155,7 @@ private:
     void voiceOf(const TableCue& c);
     void animate(int view, uint8_t kind);
     void onLiangAction(uint8_t card);
+    void flyCentreToWeave(int view);
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();

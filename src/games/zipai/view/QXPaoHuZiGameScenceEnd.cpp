@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -393,7 +394,18 @@ void QXPaoHuZiGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     if (gps_) gps_->setVisible(false);
     const bool wasShown = dismiss_->isVisible();
     dismiss_->setVisible(true);
-    if (!wasShown) putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info.dwSecondsLeft));
+    if (!wasShown) {
+        // The seconds left count down on the panel while it shows.
+        auto left = std::make_shared<int>(static_cast<int>(std::min<uint32_t>(info.dwSecondsLeft, 3600)));
+        putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(*left));
+        dismiss_->schedule(
+            [this, left](float) {
+                if (*left > 0) --*left;
+                putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(*left));
+                if (*left == 0 || !dismiss_->isVisible()) dismiss_->unschedule("countdown");
+            },
+            "countdown", 1.0f);
+    }
     std::array<bool, kChairs> voted{};
     int row = 0;
     bool selfVoted = false;

@@ -432,6 +432,8 @@ TEST_F(ZipaiTable, ADismissVoteShowsEverySeatsAnswerAndKeepsTheWayBackToTheRoom)
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), utility::getScriptString("no_for_private_dismiss"));
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState2"), utility::getScriptString("wait_for_private_dismiss"));
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    seconds(2.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "58");
     EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
     // The own chair has answered: no buttons. Counts past the arrays and chairs past the seats change nothing.
     vote.dwAgreeCount = 5000;
