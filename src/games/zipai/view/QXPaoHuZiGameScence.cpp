@@ -519,6 +519,24 @@ void QXPaoHuZiGameScence::afterModelChange()
 {
     handleCues();
     if (model_->offerMask() == 0) closeChi();
+    // A played card that waits for the server shows the tip after a second.
+    Node* tip = getChildByName("send_card_tip");
+    if (!model_->playPending()) {
+        unschedule("zipai tip");
+        if (tip) tip->removeFromParent();
+    } else if (!tip && !isScheduled("zipai tip")) {
+        scheduleOnce(
+            [this](float) {
+                if (!model_->playPending() || getChildByName("send_card_tip")) return;
+                auto sprite = ImageView::create();
+                loadPicture(sprite.get(), "GameQXMJ/send_card_tip.png");
+                sprite->setName("send_card_tip");
+                sprite->setAnchorPoint({0.5f, 0});
+                sprite->setPosition(640, 240);
+                addChild(sprite.get(), 3000);
+            },
+            "zipai tip", 1.0f);
+    }
     Refresh();
 }
 

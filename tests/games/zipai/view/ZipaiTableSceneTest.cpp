@@ -496,9 +496,12 @@ TEST_F(ZipaiTable, AnUnansweredPlayUnlocksTheHandWithTheNetworkTip)
     link.sent.clear();
     EXPECT_TRUE(table->model().playPending());
     EXPECT_FALSE(table->ccTouchBegan(from));
-    seconds(PaoHuZi::PaoHuZiTableModel::kPlayAnswerWindow + 0.5);
+    seconds(1.1);
+    EXPECT_NE(table->getChildByName("send_card_tip"), nullptr);
+    seconds(PaoHuZi::PaoHuZiTableModel::kPlayAnswerWindow);
     EXPECT_FALSE(table->model().playPending());
     EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->getChildByName("send_card_tip"), nullptr);
     EXPECT_TRUE(table->ccTouchBegan(from));
     table->ccTouchCancelled();
 }
