@@ -454,8 +454,42 @@ void QXPaoHuZiGameScence::onMessage(uint16_t sub, const void* data, int size)
         roundOver_ = false;
         lastRound_ = false;
     }
+    const HandGrid before = model_->columns().grid();
     model_->OnGameMessage(sub, data, static_cast<std::size_t>(size));
+    if (sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD || sub == SUB_S_USER_CHI_CARD)
+        flyHandCards(before);
     afterModelChange();
+}
+
+void QXPaoHuZiGameScence::flyHandCards(const HandGrid& before)
+{
+    if (!top_) return;
+    // What left the hand: the cards the grid showed before and holds no more of.
+    CardCounts gone{};
+    for (const auto& column : before)
+        for (uint8_t c : column)
+            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    for (const auto& column : model_->columns().grid())
+        for (uint8_t c : column)
+            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    int n = 0;
+    for (int col = 0; col < kColumns; ++col)
+        for (int row = 0; row < kRows; ++row) {
+            const uint8_t c = before[col][row];
+            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
+            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+            RefPtr<Node> card = engine::SceneReader::instance().load(kDragCardFile);
+            setMiddleCard(card.get(), c);
+            card->setTag(100 + n);
+            card->setScale(0.8f);
+            card->setPosition(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
+            top_->addChild(card.get(), 2555);
+            const Vec2 to(430.0f + 42.0f * static_cast<float>(n / 3 - 1), 400.0f + 40.0f * static_cast<float>(n % 3));
+            card->runAction(engine::Sequence::create(
+                engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.3f)),
+                engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
+            ++n;
+        }
 }
 
 bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)

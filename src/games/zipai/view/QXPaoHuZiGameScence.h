@@ -156,6 +156,8 @@ private:
     void animate(int view, uint8_t kind);
     void onLiangAction(uint8_t card);
     void flyCentreToWeave(int view);
+    // The hand cards a weave of the local player took fly together and are gone.
+    void flyHandCards(const HandGrid& before);
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();
