@@ -342,6 +342,17 @@ void QXPaoHuZiGameScence::EnterScence()
         replay_.reset();
         if (record_) record_->setVisible(false);
     }
+    // A room that ended before leaves nothing behind: the next room starts clean on the same table.
+    if (roomEnded_ || roomEndInfo_) {
+        roomEnded_ = false;
+        roomEndInfo_.reset();
+        lastRound_ = false;
+        roundOver_ = false;
+        if (roomEnd_) roomEnd_->setVisible(false);
+        closeResult();
+        model_->EnterRoom(look_.kind);
+    }
+    if (dismiss_) dismiss_->setVisible(false);
     if (auto* title = SceneLookups::childByPath(root_.get(), "Panel_bg/bg_view/Image_title")) loadPicture(title, look_.title);
     show(root_.get(), "Panel_control", true);
     playInGameMusic();

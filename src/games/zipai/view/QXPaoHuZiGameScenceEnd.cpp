@@ -320,7 +320,6 @@ void QXPaoHuZiGameScence::showRoomEnd()
         onClick(roomEnd_.get(), "Button_backHome", [this] {
             SoundFun::Instance()->playButtonEffect();
             roomEnd_->setVisible(false);
-            roomEnded_ = false;
             GameBase::ExitGame();
         });
     }

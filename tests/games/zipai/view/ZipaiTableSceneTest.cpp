@@ -407,6 +407,19 @@ TEST_F(ZipaiTable, TheRoomResultFollowsTheLastRoundWithTotalsCountersAndBigWinne
     EXPECT_TRUE(table->roomEndShown());
     ASSERT_TRUE(click(SceneLookups::descendant(table->roomEndPanel(), "Button_backHome")));
     EXPECT_FALSE(table->roomEndShown());
+    // The next room on the same table starts clean, and its rounds lead to their own results.
+    ASSERT_EQ(enter(415), table);
+    EXPECT_FALSE(table->roomEndShown());
+    EXPECT_TRUE(table->IsInGame());
+    ZipaiDealer next(415, 8);
+    next.Start(1);
+    playDeal(table, next);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    const int readies = link.readies;
+    ASSERT_TRUE(click(table->NextPressNode()));
+    EXPECT_FALSE(table->roomEndShown());
+    EXPECT_EQ(link.readies, readies + 1);
 }
 
 TEST_F(ZipaiTable, ADismissVoteShowsEverySeatsAnswerAndKeepsTheWayBackToTheRoom)
