@@ -342,6 +342,11 @@ void QXPaoHuZiGameScence::EnterScence()
         replay_.reset();
         if (record_) record_->setVisible(false);
     }
+    for (SeatNodes& s : seats_)
+        if (s.replayHand) {
+            s.replayHand->removeFromParent();
+            s.replayHand = nullptr;
+        }
     // A room that ended before leaves nothing behind: the next room starts clean on the same table.
     if (roomEnded_ || roomEndInfo_) {
         roomEnded_ = false;
