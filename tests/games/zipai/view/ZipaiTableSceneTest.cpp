@@ -27,6 +27,8 @@
 #include "games/zipai/view/DayeZipaiGameScence.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
 #include "kit/server/GV.h"
+#include "kit/records/datastream.h"
+#include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 #include "servers/game/zipai/ZipaiDealer.h"
 #include "tests/Main/ClientFixture.h"
@@ -593,6 +595,59 @@ TEST_F(ZipaiTable, TheLocationButtonTogglesThePanelWithTheRoomsChecks)
     EXPECT_FALSE(SceneLookups::descendant(table->gpsPanel(), "bg_1")->isVisible());
     ASSERT_TRUE(click(gps));
     EXPECT_FALSE(table->gpsPanel()->isVisible());
+}
+
+// The dealer's replay stream of a played deal, started as the records screen starts it: it plays
+// from its start, pauses and goes on, ends on the dealer's last table, shows its summary, plays again.
+TEST_F(ZipaiTable, AReplayPlaysToItsEndWithItsControls)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4153);
+    dealer.Start(1);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<standin::RecordedPlayer> recorded;
+    for (int c = 0; c < 3; ++c) recorded.push_back({uint32_t(100 + c), utility::u8_a("玩家" + std::to_string(c))});
+    const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+    datastream stream(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(415, stream));
+    ASSERT_NE(table->replay(), nullptr);
+    Node* controls = table->recordPanel();
+    ASSERT_TRUE(shownWithAncestors(controls));
+    EXPECT_EQ(textOf(controls, "Text_1"), "0%");
+    EXPECT_EQ(textOf(table->seatNode(0), "Text_name"), "玩家0");
+    // Faster five times from 2.0 s (held at 1.0 s), slower once: 1.2 s between steps.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_forward")));
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_backward")));
+    EXPECT_EQ(table->replay()->intervalTenths(), 12);
+    // The first step is on its way at the start's 2.0 s; pausing holds the deal where it is.
+    seconds(2.0 + 1.2 * 3 + 0.05);
+    Node* play = SceneLookups::descendant(controls, "Button_play_pause");
+    ASSERT_TRUE(click(play));
+    const std::size_t at = table->replay()->next();
+    EXPECT_GT(at, 0u);
+    seconds(5);
+    EXPECT_EQ(table->replay()->next(), at);
+    ASSERT_TRUE(click(play));
+    seconds(1.2 * double(table->replay()->data().steps.size()) + 1);
+    EXPECT_TRUE(table->replay()->ended());
+    EXPECT_EQ(table->replay()->next(), table->replay()->data().steps.size());
+    // The seats end as the dealer's did.
+    for (uint16_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(table->replay()->seat(c).weaves.size(), dealer.weaves(c).size()) << c;
+        EXPECT_EQ(table->replay()->hand(c), dealer.hand(c)) << c;
+    }
+    seconds(2.5);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Panel_end")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_replay")));
+    screenshot("zipai-replay-end.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_replay")));
+    EXPECT_EQ(table->replay()->next(), 0u);
+    EXPECT_FALSE(SceneLookups::descendant(controls, "Panel_end")->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_exit")));
+    EXPECT_EQ(table->replay(), nullptr);
+    EXPECT_FALSE(table->isVisible());
 }
 
 }  // namespace
