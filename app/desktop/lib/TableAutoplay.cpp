@@ -16,13 +16,23 @@ bool autoplay(engine::ScriptRunner& runner, engine::Runtime& runtime, double sec
     for (int i = 0; i < presses && !runtime.isEnded(); ++i) {
         bool over = false;
         engine::Node* press = nullptr;
+        bool drag = false;
+        engine::Vec2 from, to;
         QX::GameRegistry::instance().forEachTable([&](const QX::GameEntry& e, engine::Node* table) {
             if (!table->isVisible()) return;
             if (e.roomEndShown && e.roomEndShown(table)) over = true;
             else if (!press && e.nextPress) press = e.nextPress(table);
+            if (!press && !drag && e.nextDrag) drag = e.nextDrag(table, from, to);
         });
         if (over) return true;
-        if (press) runtime.engine().eventDispatcher().clickNode(press);
+        auto& events = runtime.engine().eventDispatcher();
+        if (press) {
+            events.clickNode(press);
+        } else if (drag) {
+            events.injectTouchBegan(0, from);
+            events.injectTouchMoved(0, to);
+            events.injectTouchEnded(0, to);
+        }
         runner.frames(kAutoplayFramesPerPress);
     }
     return false;

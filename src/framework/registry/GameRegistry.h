@@ -60,6 +60,9 @@ struct GameEntry {
     // What a player would press now on the table: the widget to click, or null when nothing waits
     // on the player (the headless driver and the automation script's autoplay click it).
     std::function<engine::Node*(engine::Node*)> nextPress;
+    // A table played by dragging (a card to play): where the finger would go down and come up, in
+    // world points; false when no drag waits on the player.
+    std::function<bool(engine::Node*, engine::Vec2& from, engine::Vec2& to)> nextDrag;
 };
 
 class GameRegistry {

@@ -3,6 +3,7 @@
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
+#include "games/zipai/view/DayeZipaiGameScence.h"
 
 namespace QX {
 
@@ -12,6 +13,8 @@ bool registerGameTables()
     ok = QXMJ::RegisterMahjongTables() && ok;
     ok = DDZ::RegisterDoudizhuTable() && ok;
     ok = WBGDY::RegisterGandengyanTable() && ok;
+    ok = PaoHuZi::RegisterPaoHuZiTable() && ok;
+    ok = DayeZipai::RegisterDayeZipaiTable() && ok;
     return ok;
 }
 

@@ -17,6 +17,7 @@ kind=${3:?the game kind}
 exit_button=QXMJButton_GameExit
 replays=1
 replay_names=""
+replay_tail=""
 case $kind in
   360) chairs=4 tab=1 picks=() ;;
   365) chairs=3 tab=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
@@ -31,6 +32,10 @@ case $kind in
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_4)
        # Its replay plays from the start; its controls by their own names.
        replay_names='s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
+  415) chairs=3 tab=8 exit_button=Button_backHome replay_tail=zipai-replay.qxs
+       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3) ;;
+  417) chairs=3 tab=14 exit_button=Button_backHome replay_tail=zipai-replay.qxs
+       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3 Panel_zipai_btns/ListView_item/Button_dayezipai) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -56,7 +61,9 @@ JSON
 {
   sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
-  if [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
+  if [ -n "$replay_tail" ]; then sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"
+    cat "$root/tests/app/room/$replay_tail"
+  elif [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
   else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
     sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" | sed "$replay_names" |
     if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi

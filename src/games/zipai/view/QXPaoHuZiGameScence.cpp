@@ -1,0 +1,1413 @@
+#include "games/zipai/view/QXPaoHuZiGameScence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/InstantActions.h"
+#include "engine/core/IntervalActions.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/JniFun.h"
+#include "framework/game/GameScreens.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "games/zipai/logic/GamePaoHuZiLogic.h"
+#include "games/zipai/model/PaoHuZiAutoplay.h"
+#include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
+#include "kit/records/CMD_Frame.h"
+#include "kit/server/GameRecords.h"
+#include "kit/sound/SoundFun.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/ScriptData.h"
+#include "kit/util/TextUtil.h"
+
+namespace PaoHuZi {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::SceneLookups;
+using engine::Vec2;
+using engine::ui::Button;
+using engine::ui::ImageView;
+using engine::ui::Text;
+
+namespace {
+
+int g_missingPictures = 0;
+
+bool pictureExists(const std::string& name)
+{
+    static std::unordered_map<std::string, bool> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
+    return it->second;
+}
+
+// A picture nobody drew is counted and logged, and the widget keeps what it showed.
+void loadPicture(Node* n, const std::string& name)
+{
+    auto* image = dynamic_cast<ImageView*>(n);
+    if (!image) return;
+    if (name.empty() || !pictureExists(name)) {
+        ++g_missingPictures;
+        engine::log("QXPaoHuZiGameScence: no picture %s", name.c_str());
+        return;
+    }
+    image->loadTexture(name);
+}
+
+std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
+
+void putText(Node* parent, const char* name, const std::string& value)
+{
+    if (auto* t = SceneLookups::descendant<Text>(parent, name)) t->setString(value);
+}
+
+void show(Node* parent, const char* name, bool on)
+{
+    if (Node* n = SceneLookups::descendant(parent, name)) n->setVisible(on);
+}
+
+void onClick(Node* parent, const char* name, std::function<void()> fn)
+{
+    auto* b = SceneLookups::descendant<engine::ui::Widget>(parent, name);
+    if (!b) return;
+    b->setTouchEnabled(true);
+    b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
+}
+
+void playButton() { SoundFun::Instance()->playButtonEffect(); }
+
+bool shownInTree(const Node* n)
+{
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+bool contains(const Node* image, Vec2 world)
+{
+    if (!image) return false;
+    const Vec2 p = image->convertToNodeSpace(world);
+    const engine::Size s = image->getContentSize();
+    return p.x >= 0 && p.y >= 0 && p.x < s.width && p.y < s.height;
+}
+
+// Where the centre card stands for each view, live and in a replay.
+constexpr Vec2 kSeatCardLive[kChairs] = {{844, 497}, {935, 580}, {340, 580}};
+constexpr Vec2 kSeatCardReplay[kChairs] = {{844, 450}, {935, 450}, {340, 450}};
+constexpr Vec2 kAnimationAt[kChairs] = {{640, 469}, {880, 469}, {390, 469}};
+constexpr float kOfferX[3] = {88.94f, 251.63f, 414.31f};
+constexpr float kOfferY = 49.97f;
+
+const char* animationFile(uint8_t kind)
+{
+    switch (kind) {
+    case 1: return "GamePaoHuZi/animation/long/long.csb";
+    case 2: return "GamePaoHuZi/animation/kaichao/kaichao.csb";
+    case 8: return "GamePaoHuZi/animation/chi/chiAnimation.csb";
+    case 32: return "GamePaoHuZi/animation/peng/peng.csb";
+    case 64: return "GamePaoHuZi/animation/hu/huAnimation.csb";
+    case 128: return "GamePaoHuZi/animation/huang/huang.csb";
+    case 144: return "GamePaoHuZi/animation/ba/ba.csb";
+    default: return nullptr;
+    }
+}
+
+std::string twoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", std::max(0, n));
+    return buf;
+}
+
+}  // namespace
+
+int QXPaoHuZiGameScence::missingPictures() { return g_missingPictures; }
+void QXPaoHuZiGameScence::resetMissingPictures() { g_missingPictures = 0; }
+
+namespace {
+const ZipaiTableLook kHuangshi{415,
+                               "QXPaoHuZiGameScence",
+                               "GamePaoHuZi/dayezipai/huangshititle.png",
+                               "GamePaoHuZi/dayezipai/huangshijiesuan.png",
+                               "WeiXinSharTitleHSZP",
+                               "QXPaoHuZiGameScence::",
+                               "QXPaoHuZiPlayer",
+                               &GamePaoHuZiLogic::skin,
+                               [](int32_t n) {
+                                   GamePaoHuZiLogic::kSkinValueTag = n;
+                                   GamePaoHuZiLogic::kSkinForegroundTag = n;
+                                   GamePaoHuZiLogic::kSkinBackgroundTag = n;
+                               }};
+}  // namespace
+
+QXPaoHuZiGameScence::QXPaoHuZiGameScence() : QXPaoHuZiGameScence(kHuangshi) {}
+
+QXPaoHuZiGameScence::QXPaoHuZiGameScence(const ZipaiTableLook& look) : GameBase(kSoundFamily, kOptionWord), look_(look)
+{
+    setName(look_.className);
+    model_ = std::make_unique<PaoHuZiTableModel>([this](uint16_t sub, const std::vector<uint8_t>& bytes) {
+        SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
+    });
+    model_->EnterRoom(look_.kind);
+    init();
+    HideAll();
+}
+
+QXPaoHuZiGameScence::~QXPaoHuZiGameScence()
+{
+    if (touch_) engine::Engine::instance()->eventDispatcher().removeEventListener(touch_.get());
+}
+
+void QXPaoHuZiGameScence::init()
+{
+    root_ = engine::SceneReader::instance().load(kTableFile);
+    addChild(root_.get());
+    top_ = SceneLookups::child(root_.get(), "Panel_top");
+    hand_ = SceneLookups::childByPath(root_.get(), "self_card_node/Panel_card_layout");
+    offer_ = SceneLookups::child(root_.get(), "hu_chi_peng_guo");
+    chibi_ = SceneLookups::child(root_.get(), "chibi_node");
+    pao_ = SceneLookups::child(root_.get(), "send_or_not_send_card");
+    line_ = SceneLookups::childByPath(root_.get(), "Panel_bg/Image_line");
+    holder_ = SceneLookups::childByPath(root_.get(), "self_card_node/will_send_card");
+    setting_ = SceneLookups::childByPath(root_.get(), "Panel_control/Panel_setting");
+    dfeng_ = SceneLookups::childByPath(root_.get(), "Panel_bg/Panel_dfeng");
+    Node* panel = hand_ ? SceneLookups::child(hand_, "card_panel") : nullptr;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r)
+            cells_[c][r] = panel ? SceneLookups::child(panel, "card_" + std::to_string(c) + "_" + std::to_string(r)) : nullptr;
+    for (int v = 0; v < kChairs; ++v) {
+        SeatNodes& s = seats_[v];
+        s.root = SceneLookups::child(root_.get(), "player_node_" + std::to_string(v));
+        if (!s.root) continue;
+        s.player = SceneLookups::child(s.root, "Panel_player");
+        s.clock = SceneLookups::child(s.root, "clock_bg");
+        s.hu = SceneLookups::child(s.root, "Panel_hu");
+        s.eat = SceneLookups::child(s.root, "eat_card");
+        s.out = SceneLookups::child(s.root, "send_out_card");
+        Node* weaves = s.eat ? SceneLookups::child(s.eat, "Panel_send_card") : nullptr;
+        Node* outs = s.out ? SceneLookups::child(s.out, "Panel_send_out_card") : nullptr;
+        // The right seat's columns count from the other end.
+        for (int k = 0; k < 7; ++k)
+            for (int i = 0; i < 4; ++i) {
+                const int column = v == 1 ? 7 - k : k + 1;
+                s.weaveCells[k][i] =
+                    weaves ? SceneLookups::child(weaves, "column_" + std::to_string(column) + "_" + std::to_string(i + 1)) : nullptr;
+            }
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) {
+                const int column = v == 1 ? 4 - k : k + 1;
+                s.outCells[k][i] =
+                    outs ? SceneLookups::child(outs, "column_" + std::to_string(column) + "_" + std::to_string(3 - i)) : nullptr;
+            }
+    }
+    initNet();
+    initButtons();
+
+    // The drag on the hand: a layer above the table that claims only a touch on a hand card.
+    auto layer = Node::create();
+    layer->setName("PaoHuZiTouchScence");
+    root_->addChild(layer.get(), 100);
+    touch_ = engine::EventListenerTouchOneByOne::create();
+    touch_->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+        return t->getId() == 0 && shownInTree(this) && ccTouchBegan(t->getLocation());
+    };
+    touch_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { ccTouchMoved(t->getLocation()); };
+    touch_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { ccTouchEnded(t->getLocation()); };
+    touch_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { ccTouchCancelled(); };
+    engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(touch_, layer.get());
+}
+
+void QXPaoHuZiGameScence::initNet()
+{
+    static constexpr struct {
+        uint16_t sub;
+        const char* name;
+    } kHandlers[] = {
+        {SUB_S_GAME_START, "OnSubGameStart"},       {SUB_S_SEND_BANKER_CARD, "OnSendBankerCard"},
+        {SUB_S_USER_TI_CARD, "OnSubUserTiCard"},    {SUB_S_USER_PAO_CARD, "OnSubUserPaoCard"},
+        {SUB_S_USER_PAO_CARD_EX, "OnSubUserPaoExCard"}, {SUB_S_USER_PENG_CARD, "OnSubUserPengCard"},
+        {SUB_S_USER_CHI_CARD, "OnSubUserChiCard"},  {SUB_S_OPERATE_NOTIFY, "OnOperateNotify"},
+        {SUB_S_OUT_CARD_NOTIFY, "OnOutCardNotify"}, {SUB_S_OUT_CARD, "OnOutCard"},
+        {SUB_S_SEND_CARD, "OnSendCard"},            {SUB_S_GAME_END, "OnGameEnd"},
+    };
+    for (const auto& h : kHandlers) {
+        const uint16_t sub = h.sub;
+        addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); },
+                 std::string(look_.labelPrefix) + h.name);
+    }
+}
+
+void QXPaoHuZiGameScence::initButtons()
+{
+    Node* offer = SceneLookups::childByPath(root_.get(), "hu_chi_peng_guo/Panel_bg");
+    onClick(offer, "Button_hu", [this] { pressOperation({0, 0, 0, 0, ACK_CHIHU}); });
+    onClick(offer, "Button_peng", [this] { pressOperation({0, 0, 0, 0, ACK_PENG}); });
+    onClick(offer, "Button_guo", [this] { pressOperation({}); });
+    onClick(offer, "Button_chi", [this] {
+        playButton();
+        if (chiStage_ >= 0) closeChi();
+        else openChi();
+    });
+    Node* pao = SceneLookups::childByPath(root_.get(), "send_or_not_send_card/Panel_1");
+    onClick(pao, "Button_yes", [this] {
+        playButton();
+        removeTouchNode();
+        model_->ChoosePao(true);
+        afterModelChange();
+    });
+    onClick(pao, "Button_no", [this] {
+        playButton();
+        removeTouchNode();
+        model_->ChoosePao(false);
+        afterModelChange();
+    });
+    onClick(top_, "Button_ready", [this] {
+        playButton();
+        show(top_, "Button_ready", false);
+        closeResult();
+        sendReady();
+    });
+    onClick(top_, "Button_share", [this] {
+        playButton();
+        // The room number goes to the clipboard, for the player to hand on.
+        if (haveRoom_) QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+    });
+    Node* control = SceneLookups::child(root_.get(), "Panel_control");
+    onClick(control, "Button_setting", [] {
+        playButton();
+        QX::GameScreens::get().showSettings();
+    });
+    onClick(control, "Button_skin", [this, control] {
+        playButton();
+        Node* b = SceneLookups::descendant(control, "Button_skin");
+        const int next = b->getTag() + 1 > 2 ? 1 : b->getTag() + 1;
+        b->setTag(next);
+        changedForegroundSkin(next);
+    });
+    onClick(control, "Button_reconnnetGame", [this, control] {
+        if (lastRound_) return;
+        playButton();
+        auto* b = SceneLookups::descendant<engine::ui::Widget>(control, "Button_reconnnetGame");
+        b->setEnabled(false);
+        b->scheduleOnce([b](float) { b->setEnabled(true); }, "reconnect again", 2.5f);
+        RefreshGame();
+    });
+    onClick(control, "Button_biaoqing", [this, control] {
+        playButton();
+        Node* holder = SceneLookups::child(root_.get(), "Node_Talk");
+        if (!holder || !getSelfGamePlayer()) return;
+        Node* chat = holder->getChildByTag(kChatTag);
+        if (!chat) {
+            auto tools = ChatTools::create(getSelfGamePlayer(), 11, "GameTalkTxt", this);
+            tools->setTag(kChatTag);
+            holder->addChild(tools.get());
+            chat = tools.get();
+        }
+        chat->setVisible(true);
+        show(control, "Image_tishi", false);
+    });
+    onClick(control, "Button_gps", [this] {
+        playButton();
+        updateGPSView(!(gps_ && gps_->isVisible()));
+    });
+    onClick(control, "Button_refresh", [this] {
+        playButton();
+        if (roundOver_ || replay_) return;
+        removeTouchNode();
+        Refresh();
+    });
+}
+
+// --- entering and leaving ---
+
+void QXPaoHuZiGameScence::EnterScence()
+{
+    setVisible(true);
+    if (replay_) {
+        unschedule("zipai record");
+        replay_.reset();
+        if (record_) record_->setVisible(false);
+    }
+    for (SeatNodes& s : seats_)
+        if (s.replayHand) {
+            s.replayHand->removeFromParent();
+            s.replayHand = nullptr;
+        }
+    // A room that ended before leaves nothing behind: the next room starts clean on the same table.
+    if (roomEnded_ || roomEndInfo_) {
+        roomEnded_ = false;
+        roomEndInfo_.reset();
+        lastRound_ = false;
+        roundOver_ = false;
+        if (roomEnd_) roomEnd_->setVisible(false);
+        closeResult();
+        model_->EnterRoom(look_.kind);
+    }
+    if (dismiss_) dismiss_->setVisible(false);
+    if (auto* title = SceneLookups::childByPath(root_.get(), "Panel_bg/bg_view/Image_title")) loadPicture(title, look_.title);
+    show(root_.get(), "Panel_control", true);
+    playInGameMusic();
+    schedule([this](float) { tickClock(); }, look_.clockKey, 1.0f);
+    refreshPowerAndTime();
+    schedule([this](float) { refreshPowerAndTime(); }, "dianchi", 60.0f);
+    // Time for the model: the continue command after a turn without a play, the unanswered play.
+    schedule(
+        [this](float dt) {
+            const bool before = model_->continuePending() || model_->playPending();
+            model_->Tick(dt);
+            if (before != (model_->continuePending() || model_->playPending())) afterModelChange();
+        },
+        "zipai time", 0.1f);
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::playInGameMusic()
+{
+    SoundFun::Instance()->playMusic(QXPaoHuZiSoundPaths::musicPath(QXPaoHuZiSoundPaths::kTableMusic));
+}
+
+void QXPaoHuZiGameScence::SetLocalChair(uint16_t chair)
+{
+    model_->SetLocalChair(chair);
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::LocalPlayerEnter()
+{
+    SetLocalChair(getSelfChairID());
+    refreshReady();
+}
+
+bool QXPaoHuZiGameScence::IsInGame() { return !roomEnded_ && !roomEndShown(); }
+
+bool QXPaoHuZiGameScence::BackKey()
+{
+    if (!isVisible() || replay_) return false;
+    QX::GameScreens::get().showSettings();
+    return true;
+}
+
+// A close once the room has ended keeps the table and its result on screen.
+void QXPaoHuZiGameScence::CloseGameClient()
+{
+    if (roomEnded_) return;
+    GameBase::CloseGameClient();
+}
+
+bool QXPaoHuZiGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
+
+void QXPaoHuZiGameScence::HideAll()
+{
+    // The table itself goes too: it stands above the home screen, whose buttons it would cover.
+    setVisible(false);
+    unschedule(look_.clockKey);
+    unschedule("zipai time");
+    unschedule("dianchi");
+    removeTouchNode();
+    closeChi();
+    for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
+}
+
+uint16_t QXPaoHuZiGameScence::chairOfView(int view) const
+{
+    if (view < 0 || view >= kChairs) return kInvalidChair;
+    const int local = replay_ ? replayLocal_ : model_->localChair() == kInvalidChair ? 0 : model_->localChair();
+    return static_cast<uint16_t>((local + kChairs - view) % kChairs);
+}
+
+int QXPaoHuZiGameScence::viewOfChair(uint16_t chair) const
+{
+    if (chair >= kChairs) return -1;
+    const int local = replay_ ? replayLocal_ : model_->localChair() == kInvalidChair ? 0 : model_->localChair();
+    return (local - chair + kChairs) % kChairs;
+}
+
+const PaoHuZiSeat& QXPaoHuZiGameScence::seatAt(int view) const
+{
+    const uint16_t chair = chairOfView(view);
+    return replay_ ? replay_->seat(chair) : model_->seat(chair);
+}
+
+uint8_t QXPaoHuZiGameScence::jiang() const { return replay_ ? replay_->data().jiang : model_->jiang(); }
+
+Node* QXPaoHuZiGameScence::handCell(int column, int row) const
+{
+    return column >= 0 && column < kColumns && row >= 0 && row < kRows ? cells_[column][row] : nullptr;
+}
+
+Node* QXPaoHuZiGameScence::visibleButton(const std::string& name) const
+{
+    Node* n = SceneLookups::descendant(root_.get(), name);
+    return n && shownInTree(n) ? n : nullptr;
+}
+
+float QXPaoHuZiGameScence::playLineY() const
+{
+    return line_ ? line_->convertToWorldSpaceAR({0, 0}).y : 380.0f;
+}
+
+// --- messages ---
+
+void QXPaoHuZiGameScence::onMessage(uint16_t sub, const void* data, int size)
+{
+    if (size < 0 || replay_) return;
+    if (sub == SUB_S_GAME_START) {
+        closeResult();
+        roundOver_ = false;
+        lastRound_ = false;
+    }
+    const HandGrid before = model_->columns().grid();
+    model_->OnGameMessage(sub, data, static_cast<std::size_t>(size));
+    if (sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD || sub == SUB_S_USER_CHI_CARD)
+        flyHandCards(before);
+    afterModelChange();
+}
+
+void QXPaoHuZiGameScence::flyHandCards(const HandGrid& before)
+{
+    if (!top_) return;
+    // What left the hand: the cards the grid showed before and holds no more of.
+    CardCounts gone{};
+    for (const auto& column : before)
+        for (uint8_t c : column)
+            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    for (const auto& column : model_->columns().grid())
+        for (uint8_t c : column)
+            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    int n = 0;
+    for (int col = 0; col < kColumns; ++col)
+        for (int row = 0; row < kRows; ++row) {
+            const uint8_t c = before[col][row];
+            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
+            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+            RefPtr<Node> card = engine::SceneReader::instance().load(kDragCardFile);
+            setMiddleCard(card.get(), c);
+            card->setTag(100 + n);
+            card->setScale(0.8f);
+            card->setPosition(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
+            top_->addChild(card.get(), 2555);
+            const Vec2 to(430.0f + 42.0f * static_cast<float>(n / 3 - 1), 400.0f + 40.0f * static_cast<float>(n % 3));
+            card->runAction(engine::Sequence::create(
+                engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.3f)),
+                engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
+            ++n;
+        }
+}
+
+bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
+{
+    if (size < 0 || replay_) return true;
+    removeTouchNode();
+    closeResult();
+    liangRunning_ = false;
+    if (Node* liang = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr) {
+        liang->stopAllActions();
+        liang->setVisible(false);
+    }
+    model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    roundOver_ = false;
+    afterModelChange();
+    refreshReady();
+    return true;
+}
+
+void QXPaoHuZiGameScence::OnEventUserStatus(GamePlayer* player)
+{
+    if (player && player == getSelfGamePlayer()) refreshReady();
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::refreshReady()
+{
+    const GamePlayer* me = getSelfGamePlayer();
+    Node* ready = top_ ? SceneLookups::child(top_, "Button_ready") : nullptr;
+    if (!ready) return;
+    if (!me || replay_ || resultPending_ || (result_ && result_->isVisible()) || roomEndShown() ||
+        model_->gameState() == GameState::Playing) {
+        ready->setVisible(false);
+        return;
+    }
+    ready->setVisible(me->GetUserStatus() < kit::US_READY);
+    handerShareBtn();
+}
+
+// The invite button while seats are free and no deal runs; beside the ready button when both show.
+void QXPaoHuZiGameScence::handerShareBtn()
+{
+    Node* ready = top_ ? SceneLookups::child(top_, "Button_ready") : nullptr;
+    Node* share = top_ ? SceneLookups::child(top_, "Button_share") : nullptr;
+    if (!ready || !share) return;
+    int seated = 0;
+    for (uint16_t c = 0; c < kChairs; ++c) seated += getPlayerByChairID(c) != nullptr;
+    const bool free = !replay_ && model_->gameState() == GameState::Free && !roomEnded_ && !resultPending_ &&
+                      !(result_ && result_->isVisible());
+    share->setVisible(free && haveRoom_ && seated < kChairs);
+    if (ready->isVisible() && share->isVisible()) {
+        ready->setPositionX(470);
+        share->setPositionX(812);
+    } else {
+        ready->setPositionX(640);
+        share->setPositionX(640);
+    }
+}
+
+void QXPaoHuZiGameScence::afterModelChange()
+{
+    handleCues();
+    if (model_->offerMask() == 0) closeChi();
+    // A played card that waits for the server shows the tip after a second.
+    Node* tip = getChildByName("send_card_tip");
+    if (!model_->playPending()) {
+        unschedule("zipai tip");
+        if (tip) tip->removeFromParent();
+    } else if (!tip && !isScheduled("zipai tip")) {
+        scheduleOnce(
+            [this](float) {
+                if (!model_->playPending() || getChildByName("send_card_tip")) return;
+                auto sprite = ImageView::create();
+                loadPicture(sprite.get(), "GameQXMJ/send_card_tip.png");
+                sprite->setName("send_card_tip");
+                sprite->setAnchorPoint({0.5f, 0});
+                sprite->setPosition(640, 240);
+                addChild(sprite.get(), 3000);
+            },
+            "zipai tip", 1.0f);
+    }
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::handleCues()
+{
+    for (const TableCue& c : model_->TakeCues()) {
+        voiceOf(c);
+        const int view = viewOfChair(c.chair);
+        switch (c.kind) {
+        case TableCue::Kind::Turned: centreTurned_ = true; break;
+        case TableCue::Kind::Played: centreTurned_ = false; break;
+        case TableCue::Kind::Ti: animate(view, 1); break;
+        case TableCue::Kind::Pao:
+            flyCentreToWeave(view);
+            animate(view, 2);
+            break;
+        case TableCue::Kind::Peng:
+            flyCentreToWeave(view);
+            animate(view, 32);
+            break;
+        case TableCue::Kind::Chi:
+            flyCentreToWeave(view);
+            animate(view, c.rows > 1 ? 144 : 8);
+            break;
+        case TableCue::Kind::RoundEnded:
+            removeTouchNode();
+            roundOver_ = true;
+            lastRound_ = haveRoom_ && room_.dwPlayTotal > 0 && room_.dwPlayCout >= room_.dwPlayTotal;
+            animate(view < 0 ? 0 : view, c.chair == kInvalidChair ? 128 : 64);
+            scheduleResult();
+            break;
+        case TableCue::Kind::Dealt: {
+            closeResult();
+            roundOver_ = false;
+            onLiangAction(c.card);
+            if (top_ && !top_->getChildByName("liangpai")) {
+                auto liang = ImageView::create();
+                loadPicture(liang.get(), "GamePaoHuZi/images/liangpai.png");
+                liang->setName("liangpai");
+                liang->setPosition(640, 450);
+                top_->addChild(liang.get(), 2514);
+                liang->scheduleOnce([l = liang.get()](float) { l->removeFromParent(); }, "liang", 2.0f);
+            }
+            break;
+        }
+        case TableCue::Kind::NetworkTip: QX::GameScreens::get().topMessageScript("NetError"); break;
+        default: break;
+        }
+    }
+}
+
+void QXPaoHuZiGameScence::voiceOf(const TableCue& c)
+{
+    const GamePlayer* p = getPlayerByChairID(c.chair);
+    const int gender = p ? p->GetGender() : 1;
+    const int speech = QXPaoHuZiSoundPaths::kStandardSpeech;
+    std::string path;
+    switch (c.kind) {
+    case TableCue::Kind::Ti: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "ti"); break;
+    case TableCue::Kind::Pao: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "kaichao"); break;
+    case TableCue::Kind::Peng: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "peng"); break;
+    case TableCue::Kind::Chi: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, c.rows > 1 ? "bi" : "chi"); break;
+    case TableCue::Kind::RoundEnded:
+        if (c.chair != kInvalidChair) path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "hu");
+        break;
+    case TableCue::Kind::Played:
+    case TableCue::Kind::Turned:
+        if (c.card) path = QXPaoHuZiSoundPaths::cardPath(speech, gender, c.card);
+        break;
+    default: break;
+    }
+    if (!path.empty()) SoundFun::Instance()->playEffect(path);
+}
+
+// The operation word over the seat; the next one or its own end event takes it away.
+void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
+{
+    const char* file = animationFile(kind);
+    if (!file || !top_ || view < 0 || view >= kChairs) return;
+    if (animation_) animation_->removeFromParent();
+    animation_ = engine::SceneReader::instance().load(file);
+    animation_->setTag(kind);
+    animation_->setPosition(kAnimationAt[view]);
+    top_->addChild(animation_.get(), 100000);
+    auto timeline = engine::SceneReader::instance().loadTimeline(file);
+    Node* shown = animation_.get();
+    timeline->setFrameEventCallFunc([this, shown](const engine::ActionTimeline::FrameEvent& e) {
+        if (e.name == "HupaiHaid" && animation_.get() == shown) {
+            animation_->removeFromParent();
+            animation_ = nullptr;
+        }
+    });
+    animation_->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+}
+
+// The centre card a weave takes flies into the seat's newest weave column and shrinks away there.
+void QXPaoHuZiGameScence::flyCentreToWeave(int view)
+{
+    if (!centre_ || view < 0 || view >= kChairs) return;
+    const int column = std::clamp(static_cast<int>(seatAt(view).weaves.size()) - 1, 0, 6);
+    const float x = view == 1 ? 1235.0f - 40.0f * static_cast<float>(column) : 32.0f + 40.0f * static_cast<float>(column);
+    const float y = view == 0 ? 290.0f : 480.0f;
+    RefPtr<Node> card = centre_;
+    centre_ = nullptr;
+    centreCard_ = 0;
+    centreChair_ = kInvalidChair;
+    card->setName("bigbigNodeFly");
+    card->stopAllActions();
+    card->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(x, y)), engine::ScaleTo::create(0.5f, 0.0f)),
+        engine::RemoveSelf::create()));
+}
+
+// The card shown to all at the deal turns over in the card holder, then becomes the jiang and is said.
+void QXPaoHuZiGameScence::onLiangAction(uint8_t card)
+{
+    Node* node = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr;
+    if (!card || !node) return;
+    Node* shown = SceneLookups::child(node, "Image_last_card");
+    for (const char* face : {"Image_value1", "Image_value2"})
+        loadPicture(SceneLookups::child(shown, face), ZipaiCardRules::getCardPath(look_.skin(), true, card));
+    node->stopAllActions();
+    node->setPosition(0, 0);
+    node->setRotation(0);
+    node->setVisible(true);
+    liangRunning_ = true;
+    node->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.7f, Vec2(0, -70)), engine::MoveTo::create(0.5f, Vec2(0, -30)),
+        engine::RotateTo::create(0.5f, 90), engine::DelayTime::create(0.5f), engine::CallFunc::create([this, node, card] {
+            node->setVisible(false);
+            node->setPosition(0, 0);
+            node->setRotation(0);
+            liangRunning_ = false;
+            const GamePlayer* me = getSelfGamePlayer();
+            SoundFun::Instance()->playEffect(
+                QXPaoHuZiSoundPaths::cardPath(QXPaoHuZiSoundPaths::kStandardSpeech, me ? me->GetGender() : 1, card));
+            Refresh();
+        })));
+}
+
+void QXPaoHuZiGameScence::tickClock()
+{
+    const uint16_t chair = replay_ ? kInvalidChair : model_->outCardChair();
+    if (chair != clockChair_) {
+        clockChair_ = chair;
+        clockCount_ = 0;
+    } else if (chair != kInvalidChair) {
+        ++clockCount_;
+        // Three ticks for the local player once the time is up.
+        if (chair == model_->localChair() && clockCount_ > kTurnSeconds && clockCount_ <= kTurnSeconds + 3)
+            SoundFun::Instance()->playEffect(QXPaoHuZiSoundPaths::kClockTick);
+    }
+    for (int v = 0; v < kChairs; ++v)
+        if (seats_[v].clock) putText(seats_[v].clock, "timeValue", twoDigits(kTurnSeconds - clockCount_));
+}
+
+void QXPaoHuZiGameScence::refreshPowerAndTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", local.tm_hour, local.tm_min);
+    if (setting_) putText(setting_, "timerlb", buf);
+}
+
+// Every card on show takes the new skin: the cells keep which skin they show, so a redraw reloads them.
+void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
+{
+    look_.setSkin(skin);
+    if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
+    if (chiStage_ >= 0) fillChiStrip(chiStage_);
+    Refresh();
+}
+
+namespace {
+
+// Only the files the chat panel itself sends are loaded from a talk: anything else a sender names is
+// dropped (its text still shows).
+bool isChatEmoji(const std::string& file)
+{
+    for (int i = 0; i < ChatTools::kEmojiCount; ++i)
+        if (file == ChatTools::emojiFile(i)) return true;
+    return false;
+}
+
+bool isPhraseSound(const std::string& file)
+{
+    for (int gender = 0; gender < 2; ++gender)
+        for (int k = 1; k <= 11; ++k)
+            if (file == QXPaoHuZiSoundPaths::phrasePath(gender, std::to_string(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
+{
+    if (!talk || replay_) return;
+    // The chat's record, and its dot while the chat is closed and the talk is somebody else's.
+    if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk"))
+        if (auto* chat = dynamic_cast<ChatTools*>(holder->getChildByTag(kChatTag))) {
+            const bool unread = talk->cbChairID != getSelfChairID() && !chat->isVisible();
+            chat->setTalkAll(talk, unread);
+            show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+        }
+    const int view = viewOfChair(talk->cbChairID);
+    if (view < 0 || !seats_[view].root) return;
+    const std::string text = records::TalkText(*talk);
+    switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kText: showTalkText(view, text); break;
+    case CMD_GR_C_TableTalk::kPhrase: {
+        const std::size_t colon = text.find(':');
+        const std::string sound = text.substr(0, colon);
+        if (isPhraseSound(sound)) SoundFun::Instance()->playEffect(sound);
+        else engine::log("QXPaoHuZiGameScence: phrase sound %s is not one of the chat's: not played", sound.c_str());
+        if (colon != std::string::npos) showTalkText(view, text.substr(colon + 1));
+        break;
+    }
+    case CMD_GR_C_TableTalk::kEmoji: {
+        Node* holder = SceneLookups::child(seats_[view].root, "Node_biaoqing");
+        if (!holder) return;
+        if (!isChatEmoji(text)) {
+            engine::log("QXPaoHuZiGameScence: emoji %s is not one of the chat's: dropped", text.c_str());
+            return;
+        }
+        holder->removeChildByName("imagebq");
+        auto face = ImageView::create();
+        loadPicture(face.get(), text);
+        face->setName("imagebq");
+        face->setScale(2.0f);
+        holder->addChild(face.get());
+        holder->setVisible(true);
+        holder->scheduleOnce([holder](float) {
+            holder->setVisible(false);
+            holder->removeChildByName("imagebq");
+        }, "emoji", 4.0f);
+        break;
+    }
+    default: break;
+    }
+}
+
+void QXPaoHuZiGameScence::showTalkText(int view, const std::string& text)
+{
+    Node* bubble = SceneLookups::child(seats_[view].root, "Panel_Talk");
+    if (!bubble || text.empty()) return;
+    auto* label = SceneLookups::child<Text>(bubble, "Text_1");
+    if (!label) return;
+    label->setString(text);
+    const float w = label->getContentSize().width + 20;
+    bubble->setContentSize({w, bubble->getContentSize().height});
+    if (Node* bg = SceneLookups::child(bubble, "Image_bg")) {
+        bg->setContentSize({w, bg->getContentSize().height});
+        bg->setPositionX(w / 2);
+    }
+    label->setPositionX(w / 2);
+    bubble->setVisible(true);
+    bubble->scheduleOnce([bubble](float) { bubble->setVisible(false); }, "talk", 3.6f);
+}
+
+void QXPaoHuZiGameScence::updateGPSView(bool on)
+{
+    if (!gps_) {
+        gps_ = engine::SceneReader::instance().load("GamePaoHuZi/GPS.csb");
+        gps_->setName("gps_node");
+        gps_->setPosition(640, 423);
+        root_->addChild(gps_.get(), 106);
+    }
+    gps_->setVisible(on);
+    if (!on) return;
+    Node* bg = SceneLookups::childByPath(gps_.get(), "Panel_gps/bg_gps");
+    if (!bg) return;
+    auto colour = [](bool yes) { return yes ? engine::Color4B{255, 255, 255, 255} : engine::Color4B{255, 0, 0, 255}; };
+    const bool ip = room_.cbByte24 || (room_.bGameRuleIdex & 0x04000000u);
+    const bool distance = room_.cbByte25 || (room_.bGameRuleIdex & 0x08000000u);
+    if (auto* t = SceneLookups::child<Text>(bg, "Text_ip")) {
+        t->setString(scriptText(ip ? "ip_yes" : "ip_no"));
+        t->setTextColor(colour(ip));
+    }
+    if (auto* t = SceneLookups::child<Text>(bg, "Text_distance")) {
+        t->setString(scriptText(distance ? "distance_yes" : "distance_no"));
+        t->setTextColor(colour(distance));
+    }
+    static constexpr const char* kPairs[3] = {"Text_01", "Text_02", "Text_12"};
+    std::vector<std::pair<int, GamePlayer*>> located;
+    for (uint16_t c = 0; c < kChairs; ++c) {
+        const int v = viewOfChair(c);
+        GamePlayer* p = getPlayerByChairID(c);
+        show(bg, ("bg_" + std::to_string(v)).c_str(), p != nullptr);
+        show(bg, v == 2 ? "tip_2" : "tip_1", p != nullptr);
+        putText(bg, kPairs[v], "");
+        if (p && p->bGpsValidate()) located.emplace_back(v, p);
+    }
+    std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < located.size(); ++i)
+        for (std::size_t j = i + 1; j < located.size(); ++j) {
+            const auto& [va, a] = located[i];
+            const auto& [vb, b] = located[j];
+            const float metres = QX::JniFun::GetTwoPointDistance(static_cast<float>(a->getLatitude()), static_cast<float>(a->getLangtitude()),
+                                                                 static_cast<float>(b->getLatitude()), static_cast<float>(b->getLangtitude()));
+            char value[32];
+            std::string text;
+            if (metres > 1000) {
+                std::snprintf(value, sizeof value, "%.1lf", metres / 1000.0);
+                text = scriptText("GPSTipsKilometre");
+            } else {
+                std::snprintf(value, sizeof value, "%d", static_cast<int>(metres));
+                text = scriptText("GPSTipsMetre");
+            }
+            if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, value);
+            auto* t = SceneLookups::child<Text>(bg, "Text_" + std::to_string(va) + std::to_string(vb));
+            if (!t) continue;
+            t->setString(text);
+            t->setTextColor(metres > 200 ? engine::Color4B{0, 255, 0, 255} : engine::Color4B{255, 0, 0, 255});
+        }
+}
+
+// --- drawing ---
+
+void QXPaoHuZiGameScence::setSmallCard(Node* cell, uint8_t card, bool faceDown, bool mark) const
+{
+    if (!cell) return;
+    const bool valid = ZipaiCardRules::IsValidCard(card);
+    cell->setVisible(valid);
+    if (!valid) return;
+    const auto skin = look_.skin();
+    // A cell that shows this card already, in this skin, is left as it is.
+    const int shown = 1 + card + (faceDown << 8) + (mark << 9) + (skin.value << 10) + (skin.foreground << 14);
+    if (cell->getTag() == shown) return;
+    cell->setTag(shown);
+    loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(skin));
+    loadPicture(SceneLookups::child(cell, "Image_card_va"), ZipaiCardRules::getCardPath(skin, false, card));
+    show(cell, "Image_card_back", faceDown);
+    show(cell, "small_chick_bg", mark);
+}
+
+void QXPaoHuZiGameScence::setMiddleCard(Node* cell, uint8_t card) const
+{
+    if (!cell) return;
+    const bool valid = ZipaiCardRules::IsValidCard(card);
+    cell->setVisible(valid);
+    cell->setTag(card);
+    if (!valid) return;
+    Node* face = SceneLookups::child(cell, "Image_1");
+    const auto skin = look_.skin();
+    const int shown = 1 + card + (skin.value << 8) + (skin.foreground << 12);
+    if (!face || face->getTag() == shown) return;
+    face->setTag(shown);
+    loadPicture(face, ZipaiCardRules::getCardPath(skin, true, card));
+    loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getbigCardBgPath1(skin));
+}
+
+void QXPaoHuZiGameScence::setBigBigCard(Node* node, uint8_t value, bool own) const
+{
+    if (!node) return;
+    const auto skin = look_.skin();
+    loadPicture(SceneLookups::child(node, "Image_chick_bg"),
+                own ? "GamePaoHuZi/images/bg_self.png" : "GamePaoHuZi/images/bg_other.png");
+    loadPicture(SceneLookups::child(node, "Image_bg"), ZipaiCardRules::getbigbigCardBgPath1(skin));
+    for (const char* face : {"Image_1", "Image_2"})
+        loadPicture(SceneLookups::child(node, face), ZipaiCardRules::getCardPath(skin, true, value));
+    node->setTag(value);
+}
+
+void QXPaoHuZiGameScence::Refresh()
+{
+    for (int v = 0; v < kChairs; ++v) drawSeat(v);
+    drawHand();
+    drawCentre();
+    drawOffer();
+    drawRoomInfo();
+    handerShareBtn();
+    if (replay_) drawReplayHands();
+}
+
+void QXPaoHuZiGameScence::drawSeat(int view)
+{
+    SeatNodes& s = seats_[view];
+    if (!s.root) return;
+    const uint16_t chair = chairOfView(view);
+    const bool playing = replay_ || model_->gameState() != GameState::Free;
+    GamePlayer* p = replay_ ? nullptr : getPlayerByChairID(chair);
+    // The weaves and played cards of a seat show during a deal even while its player is away.
+    s.root->setVisible(p != nullptr || playing);
+    if (s.player) s.player->setVisible(p != nullptr || replay_ != nullptr);
+    if (s.player) {
+        std::string name;
+        if (replay_ && chair < replay_->data().players.size()) name = utility::a_u8(replay_->data().players[chair].name);
+        else if (p) name = p->GetNickName();
+        putText(s.player, "Text_name", utility::TruncationName(name, 7, 5));
+        std::string score = "0";
+        if (!replay_ && haveRoom_ && chair < room_.kTotalScore.size()) score = std::to_string(static_cast<long long>(room_.kTotalScore[chair]));
+        putText(s.player, "Text_fen", score);
+        show(s.player, "Text_fen", true);
+        show(s.player, "Image_4", true);
+        const uint16_t banker = replay_ ? kInvalidChair : model_->banker();
+        show(s.player, "Image_zhuang", playing && chair == banker);
+        show(s.player, "Image_fengzhu", p && haveRoom_ && p->GetUserID() == room_.dwCreateUserID);
+        show(s.player, "Image_off_line_sign", p && p->GetUserStatus() == kit::US_OFFLINE);
+    }
+    show(s.root, "Image_ready", !playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
+    if (s.clock) s.clock->setVisible(!replay_ && playing && model_->roundStarted() && chair == model_->outCardChair());
+    const PaoHuZiSeat& seat = seatAt(view);
+    const uint8_t j = jiang();
+    if (s.hu) {
+        s.hu->setVisible(playing && j != 0);
+        putText(s.hu, "Text_huValue", std::to_string(seat.HuXi(j)));
+    }
+    if (s.eat) s.eat->setVisible(playing);
+    for (int k = 0; k < 7; ++k) {
+        const tagWeaveItem* w = k < static_cast<int>(seat.weaves.size()) ? &seat.weaves[k] : nullptr;
+        bool marked = false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t card = w && i < w->cardCount ? w->cardList[i] : 0;
+            bool mark = false;
+            if (w) {
+                if (w->kind == ZipaiCardRules::kWeavePeng) mark = i == 2;
+                else if (w->kind == ZipaiCardRules::kWeavePao) mark = i == 3;
+                else if ((w->kind == ZipaiCardRules::kWeaveChi || w->kind == ZipaiCardRules::kWeaveChi2) && !marked &&
+                         card == w->centerCard)
+                    mark = marked = true;
+            }
+            setSmallCard(s.weaveCells[k][i], card, w && w->kind == ZipaiCardRules::kWeaveTi && i < 3, mark);
+        }
+    }
+    if (s.out) s.out->setVisible(playing);
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t n = static_cast<std::size_t>(k * 3 + i);
+            setSmallCard(s.outCells[k][i], n < seat.played.size() ? seat.played[n] : 0);
+        }
+}
+
+void QXPaoHuZiGameScence::drawHand()
+{
+    const bool playing = replay_ || model_->gameState() != GameState::Free;
+    if (hand_) hand_->setVisible(playing);
+    HandGrid grid{};
+    if (replay_) {
+        PaoHuZiHand h;
+        h.Regroup(replay_->hand(chairOfView(0)));
+        grid = h.grid();
+    } else {
+        grid = model_->columns().grid();
+    }
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            Node* cell = cells_[c][r];
+            setMiddleCard(cell, playing ? grid[c][r] : 0);
+            if (cell) cell->setOpacity(drag_.node && drag_.column == c && drag_.row == r ? 100 : 255);
+        }
+    Node* holder = holder_;
+    if (!holder) return;
+    const int wall = replay_ ? 0 : model_->wallLeft();
+    show(holder, "send_card_bg", playing && !replay_ && wall > 0);
+    putText(holder, "Text_Card_amount", std::to_string(wall));
+    Node* liang = SceneLookups::child(holder, "Panel_liang_card");
+    const uint8_t j = jiang();
+    if (liang) {
+        liang->setVisible(playing && j != 0 && !liangRunning_);
+        if (j) loadPicture(SceneLookups::child(liang, "Image_value"), ZipaiCardRules::getCardPath(look_.skin(), true, j));
+    }
+}
+
+void QXPaoHuZiGameScence::drawCentre()
+{
+    const uint8_t card = replay_ ? replay_->centreCard() : model_->centreCard();
+    const uint16_t chair = replay_ ? replay_->centreChair() : model_->centreChair();
+    const int view = viewOfChair(chair);
+    if (!card || view < 0 || !top_) {
+        if (centre_) centre_->removeFromParent();
+        centre_ = nullptr;
+        centreCard_ = 0;
+        centreChair_ = kInvalidChair;
+        return;
+    }
+    if (!centre_) {
+        centre_ = engine::SceneReader::instance().load(kCentreCardFile);
+        centre_->setName("bigbigNode");
+        top_->addChild(centre_.get(), 2513);
+    }
+    const Vec2 at = replay_ ? kSeatCardReplay[view] : kSeatCardLive[view];
+    const float scale = view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f;
+    setBigBigCard(centre_.get(), card, view == 0);
+    if (card == centreCard_ && chair == centreChair_) return;
+    centreCard_ = card;
+    centreChair_ = chair;
+    centre_->stopAllActions();
+    // A card turned from the wall comes from the wall; one played by another seat from that seat.
+    static constexpr Vec2 kPlayedFrom[kChairs] = {{615, 200}, {1207, 648}, {64, 648}};
+    if (centreTurned_) {
+        centre_->setPosition(640, 630);
+        centre_->setScale(scale);
+        centre_->runAction(engine::MoveTo::create(0.5f, at));
+    } else if (view != 0 || replay_) {
+        centre_->setPosition(kPlayedFrom[view]);
+        centre_->setScale(0);
+        centre_->runAction(engine::Spawn::create(engine::MoveTo::create(0.2f, at), engine::ScaleTo::create(0.2f, scale)));
+    } else {
+        centre_->setPosition(at);
+        centre_->setScale(scale);
+    }
+}
+
+void QXPaoHuZiGameScence::drawOffer()
+{
+    Node* panel = offer_;
+    const uint8_t mask = replay_ ? 0 : model_->offerMask();
+    if (panel) panel->setVisible(mask != 0);
+    if (mask && panel) {
+        Node* bg = SceneLookups::child(panel, "Panel_bg");
+        const bool on[3] = {(mask & ACK_CHIHU) != 0, (mask & ACK_PENG) != 0, (mask & kChiMask) != 0};
+        const char* names[3] = {"Button_hu", "Button_peng", "Button_chi"};
+        const int n = on[0] + on[1] + on[2];
+        int slot = 3 - n;
+        for (int i = 0; i < 3; ++i) {
+            Node* b = SceneLookups::child(bg, names[i]);
+            if (!b) continue;
+            b->setVisible(on[i]);
+            if (on[i]) b->setPosition(kOfferX[slot++], kOfferY);
+        }
+    }
+    if (chibi_) chibi_->setVisible(mask != 0 && chiStage_ >= 0);
+    if (pao_) pao_->setVisible(!replay_ && model_->paoChoicePending());
+    if (line_) line_->setVisible(drag_.node != nullptr);
+}
+
+void QXPaoHuZiGameScence::drawRoomInfo()
+{
+    Node* setting = setting_;
+    if (!setting || !haveRoom_) return;
+    putText(setting, "room_num", "房号: " + std::to_string(room_.dwRoomNum));
+    putText(setting, "jushu", std::to_string(room_.dwPlayCout) + "/" + std::to_string(room_.dwPlayTotal));
+    Node* dfeng = dfeng_;
+    if (!dfeng) return;
+    const bool playing = model_->gameState() != GameState::Free && !replay_;
+    dfeng->setVisible(playing);
+    dfeng->setPosition(playing ? Vec2(531, 620) : Vec2(700, 420));
+    static constexpr struct {
+        uint32_t bit;
+        const char* key;
+    } kBase[] = {{0x2, "paohuzi_hu_feng_1"}, {0x4, "paohuzi_hu_feng_2"}, {0x8, "paohuzi_hu_feng_3"}, {0x10, "paohuzi_hu_feng_5"}};
+    std::string key = "paohuzi_hu_feng_1";
+    for (const auto& b : kBase)
+        if (room_.bGameRuleIdex & b.bit) {
+            key = b.key;
+            break;
+        }
+    putText(dfeng, "Text_dfeng", scriptText(key));
+}
+
+// --- presses ---
+
+void QXPaoHuZiGameScence::pressOperation(const OperateCommand& command)
+{
+    playButton();
+    removeTouchNode();
+    model_->Operate(command);
+    closeChi();
+    afterModelChange();
+}
+
+void QXPaoHuZiGameScence::openChi()
+{
+    if (model_->chiChoices().empty()) return;
+    chiStage_ = 0;
+    chiPicked_ = {};
+    Node* chibi = SceneLookups::childByPath(root_.get(), "chibi_node/Panel_chibi");
+    for (const char* n : {"Image_to", "Image_bi_bg", "bi_small_2", "Image_bibi_to", "Image_bibi_bg"}) show(chibi, n, false);
+    fillChiStrip(0);
+    show(root_.get(), "chibi_node", true);
+}
+
+void QXPaoHuZiGameScence::closeChi()
+{
+    chiStage_ = -1;
+    chiPicked_ = {};
+    Node* chibi = chibi_;
+    if (!chibi) return;
+    chibi->setVisible(false);
+    Node* strips = SceneLookups::child(chibi, "Panel_chibi");
+    for (const char* n : {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"})
+        if (Node* s = SceneLookups::child(strips, n)) s->removeAllChildren();
+}
+
+// The cells of one stage: each different way among the complete choices that agree with what the
+// earlier stages picked. Stage 0 is the chi, 1 and 2 the bi rows.
+void QXPaoHuZiGameScence::fillChiStrip(int stage)
+{
+    static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
+    static constexpr const char* kArrows[3] = {nullptr, "Image_to", "Image_bibi_to"};
+    Node* chibi = SceneLookups::childByPath(root_.get(), "chibi_node/Panel_chibi");
+    Node* strip = chibi ? SceneLookups::child(chibi, kStrips[stage]) : nullptr;
+    if (!strip) return;
+    strip->removeAllChildren();
+    std::vector<const ChiChoice*> cells;
+    std::set<uint8_t> kinds;
+    for (const ChiChoice& c : model_->chiChoices()) {
+        const uint8_t picked[3] = {c.command.chiKind, c.command.bi1Kind, c.command.bi2Kind};
+        bool agrees = c.command.biCount + 1 > stage;
+        for (int s = 0; s < stage && agrees; ++s) agrees = picked[s] == chiPicked_[s];
+        if (agrees && kinds.insert(picked[stage]).second) cells.push_back(&c);
+    }
+    const float width = 65.0f * static_cast<float>(cells.size()) + 58.0f;
+    strip->setContentSize({width, strip->getContentSize().height});
+    // The strips stand right to left, each with its arrow before it.
+    float x = 0;
+    for (int s = 0; s <= stage; ++s) {
+        Node* st = SceneLookups::child(chibi, kStrips[s]);
+        if (s > 0) {
+            Node* arrow = SceneLookups::child(chibi, kArrows[s]);
+            arrow->setPositionX(x - 7);
+            arrow->setVisible(true);
+            x -= arrow->getContentSize().width + 14;
+        }
+        st->setPositionX(x);
+        st->setVisible(true);
+        x -= st->getContentSize().width;
+    }
+    if (stage == 1) show(chibi, "bi_small_2", true);
+    if (Node* bi = SceneLookups::child(chibi, "bi_small_2"); bi && stage >= 1)
+        bi->setPositionX(SceneLookups::child(chibi, "Image_bi_bg")->getPositionX() - 5);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        RefPtr<Node> cell = engine::SceneReader::instance().load(kChiCellFile);
+        cell->setTag(static_cast<int>(i));
+        cell->setPosition(65.0f * static_cast<float>(i) + 46.0f, 80.0f);
+        const ChiRow& row = cells[i]->rows[static_cast<std::size_t>(stage)];
+        for (int k = 0; k < 3; ++k) {
+            Node* card = SceneLookups::descendant(cell.get(), "card_" + std::to_string(k + 1));
+            loadPicture(SceneLookups::child(card, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(look_.skin()));
+            loadPicture(SceneLookups::child(card, "Image_card_va"), ZipaiCardRules::getCardPath(look_.skin(), false, row[k]));
+        }
+        const uint8_t kind = stage == 0 ? cells[i]->command.chiKind : stage == 1 ? cells[i]->command.bi1Kind : cells[i]->command.bi2Kind;
+        Node* hit = SceneLookups::child(cell.get(), "Panel_bg");
+        hit->setName("Panel_bg");
+        hit->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(kind)));
+        onClick(cell.get(), "Panel_bg", [this, stage, kind] {
+            chiPicked_[static_cast<std::size_t>(stage)] = kind;
+            onChiCell(stage, kind);
+        });
+        strip->addChild(cell.get(), 20);
+    }
+    chiStage_ = stage;
+}
+
+void QXPaoHuZiGameScence::onChiCell(int stage, int kind)
+{
+    playButton();
+    Node* chibi = SceneLookups::childByPath(root_.get(), "chibi_node/Panel_chibi");
+    static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
+    for (Node* cell : SceneLookups::child(chibi, kStrips[stage])->getChildren()) {
+        Node* hit = SceneLookups::child(cell, "Panel_bg");
+        show(hit, "Image_chick", reinterpret_cast<uintptr_t>(hit->getUserData()) == static_cast<uintptr_t>(kind));
+    }
+    // A choice complete with what is picked goes out; else the next strip opens.
+    for (const ChiChoice& c : model_->chiChoices()) {
+        const uint8_t picked[3] = {c.command.chiKind, c.command.bi1Kind, c.command.bi2Kind};
+        bool agrees = c.command.biCount == stage;
+        for (int s = 0; s <= stage && agrees; ++s) agrees = picked[s] == chiPicked_[static_cast<std::size_t>(s)];
+        if (agrees) {
+            if (model_->offerMask() != 0) pressOperation(c.command);
+            else closeChi();
+            return;
+        }
+    }
+    for (int s = stage + 1; s < 3; ++s) {
+        show(chibi, kStrips[s], false);
+        if (Node* n = SceneLookups::child(chibi, kStrips[s])) n->removeAllChildren();
+    }
+    if (stage < 2) fillChiStrip(stage + 1);
+}
+
+// --- the hand under the finger ---
+
+std::optional<std::pair<int, int>> QXPaoHuZiGameScence::cellAt(Vec2 world, bool visibleOnly) const
+{
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            Node* cell = cells_[c][r];
+            if (!cell || (visibleOnly && !shownInTree(cell))) continue;
+            if (contains(SceneLookups::child(cell, "Image_bg"), world)) return std::make_pair(c, r);
+        }
+    return std::nullopt;
+}
+
+void QXPaoHuZiGameScence::removeTouchNode()
+{
+    if (drag_.node) drag_.node->removeFromParent();
+    drag_ = {};
+    for (auto& column : cells_)
+        for (Node* cell : column)
+            if (cell) cell->setOpacity(255);
+    if (line_) line_->setVisible(false);
+}
+
+bool QXPaoHuZiGameScence::ccTouchBegan(Vec2 point)
+{
+    removeTouchNode();
+    if (chiStage_ >= 0 && model_->offerMask() == 0) closeChi();
+    if (replay_ || !model_->CanTouchHand() || (result_ && result_->isVisible()) || resultPending_ ||
+        (dismiss_ && dismiss_->isVisible()) || roomEndShown())
+        return false;
+    if (Node* setting = SceneLookups::childByPath(root_.get(), "Panel_control/Panel_setting"); setting && contains(setting, point))
+        return false;
+    if (visibleButton("Button_ready")) return false;
+    if (Node* share = visibleButton("Button_share"); share && share->hitTest(point)) return false;
+    if (Node* offer = visibleButton("Panel_bg"); offer && offer->getParent() && offer->getParent()->getName() == "hu_chi_peng_guo" &&
+                                                 contains(offer, point))
+        return false;
+    const auto at = cellAt(point, true);
+    if (!at) return false;
+    const uint8_t card = static_cast<uint8_t>(cells_[at->first][at->second]->getTag());
+    if (CountOf(model_->hand(), card) == 3) return false;  // a kan stays together
+    drag_.column = at->first;
+    drag_.row = at->second;
+    drag_.card = card;
+    drag_.turnKnown = model_->CanPlay();
+    drag_.node = engine::SceneReader::instance().load(kDragCardFile);
+    drag_.node->setName("touchCardNode");
+    drag_.node->setTag(kDragTag);
+    drag_.node->setScale(0.8f);
+    setMiddleCard(drag_.node.get(), card);
+    drag_.node->setTag(kDragTag);
+    drag_.node->setPosition(top_->convertToNodeSpace(point));
+    top_->addChild(drag_.node.get(), 2514);
+    Refresh();
+    return true;
+}
+
+void QXPaoHuZiGameScence::ccTouchMoved(Vec2 point)
+{
+    if (!drag_.node) return;
+    if (!model_->CanTouchHand()) {
+        removeTouchNode();
+        return;
+    }
+    drag_.node->setPosition(top_->convertToNodeSpace(point));
+}
+
+void QXPaoHuZiGameScence::ccTouchEnded(Vec2 point)
+{
+    if (!drag_.node) {
+        removeTouchNode();
+        return;
+    }
+    const Drag d{drag_.column, drag_.row, drag_.card, drag_.turnKnown, nullptr};
+    removeTouchNode();
+    if (point.y < playLineY()) {
+        // Onto another column: the highest column whose card lies under the finger.
+        int target = -1;
+        for (int c = 0; c < kColumns; ++c)
+            for (int r = 0; r < kRows; ++r)
+                if (c != d.column && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
+        if (target >= 0) model_->MoveCard(d.column, d.row, target);
+    } else if (CountOf(model_->hand(), d.card) != 3) {
+        if (!model_->CanPlay()) {
+            if (model_->outCardChair() != model_->localChair() || !model_->roundStarted())
+                QX::GameScreens::get().topMessageScript("not_allow_send_card");
+        } else if (d.turnKnown && model_->offerMask() == 0) {
+            model_->PlayCard(d.card, d.column, d.row);
+        }
+    }
+    afterModelChange();
+}
+
+void QXPaoHuZiGameScence::ccTouchCancelled()
+{
+    removeTouchNode();
+    Refresh();
+}
+
+// --- the headless player ---
+
+Node* QXPaoHuZiGameScence::NextPressNode()
+{
+    if (replay_ || roomEndShown() || resultPending_) return nullptr;
+    if (result_ && result_->isVisible()) return SceneLookups::descendant(result_.get(), "Button_again");
+    if (Node* ready = visibleButton("Button_ready")) return ready;
+    const auto press = NextPress(*model_);
+    if (!press) return nullptr;
+    switch (press->kind) {
+    case AutoPress::Kind::Pao: return visibleButton("Button_yes");
+    case AutoPress::Kind::Play: return nullptr;
+    case AutoPress::Kind::Operate: break;
+    }
+    const OperateCommand& c = press->command;
+    switch (c.code) {
+    case ACK_CHIHU: return visibleButton("Button_hu");
+    case ACK_PENG: return visibleButton("Button_peng");
+    case ACK_NULL: return visibleButton("Button_guo");
+    default: break;
+    }
+    if (chiStage_ < 0) return visibleButton("Button_chi");
+    static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
+    const uint8_t want = chiStage_ == 0 ? c.chiKind : chiStage_ == 1 ? c.bi1Kind : c.bi2Kind;
+    Node* strip = SceneLookups::childByPath(root_.get(), std::string("chibi_node/Panel_chibi/") + kStrips[chiStage_]);
+    for (Node* cell : strip ? strip->getChildren() : std::vector<RefPtr<Node>>{}) {
+        Node* hit = SceneLookups::child(cell, "Panel_bg");
+        if (reinterpret_cast<uintptr_t>(hit->getUserData()) == want) return hit;
+    }
+    return nullptr;
+}
+
+bool QXPaoHuZiGameScence::NextDrag(Vec2& from, Vec2& to) const
+{
+    if (replay_ || !isVisible() || roomEndShown() || resultPending_ || (result_ && result_->isVisible())) return false;
+    const auto press = NextPress(*model_);
+    if (!press || press->kind != AutoPress::Kind::Play) return false;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            Node* cell = cells_[c][r];
+            if (!cell || !shownInTree(cell) || cell->getTag() != press->card) continue;
+            // The part of a card the cards in front leave free: its face.
+            Node* face = SceneLookups::child(cell, "Image_1");
+            from = face->convertToWorldSpaceAR({0, 0});
+            to = {640, playLineY() + 80};
+            return true;
+        }
+    return false;
+}
+
+}  // namespace PaoHuZi

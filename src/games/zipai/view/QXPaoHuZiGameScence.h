@@ -1,0 +1,254 @@
+#pragma once
+
+// The zipai table on screen, one implementation for both kinds: Huangshi zipai (415) and, through
+// its own class over the same code, Daye zipai (417). Every game message and snapshot goes to the
+// table model; the scene sends the model's commands and draws it after each one: the three seats
+// (head, marks, clock, hu-xi, weave columns, played cards), the centre card, the wall count and the
+// jiang, the local hand as columns the player drags to play or to rearrange, the offer buttons with
+// the chi strips, the pao choice, the round result, the room result, the dismiss vote and the replay.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventListener.h"
+#include "framework/scene/GameBase.h"
+#include "games/zipai/logic/ZipaiCardRules.h"
+#include "games/zipai/model/PaoHuZiReplay.h"
+#include "games/zipai/model/PaoHuZiTableModel.h"
+#include "kit/records/CMD_Private.h"
+
+namespace PaoHuZi {
+
+// What differs between the two tables.
+struct ZipaiTableLook {
+    uint16_t kind;
+    const char* className;
+    const char* title;         // the table's title picture
+    const char* resultTitle;   // the round and room results' title picture
+    const char* shareTitleKey;
+    const char* labelPrefix;   // of the game-message handlers' labels
+    const char* clockKey;      // the seats' clock timer
+    ZipaiCardRules::Skin (*skin)();
+    void (*setSkin)(int32_t);  // all three skin numbers of the table's own card rules
+};
+
+class QXPaoHuZiGameScence : public GameBase {
+public:
+    static constexpr const char* kTableFile = "GamePaoHuZi/gameScene.csb";
+    static constexpr const char* kResultFile = "GamePaoHuZi/xianjieSuan_layout.csb";
+    static constexpr const char* kRoomEndFile = "GamePaoHuZi/DaJieSuanNode.csb";
+    static constexpr const char* kRecordFile = "GamePaoHuZi/PaohuziRecord.csb";
+    static constexpr const char* kDismissFile = "GamePaoHuZi/PrivateDismissPlane.csb";
+    static constexpr const char* kCentreCardFile = "GamePaoHuZi/big_big_card.csb";
+    static constexpr const char* kDragCardFile = "GamePaoHuZi/big_card.csb";
+    static constexpr const char* kChiCellFile = "GamePaoHuZi/three_card.csb";
+    static constexpr uint32_t kSoundFamily = 3;
+    static constexpr uint32_t kOptionWord = 16;
+    static constexpr float kResultDelay = 2.0f;
+    static constexpr int kTurnSeconds = 15;
+    static constexpr int kDragTag = 96513;
+    static constexpr int kChatTag = 10001;
+
+    QXPaoHuZiGameScence();
+    ~QXPaoHuZiGameScence() override;
+
+    const ZipaiTableLook& look() const { return look_; }
+    void EnterScence();
+    void SetLocalChair(uint16_t chair);
+    PaoHuZiTableModel& model() { return *model_; }
+    const PaoHuZiTableModel& model() const { return *model_; }
+
+    void Refresh();
+    void HideAll();
+    void refreshReady();
+    bool roomEndShown() const;
+    // The chair a view shows: view 0 the local player, 1 the chair before it, 2 the chair after it.
+    uint16_t chairOfView(int view) const;
+    int viewOfChair(uint16_t chair) const;
+
+    // --- kernel sink ---
+    bool OnEventSceneMessage(void* data, int size) override;
+    void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
+    void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    bool IsInGame() override;
+    bool BackKey() override;
+    void LocalPlayerEnter() override;
+    void OnEventUserStatus(GamePlayer* player) override;
+    void DeletePlayer(GamePlayer* player) override { (void)player; }
+    void playInGameMusic() override;
+    bool StartRecord(datastream& stream) override;
+    void ExitGame() override;
+    void CloseGameClient() override;
+    // A table talk on its sender's seat: the text bubble, a quick phrase's sound and text, an emoji.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+
+    // --- the touch on the hand (world points) ---
+    bool ccTouchBegan(engine::Vec2 point);
+    void ccTouchMoved(engine::Vec2 point);
+    void ccTouchEnded(engine::Vec2 point);
+    void ccTouchCancelled();
+
+    // --- the replay's controls ---
+    void Button_GameRecordPlayPause();
+    void Button_GameRecordLeft();   // slower
+    void Button_GameRecordRight();  // faster
+    void Button_GameRecordReplayPlayPause();
+    void Button_GameRecordExit();
+    const PaoHuZiReplay* replay() const { return replay_.get(); }
+    engine::Node* recordPanel() const { return record_.get(); }
+
+    // --- what the view shows (tests and the headless driver) ---
+    engine::Node* tableRoot() const { return root_.get(); }
+    engine::Node* seatNode(int view) const { return view >= 0 && view < kChairs ? seats_[view].root : nullptr; }
+    engine::Node* handCell(int column, int row) const;
+    engine::Node* centreCard() const { return centre_.get(); }
+    engine::Node* resultPanel() const { return result_.get(); }
+    engine::Node* roomEndPanel() const { return roomEnd_.get(); }
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    engine::Node* visibleButton(const std::string& name) const;
+    float playLineY() const;
+
+    // The widget a player would click now: the result's button, ready, an offer, a chi cell, the pao
+    // choice; null when nothing waits on a click (a hand card is dragged, see NextDrag).
+    engine::Node* NextPressNode();
+    // The drag a player would make now: from a hand card to above the play line.
+    bool NextDrag(engine::Vec2& from, engine::Vec2& to) const;
+
+    static int missingPictures();
+    static void resetMissingPictures();
+
+    const char* typeName() const override { return look_.className; }
+
+protected:
+    explicit QXPaoHuZiGameScence(const ZipaiTableLook& look);
+
+private:
+    struct SeatNodes {
+        engine::Node* root = nullptr;
+        engine::Node* player = nullptr;
+        engine::Node* clock = nullptr;
+        engine::Node* hu = nullptr;
+        engine::Node* eat = nullptr;
+        engine::Node* out = nullptr;
+        std::array<std::array<engine::Node*, 4>, 7> weaveCells{};  // by weave column key, then card
+        std::array<std::array<engine::Node*, 3>, 4> outCells{};    // by column key, then fill order
+        engine::RefPtr<engine::Node> replayHand;
+    };
+    struct Drag {
+        int column = -1, row = -1;
+        uint8_t card = 0;
+        bool turnKnown = false;
+        engine::RefPtr<engine::Node> node;
+    };
+
+    void init();
+    void initNet();
+    void initButtons();
+    void onMessage(uint16_t sub, const void* data, int size);
+    void afterModelChange();
+    void handleCues();
+    void voiceOf(const TableCue& c);
+    void animate(int view, uint8_t kind);
+    void onLiangAction(uint8_t card);
+    void flyCentreToWeave(int view);
+    // The hand cards a weave of the local player took fly together and are gone.
+    void flyHandCards(const HandGrid& before);
+    void tickClock();
+    void refreshPowerAndTime();
+    void handerShareBtn();
+
+public:
+    // The location panel: shown or hidden, and filled with the seats' distances when shown.
+    void updateGPSView(bool show);
+    engine::Node* gpsPanel() const { return gps_.get(); }
+
+private:
+    void showTalkText(int view, const std::string& text);
+    void changedForegroundSkin(int skin);
+
+    void drawSeat(int view);
+    void drawHand();
+    void drawCentre();
+    void drawOffer();
+    void drawRoomInfo();
+    void setSmallCard(engine::Node* cell, uint8_t card, bool faceDown = false, bool mark = false) const;
+    void setMiddleCard(engine::Node* cell, uint8_t card) const;
+    void setBigBigCard(engine::Node* card, uint8_t value, bool own) const;
+
+    const PaoHuZiSeat& seatAt(int view) const;
+    uint8_t jiang() const;
+
+    void pressOperation(const OperateCommand& command);
+    void openChi();
+    void fillChiStrip(int stage);
+    void onChiCell(int stage, int index);
+    void closeChi();
+    void removeTouchNode();
+    std::optional<std::pair<int, int>> cellAt(engine::Vec2 world, bool visibleOnly) const;
+
+    void scheduleResult();
+    void showResult();
+    void closeResult();
+    void showRoomEnd();
+    void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+
+    void NextRecordAction();
+    void scheduleRecordStep();
+    void drawReplayHands();
+    void showRecordEnd();
+
+    ZipaiTableLook look_;
+    std::unique_ptr<PaoHuZiTableModel> model_;
+    std::unique_ptr<PaoHuZiReplay> replay_;
+    engine::RefPtr<engine::Node> root_;
+    engine::Node* top_ = nullptr;
+    engine::Node* hand_ = nullptr;
+    // Nodes every redraw touches, found once.
+    engine::Node* offer_ = nullptr;
+    engine::Node* chibi_ = nullptr;
+    engine::Node* pao_ = nullptr;
+    engine::Node* line_ = nullptr;
+    engine::Node* holder_ = nullptr;
+    engine::Node* setting_ = nullptr;
+    engine::Node* dfeng_ = nullptr;
+    std::array<std::array<engine::Node*, 4>, 9> cells_{};
+    std::array<SeatNodes, kChairs> seats_{};
+    engine::RefPtr<engine::Node> centre_;
+    // The card the centre showed last and whose it was: a new one comes in with its flight.
+    uint8_t centreCard_ = 0;
+    uint16_t centreChair_ = kInvalidChair;
+    bool centreTurned_ = false;
+    bool liangRunning_ = false;  // the card shown at the deal is on its way to the jiang holder
+    engine::RefPtr<engine::Node> animation_;
+    engine::RefPtr<engine::Node> result_;
+    engine::RefPtr<engine::Node> roomEnd_;
+    engine::RefPtr<engine::Node> record_;
+    engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> gps_;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touch_;
+    Drag drag_;
+    // The chi strips: the choices still open and what each stage chose.
+    int chiStage_ = -1;
+    std::array<uint8_t, 3> chiPicked_{};
+    uint16_t clockChair_ = kInvalidChair;
+    int clockCount_ = 0;
+    bool resultPending_ = false;
+    bool roundOver_ = false;
+    bool lastRound_ = false;
+    bool roomEnded_ = false;
+    std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
+    std::vector<SeatAtRoomEnd> roomEndSeats_;
+    CMD_GF_Private_Room_Info room_{};
+    bool haveRoom_ = false;
+    int replayLocal_ = 0;
+};
+
+// Registers the Huangshi table (kind 415); false when the registry refused it.
+bool RegisterPaoHuZiTable();
+
+}  // namespace PaoHuZi

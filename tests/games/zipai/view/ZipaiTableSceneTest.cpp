@@ -1,0 +1,654 @@
+// The zipai tables booted in the client: a room of kind 415 (and 417) is entered through the game
+// manager, the stand-in dealer's records reach the scene as the connection delivers them, and whole
+// deals are played with the table's own widgets: hand cards dragged above the play line, the offer
+// buttons and the chi strips clicked, all through the engine's touch dispatch. The view is checked
+// by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/tables/GameTables.h"
+#include "games/zipai/logic/DayeZipaiGameLogic.h"
+#include "games/zipai/logic/GamePaoHuZiLogic.h"
+#include "games/zipai/view/DayeZipaiGameScence.h"
+#include "games/zipai/view/QXPaoHuZiGameScence.h"
+#include "kit/server/GV.h"
+#include "kit/records/datastream.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/ScriptData.h"
+#include "servers/game/zipai/ZipaiDealer.h"
+#include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
+
+namespace qxtest {
+namespace {
+
+using engine::Node;
+using engine::SceneLookups;
+using PaoHuZi::QXPaoHuZiGameScence;
+using standin::zipai::ZipaiDealer;
+
+class ZipaiTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        QXPaoHuZiGameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(QXPaoHuZiGameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    QXPaoHuZiGameScence* enter(uint16_t kind)
+    {
+        GV::init(kind, 3, 0, kind == 415 ? "Paohuzi" : "dayezipai");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<QXPaoHuZiGameScence*>(QX::QXGameManager::Instance()->EnterGame(kind, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        table->SetLocalChair(0);
+        CMD_GF_Private_Room_Info info;
+        info.dwRoomNum = 415417;
+        info.dwPlayCout = 1;
+        info.dwPlayTotal = 8;
+        info.kTotalScore.assign(3, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(QXPaoHuZiGameScence* table, ZipaiDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::zipai::kAllChairs || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+
+    void forward(ZipaiDealer& dealer)
+    {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) {
+                refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+                if (s.sub == 2 && s.bytes.size() == 5 && s.bytes[4] == 8 && s.bytes[1] > 0) ++presses["chi with bi"];
+            }
+        link.sent.clear();
+    }
+
+    // One turn of the deal: the local player presses or drags what the table offers, else a robot moves.
+    // False when nothing could move.
+    bool step(QXPaoHuZiGameScence* table, ZipaiDealer& dealer)
+    {
+        const auto waiting = dealer.Waiting();
+        const bool mine = std::find(waiting.begin(), waiting.end(), uint16_t{0}) != waiting.end();
+        bool moved = false;
+        if (mine) {
+            Node* press = table->NextPressNode();
+            engine::Vec2 from, to;
+            // Now and then the offer is let go, so the pass is played too.
+            if (press && (press->getName() == "Button_peng" || press->getName() == "Button_chi") && ++offers % 4 == 0)
+                if (Node* guo = table->visibleButton("Button_guo")) press = guo;
+            if (press) {
+                const std::string name = press->getName();
+                EXPECT_TRUE(click(press)) << name;
+                ++presses[name];
+                moved = true;
+            } else if (table->NextDrag(from, to)) {
+                input().injectTouchBegan(0, from);
+                input().injectTouchMoved(0, to);
+                input().injectTouchEnded(0, to);
+                ++presses["drag"];
+                moved = true;
+            } else {
+                seconds(0.3);  // the continue command of a turn without a play
+                moved = !link.sent.empty();
+            }
+        } else if (!waiting.empty()) {
+            auto move = dealer.RobotMove(waiting.front());
+            if (!move) return false;
+            EXPECT_TRUE(dealer.OnClient(waiting.front(), move->first, move->second.data(), move->second.size()));
+            moved = true;
+        }
+        forward(dealer);
+        deliver(table, dealer);
+        return moved;
+    }
+
+    // The table shows what the dealer holds: the local hand, every seat's weaves and played cards.
+    void checkTable(QXPaoHuZiGameScence* table, const ZipaiDealer& dealer)
+    {
+        if (dealer.over()) return;
+        const auto& hand = table->model().hand();
+        EXPECT_TRUE(std::equal(hand.begin(), hand.end(), dealer.hand(0).begin()));
+        int shown = 0;
+        std::array<int, 20> byIndex{};
+        for (int c = 0; c < PaoHuZi::kColumns; ++c)
+            for (int r = 0; r < PaoHuZi::kRows; ++r)
+                if (Node* cell = table->handCell(c, r); cell && cell->isVisible()) {
+                    ++shown;
+                    ++byIndex[ZipaiDealer::Index(uint8_t(cell->getTag()))];
+                }
+        EXPECT_EQ(shown, std::accumulate(hand.begin(), hand.end(), 0));
+        EXPECT_TRUE(std::equal(byIndex.begin(), byIndex.end(), hand.begin()));
+        for (int v = 0; v < 3; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            EXPECT_EQ(table->model().seat(chair).weaves.size(), dealer.weaves(chair).size()) << "view " << v;
+            EXPECT_EQ(table->model().seat(chair).played, dealer.played(chair)) << "view " << v;
+            Node* eat = SceneLookups::childByPath(table->seatNode(v), "eat_card/Panel_send_card");
+            int cells = 0;
+            for (const auto& n : eat->getChildren()) cells += n->isVisible();
+            int cards = 0;
+            for (const auto& w : dealer.weaves(chair)) cards += w.cardCount;
+            EXPECT_EQ(cells, cards) << "view " << v;
+        }
+        EXPECT_EQ(table->model().wallLeft(), dealer.wallLeft());
+    }
+
+    void playDeal(QXPaoHuZiGameScence* table, ZipaiDealer& dealer, const std::string& midShot = {})
+    {
+        deliver(table, dealer);
+        bool shot = midShot.empty();
+        int idle = 0;
+        for (int i = 0; i < 4000 && !dealer.over() && idle < 20; ++i) {
+            idle = step(table, dealer) ? 0 : idle + 1;
+            checkTable(table, dealer);
+            if (HasFatalFailure()) return;
+            if (!shot && dealer.wallLeft() < 25 && table->model().CanPlay()) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over()) << "stuck, waiting on " << (dealer.Waiting().empty() ? -1 : dealer.Waiting().front());
+        EXPECT_EQ(refused, 0);
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_ZIPAI_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        seconds(1.0);  // the words and flights of the last move settle
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    std::map<std::string, int> presses;
+    int refused = 0;
+    int offers = 0;
+};
+
+TEST_F(ZipaiTable, WholeDealsArePlayedWithTheTablesOwnDragAndButtons)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->typeName(), "QXPaoHuZiGameScence");
+    int results = 0;
+    for (uint16_t deal = 1; deal <= 8; ++deal) {
+        SCOPED_TRACE(deal);
+        ZipaiDealer dealer(415, 4150 + deal);
+        dealer.Start(uint16_t(deal % 3));
+        playDeal(table, dealer, deal == 1 ? "zipai-mid-deal.png" : "");
+        if (HasFatalFailure()) return;
+        // The hu or the draw shows first; the result follows.
+        EXPECT_EQ(table->NextPressNode(), nullptr);
+        seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+        ASSERT_NE(table->resultPanel(), nullptr);
+        ASSERT_TRUE(table->resultPanel()->isVisible());
+        const auto& scores = dealer.scores();
+        EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), int64_t{0}), 0);
+        static constexpr int kRowView[3] = {1, 0, 2};
+        for (int row = 0; row < 3; ++row) {
+            Node* line = SceneLookups::descendant(table->resultPanel(), "Panel_player_" + std::to_string(row));
+            const int64_t s = scores[table->chairOfView(kRowView[row])];
+            EXPECT_EQ(textOf(line, "Text_feng"), (s > 0 ? "+" : "") + std::to_string(s));
+        }
+        Node* eat = SceneLookups::descendant(table->resultPanel(), "Panel_eat");
+        if (dealer.winner() != standin::zipai::kNobody) {
+            ++results;
+            // The winner's weaves on the table lead his columns.
+            const auto& weaves = dealer.weaves(dealer.winner());
+            for (std::size_t c = 0; c < weaves.size() && c < 7; ++c)
+                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(eat, "Panel_card_" + std::to_string(c))));
+        }
+        if (deal == 1 || (dealer.winner() != standin::zipai::kNobody && results == 1)) screenshot("zipai-round-result.png");
+        const int readies = link.readies;
+        Node* again = table->NextPressNode();
+        ASSERT_EQ(again, SceneLookups::descendant(table->resultPanel(), "Button_again"));
+        ASSERT_TRUE(click(again));
+        EXPECT_EQ(link.readies, readies + 1);
+        EXPECT_FALSE(table->resultPanel()->isVisible());
+    }
+    for (const char* name : {"drag", "Button_guo"}) EXPECT_GT(presses[name], 0) << name;
+    EXPECT_GT(presses["Button_peng"] + presses["Button_chi"], 0);
+    for (const auto& [name, n] : presses) std::printf("press %s: %d\n", name.c_str(), n);
+}
+
+TEST_F(ZipaiTable, ADayeRoomRunsOnItsOwnTable)
+{
+    QXPaoHuZiGameScence* huangshi = enter(415);
+    ASSERT_NE(huangshi, nullptr);
+    auto* daye = dynamic_cast<DayeZipai::DayeZipaiGameScence*>(enter(417));
+    ASSERT_NE(daye, nullptr);
+    EXPECT_NE(static_cast<QXPaoHuZiGameScence*>(daye), huangshi);
+    EXPECT_STREQ(daye->typeName(), "DayeZipaiGameScence");
+    ZipaiDealer dealer(417, 4171);
+    dealer.Start(0);
+    deliver(daye, dealer);
+    // The card shown at the deal turns in the card holder before it becomes the jiang.
+    Node* holder = SceneLookups::childByPath(daye->tableRoot(), "self_card_node/will_send_card");
+    EXPECT_TRUE(SceneLookups::child(holder, "Liang_node")->isVisible());
+    EXPECT_FALSE(SceneLookups::child(holder, "Panel_liang_card")->isVisible());
+    seconds(0.8);
+    screenshot("zipai-liang.png");
+    seconds(1.6);
+    EXPECT_FALSE(SceneLookups::child(holder, "Liang_node")->isVisible());
+    EXPECT_TRUE(SceneLookups::child(holder, "Panel_liang_card")->isVisible());
+    playDeal(daye, dealer);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(daye->resultPanel() && daye->resultPanel()->isVisible());
+    // The Huangshi table saw nothing of it.
+    EXPECT_EQ(huangshi->model().gameState(), PaoHuZi::GameState::Free);
+    EXPECT_EQ(huangshi->resultPanel(), nullptr);
+}
+
+TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4242);
+    dealer.Start(1);
+    deliver(table, dealer);
+    for (int i = 0; i < 4000 && !dealer.over(); ++i) {
+        if (dealer.wallLeft() < 30 && table->model().CanPlay()) break;
+        step(table, dealer);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_FALSE(dealer.over());
+    ASSERT_TRUE(table->model().CanPlay());
+    std::array<std::vector<PaoHuZi::tagWeaveItem>, 3> weaves;
+    std::array<std::vector<uint8_t>, 3> played;
+    for (uint16_t c = 0; c < 3; ++c) weaves[c] = table->model().seat(c).weaves, played[c] = table->model().seat(c).played;
+    const auto hand = table->model().hand();
+    const int wall = table->model().wallLeft();
+    screenshot("zipai-before-reconnect.png");
+
+    // The link drops; the table comes back to the free scene, then the play snapshot.
+    table->OnEventSceneMessage(nullptr, 0);
+    EXPECT_EQ(table->model().gameState(), PaoHuZi::GameState::Free);
+    auto snap = dealer.PlaySnapshot(0);
+    ASSERT_EQ(snap.size(), 320u);
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    screenshot("zipai-after-reconnect.png");
+    EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->model().wallLeft(), wall);
+    for (uint16_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(table->model().seat(c).weaves.size(), weaves[c].size());
+        for (std::size_t k = 0; k < weaves[c].size() && k < table->model().seat(c).weaves.size(); ++k)
+            EXPECT_TRUE(table->model().seat(c).weaves[k] == weaves[c][k]);
+        EXPECT_EQ(table->model().seat(c).played, played[c]);
+    }
+    EXPECT_TRUE(table->model().CanPlay());
+    checkTable(table, dealer);
+    // And the deal plays on to its end from there.
+    playDeal(table, dealer);
+}
+
+TEST_F(ZipaiTable, RecordsNamingNoSeatOrCountingPastTheirArraysChangeNothing)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 99);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto hand = table->model().hand();
+    // A peng of chair 7.
+    uint8_t peng[3] = {7, 0, 3};
+    table->OnEventGameMessage(104, peng, 3);
+    // A ti record counting 200 ti.
+    uint8_t ti[17] = {2, 0};
+    ti[2] = 5;
+    ti[16] = 200;
+    table->OnEventGameMessage(101, ti, 17);
+    EXPECT_LE(table->model().seat(2).weaves.size(), 14u);
+    EXPECT_EQ(table->model().hand(), hand);
+    for (uint16_t c = 0; c < 2; ++c) EXPECT_TRUE(table->model().seat(c).weaves.empty());
+    // A snapshot whose hand counts 255 of every card holds at most 21, four of a card.
+    auto snap = dealer.PlaySnapshot(0);
+    std::fill(snap.begin() + 145, snap.begin() + 165, uint8_t{255});
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    int shown = 0;
+    for (int c = 0; c < PaoHuZi::kColumns; ++c)
+        for (int r = 0; r < PaoHuZi::kRows; ++r) shown += table->handCell(c, r)->isVisible();
+    const auto& h = table->model().hand();
+    EXPECT_LE(std::accumulate(h.begin(), h.end(), 0), 21);
+    EXPECT_EQ(shown, std::accumulate(h.begin(), h.end(), 0));
+    EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](uint8_t n) { return n <= 4; }));
+}
+
+
+// The room's last round: its result first, then the room result behind its button; the table stays a
+// game (a link lost meanwhile comes back) until the room result shows.
+TEST_F(ZipaiTable, TheRoomResultFollowsTheLastRoundWithTotalsCountersAndBigWinners)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 415417;
+    info.dwPlayCout = 8;
+    info.dwPlayTotal = 8;
+    info.dwCreateUserID = 10001;
+    info.kTotalScore.assign(3, 0.0);
+    table->OnSocketSubPrivateRoomInfo(&info);
+    ZipaiDealer dealer(415, 7);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    EXPECT_TRUE(table->IsInGame());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {5, 5, -10};
+    end.cbPlayerFlag.assign(24, 0);
+    end.cbPlayerFlag[0] = 12;
+    end.cbPlayerFlag[1] = 3;
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+    EXPECT_FALSE(table->IsInGame());
+    ASSERT_TRUE(click(table->NextPressNode()));
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    // Blocks by view 1, 0, 2: chairs 2, 0, 1.
+    Node* page = SceneLookups::child(table->roomEndPanel(), "Panel_DaJieSuanNode");
+    auto block = [&](int b) { return SceneLookups::child(page, "Panel_player_" + std::to_string(b)); };
+    EXPECT_EQ(textOf(block(1), "Text_hu_count"), "x12");
+    EXPECT_EQ(textOf(block(1), "Text_mo_count"), "x3");
+    EXPECT_EQ(textOf(block(1), "total_feng1"), "+5");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(1), "total_feng1")));
+    EXPECT_EQ(textOf(block(0), "total_feng2"), "-10");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(block(0), "Image_bigwin")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(1), "Image_bigwin")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(block(2), "Image_bigwin")));
+    EXPECT_EQ(textOf(page, "Text_jv_shu"), "8/8");
+    // A record whose lists are shorter than the seats counts the missing entries as 0.
+    CMD_GF_Private_End_Info cut;
+    cut.lPlayerWinLose = {3};
+    table->OnSocketSubPrivateEnd(&cut);
+    EXPECT_EQ(textOf(block(2), "total_feng2"), "0");
+    EXPECT_EQ(textOf(block(2), "Text_hu_count"), "x0");
+    EXPECT_EQ(textOf(block(1), "total_feng1"), "+3");
+    // A close from the framework keeps the room result on screen; its own button leaves.
+    table->CloseGameClient();
+    EXPECT_TRUE(table->roomEndShown());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->roomEndPanel(), "Button_backHome")));
+    EXPECT_FALSE(table->roomEndShown());
+    // The next room on the same table starts clean, and its rounds lead to their own results.
+    ASSERT_EQ(enter(415), table);
+    EXPECT_FALSE(table->roomEndShown());
+    EXPECT_TRUE(table->IsInGame());
+    ZipaiDealer next(415, 8);
+    next.Start(1);
+    playDeal(table, next);
+    if (HasFatalFailure()) return;
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    const int readies = link.readies;
+    ASSERT_TRUE(click(table->NextPressNode()));
+    EXPECT_FALSE(table->roomEndShown());
+    EXPECT_EQ(link.readies, readies + 1);
+}
+
+TEST_F(ZipaiTable, ADismissVoteShowsEverySeatsAnswerAndKeepsTheWayBackToTheRoom)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwPlayCout = 1;
+    info.dwPlayTotal = 8;
+    info.kUserID = {10001, 2, 3};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    UserInfo::Instance()->setPrivateInGameServerID(7);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwRefuseCount = 1;
+    vote.dwRefuseChair[0] = 2;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), utility::getScriptString("no_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState2"), utility::getScriptString("wait_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    seconds(2.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "58");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    // The own chair has answered: no buttons. Counts past the arrays and chairs past the seats change nothing.
+    vote.dwAgreeCount = 5000;
+    vote.dwAgreeChair[1] = 0;
+    vote.dwAgreeChair[2] = 7;
+    vote.dwRefuseCount = 5000;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "btn_panel")));
+    // A vote nobody agrees to any more closes the panel shortly after.
+    vote.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    seconds(1.6);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    // The votes alone never forget the server that holds the room.
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
+}
+
+// The hu animation follows the winner chair, never the scores: a winner with a 0-score chair before
+// him still gets his hu.
+TEST_F(ZipaiTable, TheRoundEndShowsTheWinnersHuWhateverTheScoresOrder)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 3);
+    dealer.Start(0);
+    deliver(table, dealer);
+    std::vector<uint8_t> end(230, 0);
+    end[1] = 2;  // winner chair 2
+    const int64_t scores[3] = {-10, 0, 10};
+    std::memcpy(end.data() + 13, scores, sizeof scores);
+    table->OnEventGameMessage(110, end.data(), int(end.size()));
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    Node* hu = top->getChildByName("hu");
+    ASSERT_NE(hu, nullptr);
+    EXPECT_EQ(top->getChildByName("huang"), nullptr);
+    EXPECT_EQ(hu->getPosition(), engine::Vec2(880, 469));  // chair 2 sits in view 1 of chair 0
+    seconds(QXPaoHuZiGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+// A play the server never answers gives the hand back with the network tip within the heartbeat window.
+TEST_F(ZipaiTable, AnUnansweredPlayUnlocksTheHandWithTheNetworkTip)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4242);
+    dealer.Start(0);
+    deliver(table, dealer);
+    for (int i = 0; i < 200 && !table->model().CanPlay(); ++i) step(table, dealer);
+    ASSERT_TRUE(table->model().CanPlay());
+    engine::Vec2 from, to;
+    ASSERT_TRUE(table->NextDrag(from, to));
+    const auto hand = table->model().hand();
+    input().injectTouchBegan(0, from);
+    input().injectTouchMoved(0, to);
+    input().injectTouchEnded(0, to);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, 1);
+    link.sent.clear();
+    EXPECT_TRUE(table->model().playPending());
+    EXPECT_FALSE(table->ccTouchBegan(from));
+    seconds(1.1);
+    EXPECT_NE(table->getChildByName("send_card_tip"), nullptr);
+    seconds(PaoHuZi::PaoHuZiTableModel::kPlayAnswerWindow);
+    EXPECT_FALSE(table->model().playPending());
+    EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->getChildByName("send_card_tip"), nullptr);
+    EXPECT_TRUE(table->ccTouchBegan(from));
+    table->ccTouchCancelled();
+}
+
+// The skin button alternates the card skins of its own table only.
+TEST_F(ZipaiTable, TheSkinButtonAlternatesTheTablesOwnSkins)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    enter(417);
+    table = enter(415);
+    ZipaiDealer dealer(415, 5);
+    dealer.Start(0);
+    deliver(table, dealer);
+    Node* skin = SceneLookups::descendant(table->tableRoot(), "Button_skin");
+    ASSERT_TRUE(click(skin));
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinValueTag, 2);
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinForegroundTag, 2);
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinBackgroundTag, 2);
+    EXPECT_EQ(DayeZipaiGameLogic::kSkinValueTag, 1);
+    screenshot("zipai-skin-2.png");
+    ASSERT_TRUE(click(skin));
+    EXPECT_EQ(GamePaoHuZiLogic::kSkinValueTag, 1);
+    EXPECT_EQ(skin->getTag(), 1);
+}
+
+// A talk shows on its sender's seat; an emoji or a phrase sound that is not one of the chat panel's
+// own files is never loaded.
+TEST_F(ZipaiTable, TalkShowsOnTheSeatAndLoadsOnlyTheChatsOwnFiles)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    auto talk = [&](uint8_t type, uint8_t chair, const std::string& text) {
+        CMD_GR_C_TableTalk t{};
+        t.cbType = type;
+        t.cbChairID = chair;
+        std::memcpy(t.strString, text.data(), std::min(text.size(), sizeof t.strString - 1));
+        table->RevTalkAll(&t);
+    };
+    Node* left = table->seatNode(2);  // chair 1
+    Node* emoji = SceneLookups::child(left, "Node_biaoqing");
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "../../../etc/passwd");
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "GamePaoHuZi/images/bg_self.png");
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kEmoji, 1, "liaotian/image/EE3.png");
+    EXPECT_NE(emoji->getChildByName("imagebq"), nullptr);
+    EXPECT_TRUE(emoji->isVisible());
+    seconds(4.2);
+    EXPECT_EQ(emoji->getChildByName("imagebq"), nullptr);
+    talk(CMD_GR_C_TableTalk::kPhrase, 1, "/tmp/elsewhere.mp3:快点");
+    EXPECT_EQ(textOf(left, "Text_1"), "快点");
+    EXPECT_TRUE(SceneLookups::child(left, "Panel_Talk")->isVisible());
+    talk(CMD_GR_C_TableTalk::kText, 0, "你好");
+    EXPECT_EQ(textOf(table->seatNode(0), "Text_1"), "你好");
+    // A chair past the seats shows nowhere.
+    talk(CMD_GR_C_TableTalk::kText, 7, "x");
+    seconds(4.0);
+    EXPECT_FALSE(SceneLookups::child(left, "Panel_Talk")->isVisible());
+}
+
+// The location button opens and closes the location panel with the room's checks.
+TEST_F(ZipaiTable, TheLocationButtonTogglesThePanelWithTheRoomsChecks)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x04000000;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    Node* gps = SceneLookups::descendant(table->tableRoot(), "Button_gps");
+    ASSERT_TRUE(click(gps));
+    ASSERT_NE(table->gpsPanel(), nullptr);
+    EXPECT_TRUE(table->gpsPanel()->isVisible());
+    EXPECT_EQ(textOf(table->gpsPanel(), "Text_ip"), utility::getScriptString("ip_yes"));
+    EXPECT_EQ(textOf(table->gpsPanel(), "Text_distance"), utility::getScriptString("distance_no"));
+    EXPECT_FALSE(SceneLookups::descendant(table->gpsPanel(), "bg_1")->isVisible());
+    ASSERT_TRUE(click(gps));
+    EXPECT_FALSE(table->gpsPanel()->isVisible());
+}
+
+// The dealer's replay stream of a played deal, started as the records screen starts it: it plays
+// from its start, pauses and goes on, ends on the dealer's last table, shows its summary, plays again.
+TEST_F(ZipaiTable, AReplayPlaysToItsEndWithItsControls)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4153);
+    dealer.Start(1);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<standin::RecordedPlayer> recorded;
+    for (int c = 0; c < 3; ++c) recorded.push_back({uint32_t(100 + c), utility::u8_a("玩家" + std::to_string(c))});
+    const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+    datastream stream(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(415, stream));
+    ASSERT_NE(table->replay(), nullptr);
+    Node* controls = table->recordPanel();
+    ASSERT_TRUE(shownWithAncestors(controls));
+    EXPECT_EQ(textOf(controls, "Text_1"), "0%");
+    EXPECT_EQ(textOf(table->seatNode(0), "Text_name"), "玩家0");
+    // Faster five times from 2.0 s (held at 1.0 s), slower once: 1.2 s between steps.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_forward")));
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_backward")));
+    EXPECT_EQ(table->replay()->intervalTenths(), 12);
+    // The first step is on its way at the start's 2.0 s; pausing holds the deal where it is.
+    seconds(2.0 + 1.2 * 3 + 0.05);
+    Node* play = SceneLookups::descendant(controls, "Button_play_pause");
+    ASSERT_TRUE(click(play));
+    const std::size_t at = table->replay()->next();
+    EXPECT_GT(at, 0u);
+    seconds(5);
+    EXPECT_EQ(table->replay()->next(), at);
+    ASSERT_TRUE(click(play));
+    seconds(1.2 * double(table->replay()->data().steps.size()) + 1);
+    EXPECT_TRUE(table->replay()->ended());
+    EXPECT_EQ(table->replay()->next(), table->replay()->data().steps.size());
+    // The seats end as the dealer's did.
+    for (uint16_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(table->replay()->seat(c).weaves.size(), dealer.weaves(c).size()) << c;
+        EXPECT_EQ(table->replay()->hand(c), dealer.hand(c)) << c;
+    }
+    seconds(2.5);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Panel_end")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_replay")));
+    screenshot("zipai-replay-end.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_replay")));
+    EXPECT_EQ(table->replay()->next(), 0u);
+    EXPECT_FALSE(SceneLookups::descendant(controls, "Panel_end")->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_exit")));
+    EXPECT_EQ(table->replay(), nullptr);
+    EXPECT_FALSE(table->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
