@@ -1,5 +1,6 @@
 #include "games/tables/GameTables.h"
 
+#include "games/510k/view/K510GameScence.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 
@@ -10,6 +11,7 @@ bool registerGameTables()
     bool ok = true;
     ok = QXMJ::RegisterMahjongTables() && ok;
     ok = DDZ::RegisterDoudizhuTable() && ok;
+    ok = K510::RegisterK510Tables() && ok;
     return ok;
 }
 

@@ -16,6 +16,7 @@ kind=${3:?the game kind}
 # leave button and whether its table replays.
 exit_button=QXMJButton_GameExit
 replays=1
+record_names=""
 case $kind in
   360) chairs=4 tab=1 picks=() ;;
   365) chairs=3 tab=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
@@ -26,6 +27,16 @@ case $kind in
   361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
   211) chairs=3 tab=9 exit_button=Button_GameExit replays=0
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
+  217|251|253)
+    # The 510K family's tables leave the room end by their own button and replay with their own panel.
+    case $kind in
+      217) chairs=4 tab=0 table=QX510KGameScence over=Game510K/GameOverNode.csb pick=Button_2 ;;
+      251) chairs=4 tab=6 table=DGGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+      253) chairs=3 tab=7 table=DG3RGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+    esac
+    exit_button=$table/$over/Button_fanhui
+    record_names="s#GameRecordControlPlane#$table/Panel_RecordButton#; s#^click Button_GameRecordRight\$#click $table/Panel_RecordButton/Button_forward\nclick $table/Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay\$#$table/Panel_RecordButton/Button_play#; s#Button_GameRecordPase#$table/Panel_RecordButton/Image_playing#; s#GameRecordPercentTxt#$table/Panel_RecordButton/Text_Percentage#; s#Button_GameRecordExit#$table/Panel_RecordButton/Button_exit#; s#^wait-text 240 #wait-text 900 #"
+    picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -53,7 +64,7 @@ JSON
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
   if [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
   else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
-    sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" |
+    sed "s#QXMJButton_GameExit#$exit_button#; s/Button_tab_TAB/Button_tab_$tab/; $record_names" |
     if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
