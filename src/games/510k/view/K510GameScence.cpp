@@ -17,11 +17,13 @@
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/510k/art/CardArt510K.h"
 #include "games/510k/model/K510Autoplay.h"
+#include "games/510k/model/K510CardTypeEffect.h"
 #include "games/510k/model/K510HandResult.h"
 #include "games/510k/sound/QX510KSoundPaths.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
+#include "kit/util/GbkText.h"
 #include "kit/util/ScriptData.h"
 
 namespace K510 {
@@ -68,6 +70,13 @@ const SeatLayout& layoutOf(const Variant& v, int view)
 
 const char* const kActionButtons[] = {"Button_dupai", "Button_budu", "Button_buchu", "Button_yaobuqi", "Button_chupai1",
                                       "Button_chupai", "Button_tishi"};
+
+// The voice variant of a call, 1 or 2.
+int voiceVariant()
+{
+    static std::minstd_rand rng(12345);
+    return int(rng() % 2) + 1;
+}
 
 std::string signedText(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
@@ -302,11 +311,13 @@ void K510GameScence::playCues()
             break;
         case TableCue::Kind::FriendRevealed: sound(QX510KSoundPaths::effectPath(QX510KSoundPaths::kMingji)); break;
         case TableCue::Kind::Played: {
-            if (c.cards.empty()) break;
-            const uint8_t face = c.cards.front() & 0x0F;
-            if (c.cards.size() == 1) sound(QX510KSoundPaths::singlePath(face));
-            else if (c.cards.size() == 2 && (c.cards[0] & 0x0F) == (c.cards[1] & 0x0F)) sound(QX510KSoundPaths::pairPath(face));
-            else if (c.cards.size() >= 4) sound(QX510KSoundPaths::bombPath("bomb_4"));
+            if (c.cards.empty() || c.chair >= kMaxSeats) break;
+            // The holding the play was typed with, and whether it answers a play of its own size.
+            const int hold = model_->cardsLeft()[c.chair] + int(c.cards.size());
+            const bool sameSize = c.du && model_->previousTableCount() == int(c.cards.size());
+            const PlayVoice voice = VoiceOfPlay(model_->rules(), c.cards, hold, c.type, c.du, sameSize, voiceVariant());
+            if (!voice.sound.empty()) sound(voice.sound);
+            if (v_.typed && model_->cardsLeft()[c.chair] == 1) sound(QX510KSoundPaths::lastCardPath());
             break;
         }
         case TableCue::Kind::Passed: sound(QX510KSoundPaths::passPath()); break;
@@ -393,6 +404,8 @@ void K510GameScence::Refresh()
     }
     for (int v = 0; v < v_.seats; ++v) drawSeat(v);
     if (board_) {
+        // The result and the room end show the cards still held themselves.
+        board_->setVisible(!(result_ && result_->isVisible()) && !roomEndShown());
         board_->setWildJoker(v_.game == Game::QX510K && (model_->ruleWord() & kRuleWildJoker));
         board_->setCards(model_->hand(), OrderOfSortMode(v_, model_->sortMode()));
         board_->setTouchEnabled(!model_->locked() && !model_->typeChoiceOpen());
@@ -404,7 +417,7 @@ void K510GameScence::Refresh()
     }
     putText(canvas_, "AtlasLabel_fen", std::to_string(model_->turnScore()));
     show(canvas_, "Panel_fen", playing && model_->turnScore() > 0);
-    drawFriend();
+    drawFriend(model_->friendCard(), model_->gameState() == GameState::Play);
     drawButtons();
     drawCounter();
     const GamePlayer* me = getSelfGamePlayer();
@@ -510,11 +523,10 @@ void K510GameScence::drawButtons()
     }
 }
 
-void K510GameScence::drawFriend()
+void K510GameScence::drawFriend(uint8_t card, bool on)
 {
     Node* holder = SceneLookups::child(canvas_, "Node_pengyou");
-    const uint8_t card = model_->friendCard();
-    const bool on = model_->gameState() == GameState::Play && IsCard(card);
+    on = on && IsCard(card);
     show(canvas_, "Image_jiaopai", on);
     if (!holder) return;
     Node* old = nullptr;
@@ -982,7 +994,7 @@ void K510GameScence::drawReplay()
         const uint16_t c = chairOfView(v);
         const auto& players = replay_->record().players;
         s->setVisible(true);
-        putText(s, "Text_userName", c < players.size() ? players[c].nickname : std::string());
+        putText(s, "Text_userName", c < players.size() ? utility::a_u8(players[c].nickname) : std::string());
         putText(s, "Text_flourCount", std::to_string(replay_->grasped(c)));
         show(s, "Image_guo", replay_->passMark(c));
         show(s, "Image_du", replay_->alone() && replay_->banker() == c);
@@ -1001,16 +1013,21 @@ void K510GameScence::drawReplay()
         }
         if (v_.typed) show(s, "Image_CardType", false);
         drawRow(SceneLookups::child(s, "Panel_CardList"), replay_->played(c), 0.5f, 26.0f);
-        // Every hand face up: the local one on the board, the others in a row under their head.
-        if (Node* hand = SceneLookups::child(s, "Panel_HandList")) drawRow(hand, v == 0 ? Cards{} : replay_->hand(c), 0.5f, 20.0f);
+        // Every hand face up: the local one on the board, the others in a row beside their head.
+        if (Node* hand = SceneLookups::child(s, "Panel_HandList"))
+            drawRow(hand, v == 0 ? Cards{} : replay_->hand(c), v == 1 ? 1.0f : 0.0f, 20.0f);
     }
     if (board_) {
+        // Smaller and to the right in a replay: the bottom seat's head stands at its left.
+        board_->setVisible(true);
+        board_->setScale(0.75f);
+        board_->setPosition(700, 10);
         board_->setCards(replay_->hand(chairOfView(0)), BoardOrder::Plain);
         board_->setTouchEnabled(false);
     }
     putText(canvas_, "AtlasLabel_fen", std::to_string(replay_->turnScore()));
     show(canvas_, "Panel_fen", v_.game == Game::DaGong3R && replay_->turnScore() > 0);
-    show(canvas_, "Image_jiaopai", IsCard(replay_->record().friendCard));
+    drawFriend(replay_->record().friendCard, true);
     show(private_, "Button_paixu", false);
     if (record_) {
         // The play button shows the pause picture while the steps run.
@@ -1025,7 +1042,11 @@ void K510GameScence::Button_GameRecordExit()
     replay_.reset();
     recordRunning_ = false;
     if (record_) record_->setVisible(false);
-    if (board_) board_->setCards({}, BoardOrder::Plain);
+    if (board_) {
+        board_->setCards({}, BoardOrder::Plain);
+        board_->setScale(0.9f);
+        board_->setPosition(640, 10);
+    }
     for (int v = 0; v < v_.seats; ++v)
         if (Node* hand = seatChild(v, "Panel_HandList")) hand->removeAllChildren();
     model_->EnterRoom(roomRule_);

@@ -123,7 +123,7 @@ private:
     void playCues();
     void drawSeat(int view);
     void drawButtons();
-    void drawFriend();
+    void drawFriend(uint8_t card, bool on);
     void drawCounter();
     void drawReplay();
     void armAuto();
