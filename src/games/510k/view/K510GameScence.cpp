@@ -19,6 +19,7 @@
 #include "games/510k/model/K510Autoplay.h"
 #include "games/510k/model/K510CardTypeEffect.h"
 #include "games/510k/model/K510HandResult.h"
+#include "games/510k/model/K510RoomRules.h"
 #include "games/510k/sound/QX510KSoundPaths.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GameRecords.h"
@@ -413,8 +414,26 @@ void K510GameScence::Refresh()
     }
     if (Node* info = SceneLookups::child(canvas_, "Panel_info")) {
         putText(info, "Text_fangNum", roomNumber_ ? std::to_string(roomNumber_) : std::string());
-        putText(info, "Text_playcount", playTotal_ ? std::to_string(playCount_) + "/" + std::to_string(playTotal_) : std::string());
+        putText(info, "Text_playcount",
+                playTotal_ ? std::to_string(ShownRound(playCount_, playTotal_, roomStarted_)) + "/" + std::to_string(playTotal_)
+                           : std::string());
+        const std::string rule = RuleText(roomRule_);
+        putText(info, "Text_fen", rule.empty() ? std::string() : "底分: " + rule);
+        if (v_.typed) {
+            // The wild jokers count as 2 under 0x040, else as 3.
+            putText(info, "Text_laizi", roomRule_ & kRuleHuangshi ? scriptOr("DGGameLaizi2Text", "王当2") : scriptOr("DGGameLaizi3Text", "王当3"));
+            if (v_.game == Game::DaGong3R) {
+                putText(info, "Text_twoking", scriptOr("DGGameTwoKingText", "双王必独"));
+                show(info, "Text_twoking", (roomRule_ & kRuleWildJoker) != 0);
+            }
+        }
     }
+    if (v_.game == Game::QX510K)
+        if (auto* logo = SceneLookups::descendant<ImageView>(root_.get(), "Image_LOGO"))
+            logo->loadTexture((roomRule_ & kRuleHuangshi) && !(roomRule_ & kRuleWildJoker) ? "Game510K/510KnewImage/Image_HSLOGO.png"
+                                                                                        : "Game510K/510KnewImage/Image_DYLOGO.png");
+    // No interaction in the room: no expression or voice button.
+    for (const char* n : {"Button_biaoqing", "Button_talk"}) show(canvas_, n, !(roomRule_ & kRuleNoInteraction));
     putText(canvas_, "AtlasLabel_fen", std::to_string(model_->turnScore()));
     show(canvas_, "Panel_fen", playing && model_->turnScore() > 0);
     drawFriend(model_->friendCard(), model_->gameState() == GameState::Play);
@@ -424,7 +443,8 @@ void K510GameScence::Refresh()
     const bool ready = me && me->GetUserStatus() >= kit::US_READY;
     show(private_, "Panel_Ready", !playing && !resultPending_ && !(result_ && result_->isVisible()) && !roomEndShown());
     show(private_, "Button_ready", me && !ready && !playing);
-    show(private_, "Button_share", false);
+    // The invitation while seats are free, no hand is on and the room has not ended.
+    show(private_, "Button_share", int(players().size()) < v_.seats && !playing && !roomEndInfo_ && !roomEndShown());
 }
 
 void K510GameScence::tickClock()
@@ -711,7 +731,8 @@ void K510GameScence::showResult()
         });
         onClick(result_.get(), "Button_fenxiang", [] {});
     }
-    const HandResult r = BuildHandResult(v_, *end, model_->localChair(), 0, model_->ruleWord());
+    const int base = BaseScoreOf(model_->ruleWord());
+    const HandResult r = BuildHandResult(v_, *end, model_->localChair(), base, model_->ruleWord());
     const bool dg = v_.game != Game::QX510K;
     for (int row = 0; row < 4; ++row) {
         Node* n = SceneLookups::descendant(result_.get(), "Panel_User_" + std::to_string(row));
@@ -743,8 +764,9 @@ void K510GameScence::showResult()
         }
         drawRow(SceneLookups::child(n, "Panel_CardList"), rr.cards, 0.0f, 22.0f);
     }
-    putText(result_.get(), "Text_difen", "");
-    show(result_.get(), "Image_beishu", false);
+    putText(result_.get(), "Text_difen", base > 0 ? "底分: " + std::to_string(base) : std::string());
+    putText(result_.get(), "Text_beishu", r.multiple > 0 ? std::to_string(r.multiple) + "倍" : std::string());
+    show(result_.get(), "Image_beishu", r.multiple > 0);
     if (v_.game == Game::DaGong3R)
         putText(result_.get(), "Text_bihouinfo", r.callType == 0 ? "0王叫庄" : r.callType == 1 ? "1王叫庄" : "");
     putText(result_.get(), "Text_title", r.localWins ? "胜利" : "失败");
@@ -775,6 +797,7 @@ void K510GameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     roomUsers_ = info->kUserID;
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
+    roomStarted_ = info->bStartGame != 0;
     if (info->kTotalScore.size() == std::size_t(v_.seats))
         for (int c = 0; c < v_.seats; ++c) totals_[std::size_t(c)] = int64_t(std::llround(info->kTotalScore[std::size_t(c)]));
     // A new room (or a changed rule word between hands) sets the table's rule switches.

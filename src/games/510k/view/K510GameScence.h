@@ -161,7 +161,7 @@ private:
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
     std::vector<SeatAtRoomEnd> roomEndSeats_;
     uint32_t roomNumber_ = 0, roomCreator_ = 0, playCount_ = 0, playTotal_ = 0, roomRule_ = 0;
-    bool roomKnown_ = false;
+    bool roomKnown_ = false, roomStarted_ = false;
     std::vector<uint32_t> roomUsers_;
     std::array<int64_t, kMaxSeats> totals_{};
     int counterState_ = 0;

@@ -3,6 +3,7 @@
 // hands are played with the table's own buttons and hand cards, clicked through the engine's touch
 // dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +438,37 @@ TEST_F(K510Table, BadRecordsAreBoundedAndTheHandPlaysOn)
         EXPECT_LE(SceneLookups::child(table->seatNode(v), "Panel_CardList")->getChildren().size(), 40u);
     playHand(table, dealer);
     ASSERT_FALSE(HasFatalFailure());
+}
+
+// The room labels follow the room record and its rule word.
+TEST_F(K510Table, TheRoomLabelsFollowTheRuleWord)
+{
+    K510GameScence* table = enter(217, 0x142, 8);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x142 | 0x080;
+    info.dwRoomNum = 654321;
+    info.dwPlayCout = 3;
+    info.dwPlayTotal = 8;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_playcount"), "4/8");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_fen"), "底分: 5");
+    EXPECT_EQ(table->visibleButton("Button_talk"), nullptr);
+    info.bStartGame = 1;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_playcount"), "3/8");
+    // A talk naming a path is no picture the table loads.
+    CMD_GR_C_TableTalk talk{};
+    talk.cbType = 3;
+    talk.cbChairID = 1;
+    std::snprintf(reinterpret_cast<char*>(talk.strString), sizeof talk.strString, "../../../etc/passwd");
+    table->RevTalk(&talk, int(sizeof talk));
+    EXPECT_EQ(K510GameScence::missingPictures(), 0);
+
+    K510GameScence* dg = enter(253, 0x140, 8);
+    ASSERT_NE(dg, nullptr);
+    EXPECT_TRUE(dg->visibleButton("Text_twoking"));
+    EXPECT_FALSE(textOf(dg->tableRoot(), "Text_laizi").empty());
 }
 
 // The room end follows the last hand's result with every seat's total.
