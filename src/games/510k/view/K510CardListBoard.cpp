@@ -53,6 +53,8 @@ void K510CardListBoard::rebuild()
     sprites_.clear();
     touches_.clear();
     up_.assign(cards_.size(), false);
+    marked_.assign(cards_.size(), false);
+    gestureStart_ = -1;
     layout_ = LayoutBoard(v_, int(cards_.size()), kCardWidth);
     for (std::size_t i = 0; i < cards_.size(); ++i) {
         const uint8_t c = cards_[i];
@@ -79,11 +81,28 @@ void K510CardListBoard::rebuild()
             t->setName("Touch");
             t->setAnchorPoint({0, 0});
             t->setTouchEnabled(true);
-            t->addClickEventListener([this, i](engine::Ref*) {
+            // A tap toggles its card; a slide marks every card it crosses, and the release toggles them.
+            t->addTouchEventListener([this, i, w = t.get()](engine::Ref*, engine::ui::Widget::TouchEventType e) {
+                using E = engine::ui::Widget::TouchEventType;
                 if (!touchEnabled_ || i >= up_.size()) return;
-                up_[i] = !up_[i];
-                place(i);
-                if (onChange_) onChange_();
+                if (e == E::Began) {
+                    gestureStart_ = int(i);
+                    mark(int(i), int(i));
+                } else if (e == E::Moved && gestureStart_ >= 0) {
+                    const int at = cardAt(w->getTouchMovePosition());
+                    if (at >= 0) mark(gestureStart_, at);
+                } else if ((e == E::Ended || e == E::Canceled) && gestureStart_ >= 0) {
+                    // A release off the card the slide began on ends the slide as well.
+                    const auto marked = marked_;
+                    mark(-1, -1);
+                    gestureStart_ = -1;
+                    for (std::size_t k = 0; k < marked.size() && k < up_.size(); ++k)
+                        if (marked[k]) {
+                            up_[k] = !up_[k];
+                            place(k);
+                        }
+                    if (onChange_) onChange_();
+                }
             });
             s->addChild(t.get(), 5);
             touches_.push_back(t.get());
@@ -103,6 +122,38 @@ void K510CardListBoard::place(std::size_t i)
     // The next card of the same row covers all of this one but its left strip.
     const bool covered = i + 1 < layout_.spots.size() && layout_.spots[i + 1].y == p.y;
     touches_[i]->setContentSize({covered ? layout_.spacing : kCardWidth, kCardHeight});
+}
+
+int K510CardListBoard::cardAt(engine::Vec2 world) const
+{
+    const engine::Vec2 p = convertToNodeSpace(world);
+    // The topmost card under the point: the later cards lie over the earlier ones.
+    for (int i = int(sprites_.size()) - 1; i >= 0; --i) {
+        const engine::Vec2 c = sprites_[std::size_t(i)]->getPosition();
+        if (p.x >= c.x - kCardWidth / 2 && p.x <= c.x + kCardWidth / 2 && p.y >= c.y && p.y <= c.y + kCardHeight) return i;
+    }
+    return -1;
+}
+
+void K510CardListBoard::mark(int from, int to)
+{
+    marked_.assign(sprites_.size(), false);
+    if (from >= 0 && to >= 0)
+        for (int k = std::min(from, to); k <= std::max(from, to) && k < int(marked_.size()); ++k) marked_[std::size_t(k)] = true;
+    for (std::size_t k = 0; k < sprites_.size(); ++k) {
+        Node* layer = nullptr;
+        for (Node* c : sprites_[k]->getChildren())
+            if (c->getTag() == 100) layer = c;
+        if (marked_[k] && !layer) {
+            auto m = pictures_(Art510K::kTouchedMark);
+            m->setTag(100);
+            m->setName("Image_touched");
+            m->setAnchorPoint({0, 0});
+            sprites_[k]->addChild(m.get(), 1);
+        } else if (!marked_[k] && layer) {
+            layer->removeFromParent();
+        }
+    }
 }
 
 void K510CardListBoard::upCards(const std::vector<uint8_t>& cards)

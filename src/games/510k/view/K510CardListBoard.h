@@ -55,6 +55,10 @@ private:
     void rebuild();
     void place(std::size_t i);
     std::string frameOf(uint8_t card) const;
+    // The card under a point of the screen, -1 none.
+    int cardAt(engine::Vec2 world) const;
+    // Marks the cards from one index to another (-1: none) with the touched layer.
+    void mark(int from, int to);
 
     const Variant& v_;
     bool touch_;
@@ -65,7 +69,8 @@ private:
     int style_ = 0;
     uint8_t friendCard_ = 0;
     std::vector<uint8_t> cards_;
-    std::vector<bool> up_;
+    std::vector<bool> up_, marked_;
+    int gestureStart_ = -1;
     std::vector<engine::Node*> sprites_, touches_;
     BoardLayout layout_;
     std::function<void()> onChange_;

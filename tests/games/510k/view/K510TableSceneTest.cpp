@@ -31,6 +31,7 @@ namespace qxtest {
 namespace {
 
 using engine::SceneLookups;
+using K510::Cards;
 using K510::K510GameScence;
 using standin::k510::K510Dealer;
 
@@ -326,6 +327,28 @@ TEST_F(K510Table, DuIsConfirmedAndSortCyclesTheOrders)
     ASSERT_TRUE(click(table->visibleButton("Button_paixu")));
     ASSERT_TRUE(click(table->visibleButton("Button_paixu")));
     EXPECT_EQ(table->handBoard()->cards(), first);
+
+    // A slide right across four cards and back across two toggles the two still marked.
+    auto centre = [&](std::size_t i) {
+        engine::Node* t = table->handBoard()->touches()[i];
+        return t->convertToWorldSpace({t->getContentSize().width / 2, 80});
+    };
+    auto& touch = runtime->engine().eventDispatcher();
+    const auto cards = table->handBoard()->cards();
+    touch.injectTouchBegan(1, centre(0));
+    touch.injectTouchMoved(1, centre(3));
+    auto marked = [&](std::size_t i) {
+        for (engine::Node* c : table->handBoard()->sprites()[i]->getChildren())
+            if (c->getName() == "Image_touched") return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(3));
+    touch.injectTouchMoved(1, centre(1));
+    EXPECT_FALSE(marked(3));
+    EXPECT_TRUE(marked(1));
+    touch.injectTouchEnded(1, centre(1));
+    EXPECT_EQ(table->handBoard()->getUpCards(), Cards(cards.begin(), cards.begin() + 2));
+    table->handBoard()->downCards();
 
     ASSERT_TRUE(click(table->visibleButton("Button_dupai")));
     EXPECT_TRUE(link.sent.empty());
