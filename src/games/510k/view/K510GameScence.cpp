@@ -84,7 +84,8 @@ std::string signedText(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v
 std::string scriptOr(const char* key, const char* fallback)
 {
     std::string s = utility::getScriptString(key);
-    return s.empty() || s == key ? std::string(fallback) : s;
+    // A key the string table lacks comes back as a note, not a text.
+    return s.empty() || s == key || s.find("Can't Find") != std::string::npos ? std::string(fallback) : s;
 }
 
 // The card counter's labels: ranks 0-14, then the fives, tens and kings of each suit.

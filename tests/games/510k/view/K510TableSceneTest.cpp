@@ -367,6 +367,34 @@ TEST_F(K510Table, DuIsConfirmedAndSortCyclesTheOrders)
     EXPECT_TRUE(table->visibleButton("Button_chupai1"));
 }
 
+// The three-player lone player takes the bottom cards: 40 cards in two rows, the buttons above them.
+TEST_F(K510Table, TheThreeSeatLonePlayerHoldsFortyCardsInTwoRows)
+{
+    K510GameScence* table = enter(253, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(253, 0, 8);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* lead = table->visibleButton("Button_chupai1");
+    const float low = SceneLookups::descendant(table->tableRoot(), "Button_chupai1")->getPosition().y;
+    ASSERT_TRUE(click(table->visibleButton("Button_dupai")));
+    ASSERT_TRUE(click(K510GameScence::shownNode(table, "Button_PopAccess")));
+    for (const auto& sent : link.sent) ASSERT_TRUE(dealer.OnClient(0, sent.sub, sent.bytes.data(), sent.bytes.size()));
+    link.sent.clear();
+    deliver(table, dealer);
+    ASSERT_EQ(dealer.lone(), 0);
+    ASSERT_EQ(table->handBoard()->cards().size(), 40u);
+    // The six cards beyond 34 stand in a row above the others.
+    const auto& sprites = table->handBoard()->sprites();
+    EXPECT_GT(sprites.front()->getPosition().y, sprites.back()->getPosition().y);
+    lead = table->visibleButton("Button_chupai1");
+    ASSERT_NE(lead, nullptr);
+    EXPECT_FLOAT_EQ(lead->getPosition().y, low + 40);
+    screenshot("dagong3-lone.png");
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+}
+
 // A recorded hand replays to its end: the same hands and counts as the dealer's at the end.
 class K510Replays : public K510Table, public ::testing::WithParamInterface<uint16_t> {};
 
@@ -491,7 +519,9 @@ TEST_F(K510Table, TheRoomLabelsFollowTheRuleWord)
     K510GameScence* dg = enter(253, 0x140, 8);
     ASSERT_NE(dg, nullptr);
     EXPECT_TRUE(dg->visibleButton("Text_twoking"));
-    EXPECT_FALSE(textOf(dg->tableRoot(), "Text_laizi").empty());
+    const std::string laizi = textOf(dg->tableRoot(), "Text_laizi");
+    EXPECT_FALSE(laizi.empty());
+    EXPECT_EQ(laizi.find("Find"), std::string::npos) << laizi;
 }
 
 // The room end follows the last hand's result with every seat's total.
