@@ -1,4 +1,5 @@
 #include "games/510k/view/K510GameScence.h"
+#include "games/510k/view/K510Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "engine/ui/ResourceContext.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "kit/records/CMD_Frame.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/510k/art/CardArt510K.h"
@@ -924,9 +927,51 @@ void K510GameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
         };
         draw(left);
         unschedule("510K dismiss");
-        schedule([this, left, draw](float) mutable { draw(left = std::max(0, left - 1)); }, "510K dismiss", 1.0f);
+        schedule([left, draw](float) mutable { draw(left = std::max(0, left - 1)); }, "510K dismiss", 1.0f);
     }
     dismiss_->setVisible(true);
+}
+
+// --- table talk ---
+
+GamePlayer* K510GameScence::CreatePlayer(IUserItem* user) { return new K510Player(user, this); }
+
+void K510GameScence::showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk)
+{
+    const int view = viewOfChair(chair);
+    Node* seat = seatNode(view);
+    if (!seat) return;
+    const std::string text = records::TalkText(talk);
+    const std::string key = "510K talk " + std::to_string(view);
+    if (talk.cbType == CMD_GR_C_TableTalk::kText || talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
+        std::string shown = text;
+        if (talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
+            const auto colon = text.find(':');
+            const std::string soundName = colon == std::string::npos ? std::string() : text.substr(0, colon);
+            shown = colon == std::string::npos ? text : text.substr(colon + 1);
+            for (int n = 1; n <= 10; ++n)
+                if (soundName == QX510KSoundPaths::phrasePath(std::to_string(n))) sound(soundName);
+        }
+        putText(seat, "Text_talk", shown.substr(0, 90));
+        show(seat, "Panel_Talk", !shown.empty());
+        scheduleOnce([this, view](float) { show(seatNode(view), "Panel_Talk", false); }, key, 3.6f);
+    } else if (talk.cbType == CMD_GR_C_TableTalk::kEmoji) {
+        // Only a picture of the chat panel's own set: a name from another player is never a path.
+        bool own = false;
+        for (int i = 0; i < ChatTools::kEmojiCount; ++i) own = own || text == ChatTools::emojiFile(i);
+        auto* emoji = SceneLookups::child<ImageView>(seat, "Node_biaoqing");
+        if (!own || !emoji) return;
+        emoji->loadTexture(text);
+        emoji->setVisible(true);
+        scheduleOnce([this, view](float) { show(seatNode(view), "Node_biaoqing", false); }, key + " emoji", 4.0f);
+    }
+}
+
+bool K510GameScence::seatTalkShown(uint16_t chair) const
+{
+    Node* seat = seatNode(viewOfChair(chair));
+    Node* bubble = seat ? SceneLookups::child(seat, "Panel_Talk") : nullptr;
+    return bubble && bubble->isVisible();
 }
 
 // --- the replay ---

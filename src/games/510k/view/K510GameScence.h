@@ -73,6 +73,11 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    // A seat's table talk: a text or a quick phrase in its bubble, an emoji over its head. Only the
+    // family's own phrase sounds and the chat panel's own emoji pictures are used.
+    void showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShown(uint16_t chair) const;
     void playInGameMusic() override;
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -508,12 +509,30 @@ TEST_F(K510Table, TheRoomLabelsFollowTheRuleWord)
     info.bStartGame = 1;
     table->OnSocketSubPrivateRoomInfo(&info);
     EXPECT_EQ(textOf(table->tableRoot(), "Text_playcount"), "3/8");
-    // A talk naming a path is no picture the table loads.
+    // Table talk on a seat: a text in its bubble; an emoji only from the chat panel's own pictures, a
+    // phrase's sound only from the family's own; a text without its terminator is cut at the field.
+    const int view = table->viewOfChair(1);
+    engine::Node* seat = table->seatNode(view);
     CMD_GR_C_TableTalk talk{};
-    talk.cbType = 3;
+    talk.cbType = CMD_GR_C_TableTalk::kEmoji;
     talk.cbChairID = 1;
-    std::snprintf(reinterpret_cast<char*>(talk.strString), sizeof talk.strString, "../../../etc/passwd");
-    table->RevTalk(&talk, int(sizeof talk));
+    std::snprintf(talk.strString, sizeof talk.strString, "../../../etc/passwd");
+    table->showSeatTalk(1, talk);
+    EXPECT_FALSE(SceneLookups::child(seat, "Node_biaoqing")->isVisible());
+    std::snprintf(talk.strString, sizeof talk.strString, "liaotian/image/EE3.png");
+    table->showSeatTalk(1, talk);
+    EXPECT_TRUE(SceneLookups::child(seat, "Node_biaoqing")->isVisible());
+    talk.cbType = CMD_GR_C_TableTalk::kPhrase;
+    std::snprintf(talk.strString, sizeof talk.strString, "/etc/passwd:快点吧");
+    table->showSeatTalk(1, talk);
+    EXPECT_EQ(textOf(seat, "Text_talk"), "快点吧");
+    EXPECT_TRUE(table->seatTalkShown(1));
+    talk.cbType = CMD_GR_C_TableTalk::kText;
+    std::memset(talk.strString, 'a', sizeof talk.strString);
+    table->showSeatTalk(1, talk);
+    EXPECT_EQ(textOf(seat, "Text_talk"), std::string(90, 'a'));
+    seconds(4.2);
+    EXPECT_FALSE(table->seatTalkShown(1));
     EXPECT_EQ(K510GameScence::missingPictures(), 0);
 
     K510GameScence* dg = enter(253, 0x140, 8);
