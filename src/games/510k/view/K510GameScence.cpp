@@ -574,7 +574,7 @@ void K510GameScence::drawFriend(uint8_t card, bool on)
 void K510GameScence::ButtonState(int state)
 {
     counterState_ = state;
-    show(canvas_, "Node_Jipaiqi", state == 3);
+    show(root_.get(), "Node_Jipaiqi", state == 3);
     show(canvas_, "Button_jipaiqi", state != 0);
     if (counter_) {
         show(counter_.get(), "Panel_Widget", state == 3);
