@@ -13,6 +13,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/ResourceContext.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "kit/records/CMD_Frame.h"
@@ -145,6 +146,22 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
             afterModel();
         });
     }
+    // The menu and its reconnect: the framework drops the link and the table comes back from the
+    // snapshot. The dagong tables keep the button disabled for two seconds after a press.
+    onClick(canvas_, "Button_down", [this] {
+        if (Node* menu = SceneLookups::child(canvas_, "Image_array")) menu->setVisible(!menu->isVisible());
+    });
+    onClick(canvas_, "Button_Chonglian", [this] {
+        SoundFun::Instance()->playButtonEffect();
+        show(canvas_, "Image_array", false);
+        if (v_.typed) {
+            if (auto* b = SceneLookups::descendant<engine::ui::Widget>(canvas_, "Button_Chonglian")) {
+                b->setEnabled(false);
+                scheduleOnce([b](float) { b->setEnabled(true); }, "510K reconnect lock", 2.0f);
+            }
+        }
+        RefreshGame();
+    });
     onClick(canvas_, "Button_jipaiqi", [this] {
         if (counter_ && counterState_ == 3) show(counter_.get(), "Panel_jipaiqi", true);
     });

@@ -543,6 +543,27 @@ TEST_F(K510Table, TheRoomLabelsFollowTheRuleWord)
     EXPECT_EQ(laizi.find("Find"), std::string::npos) << laizi;
 }
 
+// The menu's reconnect asks the framework for a new link; at the dagong tables it stays disabled
+// for two seconds.
+TEST_F(K510Table, TheMenusReconnectIsLockedForTwoSecondsAtTheDagongTable)
+{
+    K510GameScence* table = enter(251, 0);
+    ASSERT_NE(table, nullptr);
+    int refreshed = 0;
+    GameBaseHooks hooks;
+    hooks.refreshGame = [&] { ++refreshed; };
+    GameBase::setHooks(hooks);
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    auto* button = dynamic_cast<engine::ui::Widget*>(table->visibleButton("Button_Chonglian"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(button->isEnabled());
+    seconds(2.1);
+    EXPECT_TRUE(button->isEnabled());
+    GameBase::resetHooks();
+}
+
 // The room end follows the last hand's result with every seat's total.
 TEST_F(K510Table, TheRoomEndFollowsTheLastResult)
 {
