@@ -32,6 +32,7 @@ case $kind in
     case $kind in
       217) chairs=4 tab=0 table=QX510KGameScence over=Game510K/GameOverNode.csb pick=Button_2 ;;
       251) chairs=4 tab=6 table=DGGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+      # Until the creation panel offers the three-player choice its dagong button creates 251.
       253) chairs=3 tab=7 table=DG3RGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
     esac
     exit_button=$table/$over/Button_fanhui
