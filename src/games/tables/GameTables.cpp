@@ -1,5 +1,6 @@
 #include "games/tables/GameTables.h"
 
+#include "games/510k/view/K510GameScence.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
@@ -15,6 +16,7 @@ bool registerGameTables()
     ok = WBGDY::RegisterGandengyanTable() && ok;
     ok = PaoHuZi::RegisterPaoHuZiTable() && ok;
     ok = DayeZipai::RegisterDayeZipaiTable() && ok;
+    ok = K510::RegisterK510Tables() && ok;
     return ok;
 }
 

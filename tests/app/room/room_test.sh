@@ -36,6 +36,17 @@ case $kind in
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3) ;;
   417) chairs=3 tab=14 exit_button=Button_backHome replay_tail=zipai-replay.qxs
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3 Panel_zipai_btns/ListView_item/Button_dayezipai) ;;
+  217|251|253)
+    # The 510K family's tables leave the room end by their own button and replay with their own panel.
+    case $kind in
+      217) chairs=4 tab=0 table=QX510KGameScence over=Game510K/GameOverNode.csb pick=Button_2 ;;
+      251) chairs=4 tab=6 table=DGGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+      # Until the creation panel offers the three-player choice its dagong button creates 251.
+      253) chairs=3 tab=7 table=DG3RGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+    esac
+    exit_button=$table/$over/Button_fanhui
+    replay_names="s#GameRecordControlPlane#$table/Panel_RecordButton#; s#^click Button_GameRecordRight\$#click $table/Panel_RecordButton/Button_forward\nclick $table/Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay\$#$table/Panel_RecordButton/Button_play#; s#Button_GameRecordPase#$table/Panel_RecordButton/Image_playing#; s#GameRecordPercentTxt#$table/Panel_RecordButton/Text_Percentage#; s#Button_GameRecordExit#$table/Panel_RecordButton/Button_exit#; s#^wait-text 240 #wait-text 900 #"
+    picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -65,7 +76,7 @@ JSON
     cat "$root/tests/app/room/$replay_tail"
   elif [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
   else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
-    sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" | sed "$replay_names" |
+    sed "s#QXMJButton_GameExit#$exit_button#; s/Button_tab_TAB/Button_tab_$tab/; $replay_names" |
     if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \

@@ -242,7 +242,7 @@ void K510TableModel::OnSubOutCard(const OutCard& o)
         if (!isLocal(o.chair)) counter_.Delete(o.cards);
     }
     setTable(o.chair, o.cards, o.declared, o.cardsLeft);
-    cue({TableCue::Kind::Played, o.chair, false, o.cards, o.declared});
+    cue({TableCue::Kind::Played, o.chair, followed, o.cards, o.declared});
     current_ = o.next;
     if (o.next != kNobody) {
         passed_[o.next] = false;

@@ -39,7 +39,7 @@ struct TableCue {
         Called,          // chair, du
         BankerOver,      // chair = banker or lone player, du
         FriendRevealed,  // chair
-        Played,          // chair, cards, type
+        Played,          // chair, cards, type; du = it answers a play still on the table
         Passed,          // chair; du = the pass closed the turn
         HoldsFriend,     // the local hand holds the called card
         Refused,         // the selection was not sent ("Image_Luoji")

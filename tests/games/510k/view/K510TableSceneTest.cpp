@@ -1,0 +1,598 @@
+// The 510K family's tables booted in the client: a room of each kind is entered through the game
+// manager, the stand-in dealer's records reach the scene as the connection delivers them, and whole
+// hands are played with the table's own buttons and hand cards, clicked through the engine's touch
+// dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/510k/view/K510GameScence.h"
+#include "games/tables/GameTables.h"
+#include "kit/records/datastream.h"
+#include "kit/server/GV.h"
+#include "servers/game/510k/K510Dealer.h"
+#include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
+
+namespace qxtest {
+namespace {
+
+using engine::SceneLookups;
+using K510::Cards;
+using K510::K510GameScence;
+using standin::k510::K510Dealer;
+
+class K510Table : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        K510GameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(K510GameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    K510GameScence* enter(uint16_t kind, uint32_t rule, uint32_t rounds = 4)
+    {
+        const K510::Variant* v = K510::VariantOfKind(kind);
+        GV::init(kind, uint16_t(v->seats), 0, "510K");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<K510GameScence*>(QX::QXGameManager::Instance()->EnterGame(kind, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        table->SetLocalChair(0);
+        CMD_GF_Private_Room_Info info;
+        info.bGameRuleIdex = rule;
+        info.dwRoomNum = 654321;
+        info.dwPlayCout = 0;
+        info.dwPlayTotal = rounds;
+        info.kTotalScore.assign(std::size_t(v->seats), 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        return table;
+    }
+
+    void deliver(K510GameScence* table, K510Dealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::k510::kAllChairs || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+
+    bool localOwes(const K510Dealer& d) const
+    {
+        const auto w = d.Waiting();
+        return std::find(w.begin(), w.end(), uint16_t(0)) != w.end();
+    }
+
+    // One hand: chair 0 clicks what the table offers, the robots answer for the others.
+    // until: stop (the hand still on) at the first turn of the local player where it holds.
+    void playHand(K510GameScence* table, K510Dealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
+    {
+        deliver(table, dealer);
+        int refused = 0;
+        bool shot = midShot.empty();
+        for (int i = 0; i < 6000 && !dealer.over(); ++i) {
+            if (until && localOwes(dealer) && until()) return;
+            if (localOwes(dealer)) {
+                engine::Node* press = table->NextPressNode();
+                if (!press) {
+                    // Nothing to press: the table passes by itself (one card against a bigger play).
+                    seconds(1.2);
+                } else {
+                    const std::string name = press->getName();
+                    ASSERT_TRUE(click(press)) << name;
+                    ++presses[name];
+                }
+            } else {
+                const auto w = dealer.Waiting();
+                ASSERT_FALSE(w.empty());
+                auto move = dealer.RobotMove(w.front());
+                ASSERT_TRUE(move);
+                ASSERT_TRUE(dealer.OnClient(w.front(), move->first, move->second.data(), move->second.size()));
+            }
+            for (const auto& s : link.sent)
+                if (s.main == GameBase::kMainGame) refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+            link.sent.clear();
+            deliver(table, dealer);
+            checkSeats(table, dealer);
+            if (HasFatalFailure()) return;
+            if (!shot && dealer.hand(0).size() < 16 && dealer.hand(0).size() > 8) {
+                shot = true;
+                screenshot(midShot);
+            }
+        }
+        ASSERT_TRUE(dealer.over());
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(dealer.refusedPlays(), 0);
+    }
+
+    // Each seat shows what the dealer holds: the own hand on the board, the others' counts.
+    void checkSeats(K510GameScence* table, const K510Dealer& dealer)
+    {
+        if (dealer.over()) return;
+        EXPECT_EQ(table->handBoard()->cards().size(), dealer.hand(0).size());
+        for (int v = 1; v < table->variant().seats; ++v) {
+            const uint16_t chair = table->chairOfView(v);
+            engine::Node* seat = table->seatNode(v);
+            if (!dealer.hand(chair).empty() && table->model().gameState() == K510::GameState::Play) {
+                EXPECT_EQ(textOf(seat, "Text_cardCount"), std::to_string(dealer.hand(chair).size()));
+            }
+        }
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_510K_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    std::map<std::string, int> presses;
+};
+
+struct KindCase {
+    uint16_t kind;
+    uint32_t rule;
+    const char* shot;
+};
+
+class K510Kinds : public K510Table, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(K510Kinds, WholeHandsArePlayedWithTheTablesOwnButtons)
+{
+    const KindCase k = GetParam();
+    K510GameScence* table = enter(k.kind, k.rule);
+    ASSERT_NE(table, nullptr);
+    const int seats = table->variant().seats;
+    for (uint16_t hand = 1; hand <= 3; ++hand) {
+        SCOPED_TRACE(hand);
+        K510Dealer dealer(k.kind, k.rule, 1000 + hand);
+        dealer.Start(uint16_t(hand % seats));
+        playHand(table, dealer, hand == 1 ? std::string(k.shot) + "-mid-hand.png" : "");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(table->NextPressNode(), nullptr);
+        seconds(K510GameScence::kResultDelay + 0.2);
+        ASSERT_NE(table->resultPanel(), nullptr);
+        ASSERT_TRUE(table->resultPanel()->isVisible());
+        const auto& scores = dealer.scores();
+        EXPECT_EQ(std::accumulate(scores.begin(), scores.begin() + seats, int64_t{0}), 0);
+        // Every player has a row with its score.
+        std::vector<std::string> shown, want;
+        for (int r = 0; r < seats; ++r) {
+            engine::Node* row = SceneLookups::descendant(table->resultPanel(), "Panel_User_" + std::to_string(r));
+            ASSERT_TRUE(shownWithAncestors(row));
+            shown.push_back(textOf(row, "Text_zongfeng"));
+            want.push_back((scores[std::size_t(r)] > 0 ? "+" : "") + std::to_string(scores[std::size_t(r)]));
+        }
+        std::sort(shown.begin(), shown.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(shown, want);
+        if (hand == 1) screenshot(std::string(k.shot) + "-hand-result.png");
+        const int readies = link.readies;
+        ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_kaishi"));
+        ASSERT_TRUE(click(table->NextPressNode()));
+        EXPECT_EQ(link.readies, readies + 1);
+        EXPECT_FALSE(table->resultPanel()->isVisible());
+    }
+    for (const char* name : {"Touch", "Button_chupai1", "Button_tishi", "Button_chupai", "Button_budu"})
+        EXPECT_GT(presses[name], 0) << name;
+    EXPECT_GT(presses["Button_yaobuqi"] + presses["Button_buchu"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, K510Kinds,
+                         ::testing::Values(KindCase{217, 0, "510k"}, KindCase{217, 0x320, "510k-wild"},
+                                           KindCase{251, 0, "dagong"}, KindCase{253, 0, "dagong3"}),
+                         [](const auto& info) { return std::to_string(info.param.kind) + "_" + std::to_string(info.param.rule); });
+
+// What a reconnect must bring back: the hand, the counts, the marks, the points, the friend card and the
+// buttons on show.
+struct TableView {
+    std::vector<uint8_t> hand;
+    std::vector<std::string> texts;
+    std::vector<bool> marks;
+    bool operator==(const TableView&) const = default;
+};
+
+TableView viewOf(K510GameScence* table)
+{
+    TableView v;
+    v.hand = table->handBoard()->cards();
+    std::sort(v.hand.begin(), v.hand.end());
+    for (int s = 0; s < table->variant().seats; ++s) {
+        engine::Node* seat = table->seatNode(s);
+        for (const char* t : {"Text_cardCount", "Text_flourCount", "Text_defen"}) v.texts.push_back(textOf(seat, t));
+        for (const char* m : {"Image_du", "Image_zhuangjia", "Image_friend", "Image_card", "Image_clock"})
+            v.marks.push_back(shownWithAncestors(SceneLookups::child(seat, m)));
+        // The play on the table (a snapshot has no earlier plays).
+        if (table->chairOfView(s) == table->model().tableChair())
+            v.texts.push_back(std::to_string(SceneLookups::child(seat, "Panel_CardList")->getChildren().size()));
+    }
+    v.texts.push_back(textOf(table->tableRoot(), "AtlasLabel_fen"));
+    v.marks.push_back(table->visibleButton("Image_jiaopai") != nullptr);
+    for (const char* b : {"Button_dupai", "Button_budu", "Button_buchu", "Button_tishi", "Button_chupai", "Button_yaobuqi",
+                          "Button_chupai1"})
+        v.marks.push_back(table->visibleButton(b) != nullptr);
+    return v;
+}
+
+class K510Snapshots : public K510Table, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(K510Snapshots, ASnapshotRestoresTheSameTableInTheCallAndInThePlay)
+{
+    const uint16_t kind = GetParam();
+    K510GameScence* table = enter(kind, 0x20);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(kind, 0x20, 4242);
+    dealer.Start(0);
+    deliver(table, dealer);
+    ASSERT_EQ(table->model().gameState(), K510::GameState::Call);
+    const TableView calling = viewOf(table);
+    EXPECT_TRUE(table->visibleButton("Button_budu"));
+    auto call = dealer.Snapshot(0);
+    table->OnEventSceneMessage(call.second.data(), int(call.second.size()));
+    EXPECT_EQ(viewOf(table), calling);
+
+    playHand(table, dealer, {}, [&] {
+        return table->model().gameState() == K510::GameState::Play && dealer.hand(0).size() + 6 < std::size_t(table->variant().dealt);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    const TableView playing = viewOf(table);
+    const auto counts = table->model().counter();
+    auto play = dealer.Snapshot(0);
+    table->OnEventSceneMessage(play.second.data(), int(play.second.size()));
+    EXPECT_EQ(viewOf(table), playing);
+    // The counter is rebuilt from the snapshot's list of unseen cards.
+    EXPECT_EQ(table->model().counter(), counts);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->counterNode(), "Panel_Widget")));
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, K510Snapshots, ::testing::Values(uint16_t(217), uint16_t(251), uint16_t(253)));
+
+// The counter shows every rank's unseen cards: two decks less the own hand less the others' plays.
+TEST_F(K510Table, TheCardCounterFollowsThePlays)
+{
+    K510GameScence* table = enter(217, 0x20);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0x20, 99);
+    dealer.Start(1);
+    playHand(table, dealer, {}, [&] { return dealer.hand(0).size() < 20 && table->model().gameState() == K510::GameState::Play; });
+    ASSERT_FALSE(HasFatalFailure());
+    // Unseen: the two decks less the own dealt hand less the others' plays, that is what the others hold.
+    std::array<int, 15> unseen{};
+    for (uint16_t c = 1; c < 4; ++c)
+        for (uint8_t card : dealer.hand(c)) ++unseen[std::size_t(card == 0x4E ? 13 : card == 0x4F ? 14 : (card & 0x0F) - 1)];
+    engine::Node* strip = SceneLookups::descendant(table->counterNode(), "Panel_Widget");
+    ASSERT_TRUE(shownWithAncestors(strip));
+    for (int i = 0; i < 15; ++i) {
+        engine::Node* label = SceneLookups::child(SceneLookups::child(strip, "Panel_Card"), "Text_" + std::to_string(i));
+        EXPECT_EQ(textOf(label->getParent(), "Text_" + std::to_string(i)), std::to_string(unseen[std::size_t(i)])) << i;
+        EXPECT_EQ(label->isVisible(), unseen[std::size_t(i)] > 0) << i;
+    }
+    // Its full panel opens from its button and closes with a tap.
+    ASSERT_TRUE(click(table->visibleButton("Button_jipaiqi")));
+    engine::Node* full = SceneLookups::descendant(table->counterNode(), "Panel_jipaiqi");
+    EXPECT_TRUE(shownWithAncestors(full));
+    screenshot("510k-counter.png");
+    ASSERT_TRUE(click(full));
+    EXPECT_FALSE(shownWithAncestors(full));
+}
+
+// Du goes out only after its confirmation; budu at once; sort cycles the hand's order.
+TEST_F(K510Table, DuIsConfirmedAndSortCyclesTheOrders)
+{
+    K510GameScence* table = enter(217, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0, 7);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto first = table->handBoard()->cards();
+    ASSERT_TRUE(click(table->visibleButton("Button_paixu")));
+    const auto second = table->handBoard()->cards();
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(click(table->visibleButton("Button_paixu")));
+    ASSERT_TRUE(click(table->visibleButton("Button_paixu")));
+    EXPECT_EQ(table->handBoard()->cards(), first);
+
+    // A slide right across four cards and back across two toggles the two still marked.
+    auto centre = [&](std::size_t i) {
+        engine::Node* t = table->handBoard()->touches()[i];
+        return t->convertToWorldSpace({t->getContentSize().width / 2, 80});
+    };
+    auto& touch = runtime->engine().eventDispatcher();
+    const auto cards = table->handBoard()->cards();
+    touch.injectTouchBegan(1, centre(0));
+    touch.injectTouchMoved(1, centre(3));
+    auto marked = [&](std::size_t i) {
+        for (engine::Node* c : table->handBoard()->sprites()[i]->getChildren())
+            if (c->getName() == "Image_touched") return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(3));
+    touch.injectTouchMoved(1, centre(1));
+    EXPECT_FALSE(marked(3));
+    EXPECT_TRUE(marked(1));
+    touch.injectTouchEnded(1, centre(1));
+    EXPECT_EQ(table->handBoard()->getUpCards(), Cards(cards.begin(), cards.begin() + 2));
+    table->handBoard()->downCards();
+
+    ASSERT_TRUE(click(table->visibleButton("Button_dupai")));
+    EXPECT_TRUE(link.sent.empty());
+    engine::Node* accept = K510GameScence::shownNode(table, "Button_PopAccess");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(table->visibleButton("Button_dupai"), nullptr);
+    ASSERT_TRUE(click(accept));
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, 1);
+    EXPECT_EQ(link.sent[0].bytes[0], 1);
+    ASSERT_TRUE(dealer.OnClient(0, link.sent[0].sub, link.sent[0].bytes.data(), link.sent[0].bytes.size()));
+    link.sent.clear();
+    deliver(table, dealer);
+    EXPECT_EQ(dealer.lone(), 0);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(table->seatNode(0), "Image_du")));
+    EXPECT_TRUE(table->visibleButton("Button_chupai1"));
+}
+
+// The three-player lone player takes the bottom cards: 40 cards in two rows, the buttons above them.
+TEST_F(K510Table, TheThreeSeatLonePlayerHoldsFortyCardsInTwoRows)
+{
+    K510GameScence* table = enter(253, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(253, 0, 8);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* lead = table->visibleButton("Button_chupai1");
+    const float low = SceneLookups::descendant(table->tableRoot(), "Button_chupai1")->getPosition().y;
+    ASSERT_TRUE(click(table->visibleButton("Button_dupai")));
+    ASSERT_TRUE(click(K510GameScence::shownNode(table, "Button_PopAccess")));
+    for (const auto& sent : link.sent) ASSERT_TRUE(dealer.OnClient(0, sent.sub, sent.bytes.data(), sent.bytes.size()));
+    link.sent.clear();
+    deliver(table, dealer);
+    ASSERT_EQ(dealer.lone(), 0);
+    ASSERT_EQ(table->handBoard()->cards().size(), 40u);
+    // The six cards beyond 34 stand in a row above the others.
+    const auto& sprites = table->handBoard()->sprites();
+    EXPECT_GT(sprites.front()->getPosition().y, sprites.back()->getPosition().y);
+    lead = table->visibleButton("Button_chupai1");
+    ASSERT_NE(lead, nullptr);
+    EXPECT_FLOAT_EQ(lead->getPosition().y, low + 40);
+    screenshot("dagong3-lone.png");
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+}
+
+// A recorded hand replays to its end: the same hands and counts as the dealer's at the end.
+class K510Replays : public K510Table, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(K510Replays, ARecordedHandReplaysToItsEnd)
+{
+    const uint16_t kind = GetParam();
+    K510GameScence* table = enter(kind, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(kind, 0, 555);
+    dealer.Start(0);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<standin::RecordedPlayer> players;
+    for (int c = 0; c < table->variant().seats; ++c) players.push_back({uint32_t(20000 + c), "P" + std::to_string(c)});
+    const auto bytes = dealer.ReplayBytes(players);
+    datastream stream(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(table->StartRecord(stream));
+    ASSERT_TRUE(table->recordPanel()->isVisible());
+    EXPECT_EQ(textOf(table->recordPanel(), "Text_Percentage"), "0%");
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    // Faster to the bottom: the interval stops at one second.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_forward")));
+    EXPECT_DOUBLE_EQ(table->recordInterval(), 1.0);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_play")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->recordPanel(), "Image_playing")));
+    const std::size_t steps = table->replay()->record().steps.size();
+    ASSERT_GT(steps, 10u);
+    seconds(double(steps) / 2 + 0.5);
+    if (kind == 217) screenshot("510k-replay.png");
+    seconds(double(steps) / 2 + 1.0);
+    EXPECT_EQ(textOf(table->recordPanel(), "Text_Percentage"), "100%");
+    for (int c = 0; c < table->variant().seats; ++c) EXPECT_EQ(table->replay()->hand(c), dealer.hand(uint16_t(c))) << c;
+    ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_exit")));
+    EXPECT_FALSE(table->inReplay());
+    EXPECT_FALSE(table->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, K510Replays, ::testing::Values(uint16_t(217), uint16_t(251), uint16_t(253)));
+
+// The dismiss vote shows every seat's answer; a record without an agreeing player ends it.
+TEST_F(K510Table, TheDismissVoteShowsEverySeatAndEnds)
+{
+    K510GameScence* table = enter(253, 0);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info d{};
+    d.dwAgreeCount = 1;
+    d.dwAgreeChair[0] = 1;
+    d.dwRefuseCount = 1;
+    d.dwRefuseChair[0] = 2;
+    d.dwSecondsLeft = 300;
+    table->OnSocketSubPrivateDismissInfo(&d);
+    ASSERT_TRUE(table->dismissPanel() && table->dismissPanel()->isVisible());
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "05:00");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "DissPrivateName3")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    seconds(2.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "04:58");
+    // Counts past the record's lists are bounded.
+    d.dwAgreeCount = 0xFFFFFFFF;
+    d.dwAgreeChair[1] = 0;
+    table->OnSocketSubPrivateDismissInfo(&d);
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    d.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&d);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+}
+
+// Records a server must never send change nothing or are bounded; the table stays playable.
+TEST_F(K510Table, BadRecordsAreBoundedAndTheHandPlaysOn)
+{
+    K510GameScence* table = enter(253, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(253, 0, 31);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const auto hand = table->handBoard()->cards();
+    ASSERT_EQ(hand.size(), 34u);
+    // A three-player deal of the wrong size deals nothing.
+    std::vector<uint8_t> shortDeal(29, 0x11);
+    table->OnEventGameMessage(100, shortDeal.data(), int(shortDeal.size()));
+    EXPECT_TRUE(table->handBoard()->cards().empty());
+    auto again = dealer.Snapshot(0);
+    table->OnEventSceneMessage(again.second.data(), int(again.second.size()));
+    EXPECT_EQ(table->handBoard()->cards().size(), 34u);
+    // A play of 255 cards by chair 0xFFFE: nothing indexes past the arrays.
+    std::vector<uint8_t> out(80, 0x3D);
+    out[1] = 255;
+    out[4] = 0xFE;
+    out[5] = 0xFF;
+    table->OnEventGameMessage(104, out.data(), int(out.size()));
+    for (int v = 0; v < 3; ++v)
+        EXPECT_LE(SceneLookups::child(table->seatNode(v), "Panel_CardList")->getChildren().size(), 40u);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+}
+
+// The room labels follow the room record and its rule word.
+TEST_F(K510Table, TheRoomLabelsFollowTheRuleWord)
+{
+    K510GameScence* table = enter(217, 0x142, 8);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x142 | 0x080;
+    info.dwRoomNum = 654321;
+    info.dwPlayCout = 3;
+    info.dwPlayTotal = 8;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_playcount"), "4/8");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_fen"), "底分: 5");
+    EXPECT_EQ(table->visibleButton("Button_talk"), nullptr);
+    info.bStartGame = 1;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_playcount"), "3/8");
+    // Table talk on a seat: a text in its bubble; an emoji only from the chat panel's own pictures, a
+    // phrase's sound only from the family's own; a text without its terminator is cut at the field.
+    const int view = table->viewOfChair(1);
+    engine::Node* seat = table->seatNode(view);
+    CMD_GR_C_TableTalk talk{};
+    talk.cbType = CMD_GR_C_TableTalk::kEmoji;
+    talk.cbChairID = 1;
+    std::snprintf(talk.strString, sizeof talk.strString, "../../../etc/passwd");
+    table->showSeatTalk(1, talk);
+    EXPECT_FALSE(SceneLookups::child(seat, "Node_biaoqing")->isVisible());
+    std::snprintf(talk.strString, sizeof talk.strString, "liaotian/image/EE3.png");
+    table->showSeatTalk(1, talk);
+    EXPECT_TRUE(SceneLookups::child(seat, "Node_biaoqing")->isVisible());
+    talk.cbType = CMD_GR_C_TableTalk::kPhrase;
+    std::snprintf(talk.strString, sizeof talk.strString, "/etc/passwd:快点吧");
+    table->showSeatTalk(1, talk);
+    EXPECT_EQ(textOf(seat, "Text_talk"), "快点吧");
+    EXPECT_TRUE(table->seatTalkShown(1));
+    talk.cbType = CMD_GR_C_TableTalk::kText;
+    std::memset(talk.strString, 'a', sizeof talk.strString);
+    table->showSeatTalk(1, talk);
+    EXPECT_EQ(textOf(seat, "Text_talk"), std::string(90, 'a'));
+    seconds(4.2);
+    EXPECT_FALSE(table->seatTalkShown(1));
+    EXPECT_EQ(K510GameScence::missingPictures(), 0);
+
+    K510GameScence* dg = enter(253, 0x140, 8);
+    ASSERT_NE(dg, nullptr);
+    EXPECT_TRUE(dg->visibleButton("Text_twoking"));
+    const std::string laizi = textOf(dg->tableRoot(), "Text_laizi");
+    EXPECT_FALSE(laizi.empty());
+    EXPECT_EQ(laizi.find("Find"), std::string::npos) << laizi;
+}
+
+// The menu's reconnect asks the framework for a new link; at the dagong tables it stays disabled
+// for two seconds.
+TEST_F(K510Table, TheMenusReconnectIsLockedForTwoSecondsAtTheDagongTable)
+{
+    K510GameScence* table = enter(251, 0);
+    ASSERT_NE(table, nullptr);
+    int refreshed = 0;
+    GameBaseHooks hooks;
+    hooks.refreshGame = [&] { ++refreshed; };
+    GameBase::setHooks(hooks);
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    auto* button = dynamic_cast<engine::ui::Widget*>(table->visibleButton("Button_Chonglian"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(button->isEnabled());
+    seconds(2.1);
+    EXPECT_TRUE(button->isEnabled());
+    GameBase::resetHooks();
+}
+
+// The room end follows the last hand's result with every seat's total.
+TEST_F(K510Table, TheRoomEndFollowsTheLastResult)
+{
+    K510GameScence* table = enter(251, 0, 1);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(251, 0, 77);
+    dealer.Start(0);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose = {0, 1, 0, 0};
+    end.kPlayerScore = {-4, 10, -6, 0};
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_FALSE(table->roomEndShown());
+    seconds(K510GameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    engine::Node* next = table->NextPressNode();
+    ASSERT_EQ(next, SceneLookups::descendant(table->resultPanel(), "Button_dajiesuan"));
+    ASSERT_TRUE(click(next));
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    EXPECT_EQ(textOf(table->roomEndPanel(), "Text_roomNum"), "654321");
+    for (int v = 0; v < 4; ++v) {
+        const uint16_t chair = table->chairOfView(v);
+        engine::Node* row = SceneLookups::descendant(table->roomEndPanel(), "PanelUser_" + std::to_string(v));
+        EXPECT_EQ(textOf(row, "Text_zongfen"), std::to_string(int(end.kPlayerScore[chair])));
+    }
+    screenshot("dagong-room-end.png");
+}
+
+}  // namespace
+}  // namespace qxtest
