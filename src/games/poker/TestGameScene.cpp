@@ -120,6 +120,7 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touch->setTouchEnabled(true);
         touch->addClickEventListener([this, i](engine::Ref*) {
             if (i >= selected_.size()) return;
+            if (!selected_[i] && !mayRaise(i)) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
             onSelectionChanged();

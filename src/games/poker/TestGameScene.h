@@ -57,6 +57,12 @@ protected:
 
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
+    // Whether a tap may raise this lowered card (a table that raises at most so many says no).
+    virtual bool mayRaise(std::size_t index) const
+    {
+        (void)index;
+        return true;
+    }
 
 private:
     void placeHandCard(std::size_t index);

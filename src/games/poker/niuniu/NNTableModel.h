@@ -75,6 +75,14 @@ public:
     // Rule word and round count of the room information.
     void EnterRoom(uint32_t ruleWord);
     void SetRounds(uint32_t played, uint32_t total);
+    // The rule word of a room information that follows the table's entry (the round stays).
+    void SetRule(uint32_t ruleWord) { rule_ = ruleWord; }
+    // Ready pressed: the last round leaves the table.
+    void ClearRound()
+    {
+        resetRound();
+        lastEnd_.reset();
+    }
     void SetLocalChair(uint16_t chair) { local_ = chair < kSeats ? chair : kNoChair; }
     void SetRoomOver(bool over) { roomOver_ = over; }
     // A game message; false for a sub the table does not take.
