@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -157,6 +158,7 @@ protected:
         const char* dir = std::getenv("QX_NN_SHOTS");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
+        runtime->renderer().invalidate();
         runtime->draw();
         const auto png = runtime->canvas().image().encodePng();
         std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
@@ -195,6 +197,10 @@ TEST_F(NiuniuTable, RoundsOfEachBankerModeArePlayedWithTheTablesOwnButtons)
                 engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
                 totals[chair] += scores[chair];
                 EXPECT_EQ(textOf(head, "Text_roundScore"), (scores[chair] > 0 ? "+" : "") + std::to_string(scores[chair]));
+                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Text_roundScore"))) << v;
+                // Every hand lies open.
+                for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
+                    EXPECT_EQ(c->getName().rfind("Card", 0), 0u) << v;
                 EXPECT_EQ(textOf(head, "fen"), std::to_string(totals[chair]));
                 engine::Node* tip = SceneLookups::descendant(table->seatNode(v), "tip_bg");
                 EXPECT_TRUE(shownWithAncestors(tip)) << v;

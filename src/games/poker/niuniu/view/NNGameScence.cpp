@@ -61,6 +61,7 @@ const char* bankerModeText(uint32_t rule)
 NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt::kNiuniu)
 {
     setName("NNGameScence");
+    setHandStep(kOwnStep);
     model_ = std::make_unique<NNTableModel>(
         [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
             SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
@@ -159,6 +160,12 @@ void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
         effect(NNSoundPaths::effectPath("gameStart.mp3"));
     }
     model_->OnGameMessage(sub, data, n);
+    // Once the own hand is open or the round is settled its cards lie down again.
+    const SeatState& me = model_->seat(model_->localChair());
+    if (sub == SUB_S_GAME_END || (sub == SUB_S_OPEN_CARD && me.type != kNotOpened)) {
+        clearSelection();
+        raised_.clear();
+    }
     if (sub == SUB_S_CALL_BANKER && !model_->roomOver()) effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
     if (sub == SUB_S_OPEN_CARD && !model_->roomOver())
         if (auto o = DecodeOpened(data, n)) effect(NNSoundPaths::handTypePath(o->type));
@@ -281,13 +288,13 @@ void NNGameScence::drawCards(int view, uint16_t chair)
         drawHand(row, {});
         row->removeAllChildren();
         if (!st.playing || chair >= kSeats) return;
-        const float start = -2 * kHandStep;
+        const float start = -2 * kOwnStep;
         for (int i = 0; i < kHand; ++i) {
             const bool face = i < st.faceUp && st.cards[i] != 0;
             auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Large));
-            c->setName("Card" + std::to_string(i));
+            c->setName((face ? "Card" : "Back") + std::to_string(i));
             c->setAnchorPoint({0.5f, 0.0f});
-            c->setPosition(start + kHandStep * static_cast<float>(i), 0);
+            c->setPosition(start + kOwnStep * static_cast<float>(i), 0);
             row->addChild(c.get(), i);
         }
         return;
@@ -298,7 +305,7 @@ void NNGameScence::drawCards(int view, uint16_t chair)
     for (int i = 0; i < kHand; ++i) {
         const bool face = i < st.faceUp && st.cards[i] != 0;
         auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Small));
-        c->setName("Card" + std::to_string(i));
+        c->setName((face ? "Card" : "Back") + std::to_string(i));
         c->setAnchorPoint({0.5f, 0.5f});
         c->setPosition(start + kCardStep * static_cast<float>(i), 0);
         row->addChild(c.get(), i);

@@ -28,6 +28,7 @@ public:
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kEndDelay = 3.0f;  // the last round's result stays on show this long
     static constexpr float kCardStep = 26.0f;  // the other seats' cards overlap this much
+    static constexpr float kOwnStep = 104.0f;  // the local five stand apart, each value in sight
 
     NNGameScence();
     ~NNGameScence() override;
