@@ -2,6 +2,7 @@
 // the model's own presses, a player coming back in each phase, the records' least sizes, chairs and
 // hand types, and the clock.
 
+#include "games/poker/niuniu/NNRecord.h"
 #include "games/poker/niuniu/NNTableModel.h"
 #include "servers/game/niuniu/NNDealer.h"
 
@@ -275,6 +276,45 @@ TEST(NiuniuHint, RaisesTheThreeCardsOfTheNiuAndNamesTheNumber)
     EXPECT_EQ(m.timesOf(10), 4);
     m.EnterRoom(0x40000);
     EXPECT_EQ(m.timesOf(10), 3);
+}
+
+// A stored round: more than six players are cut to six, a short hand is padded with no card, and
+// the tail is still read.
+TEST(NiuniuRecord, PlayersAreCutToSixAndShortHandsPadded)
+{
+    KTNNGameRecord r;
+    for (int i = 0; i < 9; ++i) {
+        KTNNGameRecordPlayer p;
+        p.userId = uint32_t(100 + i);
+        p.nickname = "p" + std::to_string(i);
+        p.cards = {0x01, 0x12, 0x23, 0x34, 0x0D};
+        p.type = uint8_t(i);
+        r.players.push_back(p);
+    }
+    r.values = {7, 8, 9};
+    r.last = 3;
+    auto bytes = EncodeRoundRecord(r);
+    datastream s(bytes.data(), int(bytes.size()));
+    KTNNGameRecord back;
+    ASSERT_TRUE(DecodeRoundRecord(s, back));
+    ASSERT_EQ(back.players.size(), 6u);
+    EXPECT_EQ(back.players[5].userId, 105u);
+    EXPECT_EQ(back.values, (std::array<uint32_t, 3>{7, 8, 9}));
+    EXPECT_EQ(back.last, 3);
+    // One player holding three cards.
+    std::vector<uint8_t> shortHand;
+    auto put32 = [&](uint32_t v) { shortHand.insert(shortHand.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    put32(1);
+    put32(42);
+    put32(0);
+    put32(0);
+    put32(3);
+    shortHand.insert(shortHand.end(), {0x01, 0x7F, 0x0C, 5});
+    datastream t(shortHand.data(), int(shortHand.size()));
+    ASSERT_TRUE(DecodeRoundRecord(t, back));
+    ASSERT_EQ(back.players.size(), 1u);
+    EXPECT_EQ(back.players[0].cards, (std::array<uint8_t, 5>{0x01, 0, 0x0C, 0, 0}));
+    EXPECT_EQ(back.players[0].type, 5);
 }
 
 }  // namespace

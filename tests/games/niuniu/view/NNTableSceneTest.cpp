@@ -14,6 +14,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
@@ -331,6 +332,43 @@ TEST_F(NiuniuTable, MessagesThatReadNothingAndShortRecordsLeaveTheTableAsItWas)
     EXPECT_EQ(table->model().seat(0).grab, NUINUI::kNotGrabbed);
     EXPECT_TRUE(table->visibleButton("Button_x2"));
     EXPECT_TRUE(link.sent.empty());
+}
+
+// The record screen hands a stored round to the game manager: the table puts a row with every
+// player's cards and hand type into the list, below the round's own row.
+TEST_F(NiuniuTable, AStoredRoundOpensAsADetailRowInTheRecordList)
+{
+    NNDealer dealer(0x4, 12);
+    std::array<bool, 6> three{true, false, true, false, true, false};
+    dealer.Start(three, 0);
+    for (int i = 0; i < 40 && !dealer.over(); ++i) {
+        const uint16_t c = dealer.waiting();
+        auto m = dealer.RobotMove(c);
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(dealer.OnClient(c, m->first, m->second.data(), m->second.size()));
+    }
+    ASSERT_TRUE(dealer.over());
+    const auto bytes = dealer.ReplayBytes({{11, "a"}, {12, "b"}, {13, "c"}, {14, "d"}, {15, "e"}, {16, "f"}});
+    auto list = engine::ui::ListView::create();
+    for (int i = 0; i < 3; ++i) list->pushBackCustomItem(engine::ui::Widget::create().get());
+    datastream s(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartNNkRecord(s, list.get(), 1, 0));
+    ASSERT_EQ(list->getItemCount(), 4u);
+    engine::Node* row = list->getItem(2);
+    ASSERT_NE(row, nullptr);
+    // Three players: three items, and the other places empty.
+    int players = 0;
+    for (int i = 0; i < 6; ++i)
+        players += int(SceneLookups::child(row, "FileNode_" + std::to_string(i))->getChildren().size());
+    EXPECT_EQ(players, 3);
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* item = SceneLookups::descendant(row, "child" + std::to_string(i));
+        ASSERT_NE(item, nullptr);
+        int cards = 0;
+        for (int j = 1; j <= 5; ++j) cards += int(SceneLookups::child(item, "card0" + std::to_string(j))->getChildren().size());
+        EXPECT_EQ(cards, 5);
+    }
+    EXPECT_EQ(textOf(SceneLookups::descendant(row, "child1"), "Text_name"), "c");
 }
 
 }  // namespace

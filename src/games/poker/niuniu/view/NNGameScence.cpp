@@ -9,12 +9,15 @@
 #include "engine/services/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/screen/NoticeMsg.h"
 #include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/TextUtil.h"
 
 namespace NUINUI {
 
@@ -517,6 +520,44 @@ void NNGameScence::fillEnd()
         if (t > best) best = t, bestRow = row;
     }
     if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
+}
+
+// --- the round detail in the records ---
+
+bool NNGameScence::startNNrecord(datastream& stream, Node* listView, int rowIndex, int last)
+{
+    (void)last;
+    auto* list = dynamic_cast<engine::ui::ListView*>(listView);
+    if (!list || !DecodeRoundRecord(stream, record_)) return false;
+    engine::RefPtr<Node> scene = engine::SceneReader::instance().load(kRecordFile);
+    engine::RefPtr<engine::ui::Widget> panel(SceneLookups::child<engine::ui::Widget>(scene.get(), "Panel_8"));
+    if (!panel) return false;
+    panel->removeFromParent();
+    for (std::size_t i = 0; i < record_.players.size(); ++i) {
+        const KTNNGameRecordPlayer& p = record_.players[i];
+        Node* place = SceneLookups::child(panel.get(), "FileNode_" + std::to_string(i));
+        if (!place) break;
+        engine::RefPtr<Node> item = engine::SceneReader::instance().load(kRecordItemFile);
+        item->setName("child" + std::to_string(i));
+        place->addChild(item.get());
+        putText(item.get(), "Text_name", utility::TruncationName(utility::a_u8(p.nickname), 8, 6));
+        for (int j = 0; j < 5; ++j) {
+            Node* slot = SceneLookups::child(item.get(), "card0" + std::to_string(j + 1));
+            if (!slot || p.cards[std::size_t(j)] == 0) continue;
+            auto c = card(p.cards[std::size_t(j)], PokerArt::CardSize::Small);
+            c->setName("Card");
+            c->setScale(0.8f);
+            slot->addChild(c.get());
+        }
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(item.get(), "Image_22")) {
+            const std::string pic = typePicture(p.type);
+            if (!pic.empty()) img->loadTexture(pic);
+        }
+    }
+    const ptrdiff_t at = std::min<ptrdiff_t>(rowIndex + 1, ptrdiff_t(list->getItemCount()));
+    list->insertCustomItem(panel.get(), std::max<ptrdiff_t>(at, 0));
+    list->refreshView();
+    return true;
 }
 
 // --- the headless player ---

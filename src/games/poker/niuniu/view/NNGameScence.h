@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "games/poker/TestGameScene.h"
+#include "games/poker/niuniu/NNRecord.h"
 #include "games/poker/niuniu/NNTableModel.h"
 #include "kit/records/CMD_Private.h"
 
@@ -62,6 +63,12 @@ public:
     // The cards raised in the order they went up (what the sum boxes add).
     const std::vector<uint8_t>& raisedInOrder() const { return raised_; }
 
+    // The round detail: the stored round's players with their cards and hand types, as a row put into
+    // the record screen's list below the round's own row (rowIndex). False when nothing was put in.
+    bool startNNrecord(datastream& stream, engine::Node* listView, int rowIndex, int last);
+    static constexpr const char* kRecordFile = "NN_zj/Node_3.csb";
+    static constexpr const char* kRecordItemFile = "NN_zj/ItemNode.csb";
+
     // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
     engine::Node* NextPressNode();
 
@@ -109,6 +116,7 @@ private:
     CMD_GF_Private_Room_Info room_;
     // The hint's pick while the driver raises it card by card.
     std::vector<uint8_t> target_;
+    KTNNGameRecord record_;
 };
 
 // Registers the niuniu table for kind 26; false when the registry refused it.

@@ -26,6 +26,10 @@ bool RegisterNiuniuTable()
     e.hideAll = [](engine::Node* n) {
         if (auto* t = dynamic_cast<NNGameScence*>(n)) t->HideAll();
     };
+    e.startListReplay = [](engine::Node* n, datastream& s, engine::Node* list, int row, int last) {
+        auto* t = dynamic_cast<NNGameScence*>(n);
+        return t && t->startNNrecord(s, list, row, last);
+    };
     e.phraseSound = [](uint32_t gender, const std::string& phrase) { return NNSoundPaths::phrasePath(int(gender), phrase); };
     return QX::GameRegistry::instance().add(std::move(e));
 }
