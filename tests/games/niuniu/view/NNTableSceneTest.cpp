@@ -334,6 +334,42 @@ TEST_F(NiuniuTable, MessagesThatReadNothingAndShortRecordsLeaveTheTableAsItWas)
     EXPECT_TRUE(link.sent.empty());
 }
 
+// The vote's rows: agreeing chairs first, then refusing ones; counts past the record's arrays are cut
+// and a chair outside the six seats marks nothing.
+TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 2;
+    vote.dwAgreeChair[0] = 3;
+    vote.dwAgreeChair[1] = 9;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(table->dismissPanel(), nullptr) << "no round played yet: nothing to vote on";
+    room.dwPlayCout = 1;
+    table->OnSocketSubPrivateRoomInfo(&room);
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    vote.dwAgreeCount = 0xFFFFFFFF;
+    vote.dwRefuseCount = 0xFFFFFFFF;
+    for (auto& c : vote.dwAgreeChair) c = 77;
+    vote.dwAgreeChair[0] = 3;
+    for (auto& c : vote.dwRefuseChair) c = 0xFFFFFFFF;
+    vote.dwRefuseChair[5] = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "拒绝");
+    // The local chair answered: no more buttons.
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    vote.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+}
+
 // The record screen hands a stored round to the game manager: the table puts a row with every
 // player's cards and hand type into the list, below the round's own row.
 TEST_F(NiuniuTable, AStoredRoundOpensAsADetailRowInTheRecordList)

@@ -12,6 +12,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/room/QXPrivateScenceBase.h"
 #include "framework/screen/NoticeMsg.h"
 #include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "kit/server/GameRecords.h"
@@ -211,6 +212,7 @@ void NNGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
     endSeats_ = seatsAtRoomEnd(kSeats, room_.kUserID);
     model_->SetRoomOver(true);
     show(root_.get(), "readyBtn", false);
+    if (dismiss_) dismiss_->setVisible(false);
     // The last round's result stays on the table a moment before the final result covers it.
     if (model_->lastEnd()) {
         endPending_ = true;
@@ -219,6 +221,68 @@ void NNGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
         showEnd();
     }
     Refresh();
+}
+
+// Rows from the top: the agreeing chairs, the refusing ones, then every other seated chair waiting.
+// The counts are cut to the record's arrays and a chair outside the six seats marks nothing.
+void NNGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (!info) return;
+    // Before the first round the server dissolves the room at once: nothing to vote on here.
+    if (room_.dwPlayCout == 0 && !model_->lastEnd() && model_->phase() == GS_FREE) return;
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        dismiss_->setPosition(640, 360);
+        addChild(dismiss_.get(), 900);
+        onClick(dismiss_.get(), "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->sendJieSuan(0);
+        });
+        onClick(dismiss_.get(), "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    if (agree == 0) {
+        dismiss_->setVisible(false);
+        return;
+    }
+    dismiss_->setVisible(true);
+    show(dismiss_.get(), "Button_DismissPrivate", true);
+    show(dismiss_.get(), "Button_DismissPrivateNot", true);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info->dwSecondsLeft) + "秒");
+    std::array<bool, kSeats> answered{};
+    int row = 0;
+    auto name = [this](uint16_t chair) {
+        const GamePlayer* p = getPlayerByChairID(chair);
+        return p ? utility::TruncationName(p->GetNickName(), 8, 6) : std::string();
+    };
+    auto fill = [&](uint16_t chair, const std::string& state) {
+        if (row >= kSeats) return;
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(row)).c_str(), name(chair));
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(row)).c_str(), state);
+        ++row;
+    };
+    auto mark = [&](uint32_t chair, const char* state) {
+        if (chair >= uint32_t(kSeats) || answered[chair]) return;
+        answered[chair] = true;
+        fill(uint16_t(chair), state);
+        if (chair == model_->localChair()) {
+            show(dismiss_.get(), "Button_DismissPrivate", false);
+            show(dismiss_.get(), "Button_DismissPrivateNot", false);
+        }
+    };
+    for (uint32_t k = 0; k < agree; ++k) mark(info->dwAgreeChair[k], "同意");
+    for (uint32_t k = 0; k < refuse; ++k) mark(info->dwRefuseChair[k], "拒绝");
+    for (uint16_t c = 0; c < kSeats; ++c) {
+        if (answered[c]) continue;
+        const std::string n = name(c);
+        fill(c, n.empty() ? std::string() : "等待中");
+    }
+    for (; row < kSeats; ++row) {
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(row)).c_str(), "");
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(row)).c_str(), "");
+    }
 }
 
 // --- drawing ---

@@ -49,6 +49,9 @@ public:
     bool OnEventSceneMessage(void* data, int size) override;
     void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
     void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    static constexpr const char* kDismissFile = "GameNN/niuniuDisMiss.csb";
     bool IsInGame() override { return inGame_; }
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
@@ -107,6 +110,7 @@ private:
     engine::RefPtr<engine::Node> root_;
     std::array<SeatNodes, kSeats> seats_{};
     engine::RefPtr<engine::Node> end_;
+    engine::RefPtr<engine::Node> dismiss_;
     std::vector<uint8_t> raised_;
     bool inGame_ = false;
     bool roomSeen_ = false;
