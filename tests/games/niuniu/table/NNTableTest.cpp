@@ -3,6 +3,7 @@
 // hand types, and the clock.
 
 #include "games/poker/niuniu/NNRecord.h"
+#include "games/poker/niuniu/NNShare.h"
 #include "games/poker/niuniu/NNTableModel.h"
 #include "servers/game/niuniu/NNDealer.h"
 
@@ -315,6 +316,41 @@ TEST(NiuniuRecord, PlayersAreCutToSixAndShortHandsPadded)
     ASSERT_EQ(back.players.size(), 1u);
     EXPECT_EQ(back.players[0].cards, (std::array<uint8_t, 5>{0x01, 0, 0x0C, 0, 0}));
     EXPECT_EQ(back.players[0].type, 5);
+}
+
+}  // namespace
+
+namespace {
+
+std::string texts(const std::string& key)
+{
+    if (key == "NNWeiXinSharTitle") return "牛牛 房号:#";
+    if (key == "NNPrivateTxt1") return "#，#，共#局，最高下注##倍";
+    if (key == "NNPayTypeFZ") return "房主支付";
+    if (key == "NNGameType1") return "抢庄牛牛";
+    if (key == "NNGameType4") return "轮庄牛牛";
+    return key;
+}
+
+// Each mark takes the value of its own place: a missing pay text leaves its mark empty.
+TEST(NiuniuShare, MarksAreFilledByPlace)
+{
+    struct C {
+        uint8_t pay;
+        uint32_t rule;
+        const char* text;
+    } cases[] = {
+        {0, 0x4 | 0x100, "房主支付，抢庄牛牛，共8局，最高下注8倍"},
+        {2, 0x40 | 0x80, "，轮庄牛牛，共8局，最高下注4倍"},
+        {0, 0x20, "房主支付，，共8局，最高下注倍"},
+    };
+    for (const auto& c : cases) {
+        const auto inv = NUINUI::MakeInvitation(123456, c.rule, 8, c.pay, 77, "http://w", texts);
+        EXPECT_EQ(inv.text, c.text);
+        EXPECT_EQ(inv.title, "牛牛 房号:123456");
+        EXPECT_EQ(inv.link, "http://w/mycenterusers/Download.aspx?roomid=123456&UserID=77");
+    }
+    EXPECT_EQ(NUINUI::FillMarks("a#b#c", {"1"}), "a1bc");
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include "framework/account/UserInfo.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "framework/screen/NoticeMsg.h"
+#include "framework/web/WebSettings.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "games/poker/niuniu/NNShare.h"
+#include "kit/util/ScriptData.h"
 #include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -66,6 +70,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
 {
     setName("NNGameScence");
     setHandStep(kOwnStep);
+    ScriptData::Instance()->loadStrings(kStringsFile);
     model_ = std::make_unique<NNTableModel>(
         [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
             SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
@@ -506,7 +511,7 @@ void NNGameScence::pressOpen()
 void NNGameScence::pressReady()
 {
     if (model_->dynamicJoin()) {
-        QX::NoticeMsg::Instance()->ShowTopMsg("本局结束后即可加入");
+        QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserDynamicJoin");
         return;
     }
     if (model_->roomOver()) return;
@@ -584,6 +589,14 @@ void NNGameScence::fillEnd()
         if (t > best) best = t, bestRow = row;
     }
     if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
+}
+
+void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
+{
+    const Invitation inv = MakeInvitation(info.dwRoomNum, info.bGameRuleIdex, info.dwPlayTotal, info.cbPayType,
+                                          UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
+                                          [](const std::string& key) { return utility::getScriptString(key); });
+    MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
 }
 
 // --- the round detail in the records ---

@@ -72,6 +72,10 @@ public:
     static constexpr const char* kRecordFile = "NN_zj/Node_3.csb";
     static constexpr const char* kRecordItemFile = "NN_zj/ItemNode.csb";
 
+    // The room invitation by WeChat (the share button, and the hall's share of a listed room).
+    void WeiXinShare(const CMD_GF_Private_Room_Info& info);
+    static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
+
     // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
     engine::Node* NextPressNode();
 

@@ -30,6 +30,9 @@ bool RegisterNiuniuTable()
         auto* t = dynamic_cast<NNGameScence*>(n);
         return t && t->startNNrecord(s, list, row, last);
     };
+    e.share = [](engine::Node* n, const CMD_GF_Private_Room_Info& info, int, int) {
+        if (auto* t = dynamic_cast<NNGameScence*>(n)) t->WeiXinShare(info);
+    };
     e.phraseSound = [](uint32_t gender, const std::string& phrase) { return NNSoundPaths::phrasePath(int(gender), phrase); };
     return QX::GameRegistry::instance().add(std::move(e));
 }
