@@ -334,6 +334,39 @@ TEST_F(NiuniuTable, MessagesThatReadNothingAndShortRecordsLeaveTheTableAsItWas)
     EXPECT_TRUE(link.sent.empty());
 }
 
+// A player who sat down while a round was under way watches it: the snapshot says so, the table
+// offers nothing, the ready button only tells when the player joins, and the round's result changes
+// nothing of the watcher's own.
+TEST_F(NiuniuTable, ADynamicJoinerWatchesTheRoundAndJoinsTheNext)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4, 40);
+    std::array<bool, 6> others{false, true, true, true, true, true};
+    dealer.Start(others, 1);
+    dealer.Take();
+    const auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+    EXPECT_TRUE(table->model().dynamicJoin());
+    EXPECT_EQ(table->model().offer(), NUINUI::Offer::None);
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    engine::Node* ready = table->visibleButton("readyBtn");
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(click(ready));
+    EXPECT_EQ(link.readies, 0);
+    EXPECT_TRUE(link.sent.empty());
+    for (int i = 0; i < 60 && !dealer.over(); ++i) {
+        const uint16_t c = dealer.waiting();
+        auto m = dealer.RobotMove(c);
+        ASSERT_TRUE(dealer.OnClient(c, m->first, m->second.data(), m->second.size()));
+        deliver(table, dealer);
+    }
+    ASSERT_TRUE(dealer.over());
+    EXPECT_FALSE(table->model().dynamicJoin());
+    EXPECT_FALSE(table->model().lastEnd());
+    EXPECT_EQ(table->model().totals()[1], 0);
+}
+
 // The vote's rows: agreeing chairs first, then refusing ones; counts past the record's arrays are cut
 // and a chair outside the six seats marks nothing.
 TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
