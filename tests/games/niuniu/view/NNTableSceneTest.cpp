@@ -367,6 +367,38 @@ TEST_F(NiuniuTable, ADynamicJoinerWatchesTheRoundAndJoinsTheNext)
     EXPECT_EQ(table->model().totals()[1], 0);
 }
 
+// The last-game button: grey until a round is kept, then the panel lists that round's players with
+// their five cards, hand types and scores.
+TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    engine::Node* button = table->visibleButton("Button_lastGame");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(table->lastGamePanel(), nullptr);
+    NNDealer dealer(0x4, 61);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(click(table->visibleButton("Button_lastGame")));
+    ASSERT_NE(table->lastGamePanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
+    for (int r = 0; r < 6; ++r) {
+        engine::Node* row = SceneLookups::descendant(table->lastGamePanel(), "Row_" + std::to_string(r));
+        ASSERT_TRUE(shownWithAncestors(row));
+        const uint16_t chair = table->model().chairOfView(r);
+        const int64_t s = dealer.scores()[chair];
+        EXPECT_EQ(textOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "+" : "") + std::to_string(s));
+        int cards = 0;
+        for (int k = 1; k <= 5; ++k) cards += int(SceneLookups::child(row, "FileNode_" + std::to_string(k))->getChildren().size());
+        EXPECT_EQ(cards, 5);
+    }
+    screenshot("nn-last-game.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->lastGamePanel(), "Button_close")));
+    EXPECT_FALSE(table->lastGamePanel()->isVisible());
+}
+
 // The vote's rows: agreeing chairs first, then refusing ones; counts past the record's arrays are cut
 // and a chair outside the six seats marks nothing.
 TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)

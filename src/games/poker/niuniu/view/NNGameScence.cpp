@@ -104,6 +104,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(tip, "Button_tip", [this] { pressHint(); });
     onClick(tip, "Button_tip_0", [this] { pressOpen(); });
     onClick(root_.get(), "readyBtn", [this] { pressReady(); });
+    onClick(root_.get(), "Button_lastGame", [this] { showLastGame(); });
 }
 
 NNGameScence::~NNGameScence() = default;
@@ -415,6 +416,8 @@ void NNGameScence::drawPanels()
     const bool notReady = me && me->GetUserStatus() < kit::US_READY;
     show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
     show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
+    if (Node* last = SceneLookups::descendant(root_.get(), "Button_lastGame"))
+        last->setColor(model_->lastRounds().empty() ? engine::Color3B{127, 127, 127} : engine::Color3B{253, 253, 223});
     std::string prompt;
     if (model_->dynamicJoin()) prompt = "本局观战, 下局加入";
     else if (model_->localPlays()) {
@@ -597,6 +600,62 @@ void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
                                           UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
                                           [](const std::string& key) { return utility::getScriptString(key); });
     MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
+}
+
+void NNGameScence::showLastGame()
+{
+    const auto& kept = model_->lastRounds();
+    if (kept.empty()) return;
+    if (!lastGame_) {
+        lastGame_ = engine::SceneReader::instance().load(kLastGameFile);
+        lastGame_->setPosition(640, 360);
+        addChild(lastGame_.get(), 950);
+        onClick(lastGame_.get(), "Button_close", [this] { lastGame_->setVisible(false); });
+    }
+    const LastRound& r = kept.back();
+    NNGameLogic logic;
+    int row = 0;
+    for (int v = 0; v < kSeats; ++v) {
+        const uint16_t chair = model_->chairOfView(v);
+        if (chair >= kSeats || !r.took[chair]) continue;
+        Node* line = SceneLookups::descendant(lastGame_.get(), "Row_" + std::to_string(row++));
+        if (!line) break;
+        line->setVisible(true);
+        const GamePlayer* p = getPlayerByChairID(chair);
+        putText(line, "Text_name", p ? utility::TruncationName(p->GetNickName(), 4, 3) : std::string());
+        putText(line, "Text_goldCount", r.bets[chair] > 0 ? "下注" + std::to_string(r.bets[chair]) : std::string());
+        // The niu's three cards first, in their order, then the other two.
+        Hand h = r.cards[chair];
+        int marks[kHand] = {};
+        std::vector<uint8_t> order;
+        if (logic.GetOxCard(h.data(), kHand, marks))
+            for (int i = 0; i < kHand; ++i)
+                if (marks[i]) order.push_back(h[i]);
+        for (int i = 0; i < kHand; ++i)
+            if (!marks[i] || order.size() < 3) order.push_back(h[i]);
+        order.resize(kHand);
+        for (int k = 0; k < kHand; ++k) {
+            Node* slot = SceneLookups::child(line, "FileNode_" + std::to_string(k + 1));
+            if (!slot) continue;
+            slot->removeAllChildren();
+            if (order[std::size_t(k)] == 0) continue;
+            auto c = card(order[std::size_t(k)], PokerArt::CardSize::Small);
+            c->setName("Card");
+            c->setScale(0.6f);
+            slot->addChild(c.get());
+        }
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
+            const std::string pic = typePicture(r.types[chair]);
+            if (!pic.empty()) img->loadTexture(pic);
+        }
+        const int64_t score = r.scores[chair];
+        putText(line, "AtlasLabel_1", score > 0 ? "+" + std::to_string(score) : std::string());
+        putText(line, "AtlasLabel_2", score <= 0 ? std::to_string(score) : std::string());
+        show(line, "AtlasLabel_1", score > 0);
+        show(line, "AtlasLabel_2", score <= 0);
+    }
+    for (; row < kSeats; ++row) show(lastGame_.get(), ("Row_" + std::to_string(row)).c_str(), false);
+    lastGame_->setVisible(true);
 }
 
 // --- the round detail in the records ---

@@ -72,6 +72,11 @@ public:
     static constexpr const char* kRecordFile = "NN_zj/Node_3.csb";
     static constexpr const char* kRecordItemFile = "NN_zj/ItemNode.csb";
 
+    // The last round's panel (the last-game button); nothing while no round is kept.
+    void showLastGame();
+    engine::Node* lastGamePanel() const { return lastGame_.get(); }
+    static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
     static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
@@ -115,6 +120,7 @@ private:
     std::array<SeatNodes, kSeats> seats_{};
     engine::RefPtr<engine::Node> end_;
     engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> lastGame_;
     std::vector<uint8_t> raised_;
     bool inGame_ = false;
     bool roomSeen_ = false;
