@@ -113,12 +113,12 @@ void NNGameScence::EnterScence()
 {
     setVisible(true);
     inGame_ = true;
-    roomSeen_ = false;
     endPending_ = false;
     endInfo_.reset();
     unschedule(kEndKey);
     if (end_) end_->setVisible(false);
-    model_->EnterRoom(0);
+    // The room information may have come before the entry: its rule word stays.
+    model_->EnterRoom(model_->rule());
     raised_.clear();
     playInGameMusic();
     schedule([this](float) { tick(); }, kClockKey, 1.0f);
