@@ -1,5 +1,7 @@
 // The niuniu table fed arbitrary game messages and snapshots of any length, pressing its own
-// buttons between them: chairs, seats and the kept rounds must stay within the table's sizes.
+// buttons between them: chairs, seats and the kept rounds must stay within the table's sizes. The
+// same bytes read as a stored round never give more than six players.
+#include "games/poker/niuniu/NNRecord.h"
 #include "games/poker/niuniu/NNTableModel.h"
 
 #include <algorithm>
@@ -8,6 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3) return 0;
+    {
+        datastream s(data, int(size));
+        NUINUI::KTNNGameRecord r;
+        NUINUI::DecodeRoundRecord(s, r);
+        if (r.players.size() > 6) std::abort();
+    }
     NUINUI::NNTableModel t([](uint16_t, const std::vector<uint8_t>&) {});
     t.EnterRoom(uint32_t(data[0]) << 2 | uint32_t(data[0] & 0xF0) << 15);
     t.SetLocalChair(data[1] % 7);
