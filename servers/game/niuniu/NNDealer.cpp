@@ -228,8 +228,28 @@ std::optional<Command> NNDealer::RobotMove(uint16_t chair) const
 std::vector<uint8_t> NNDealer::lastBlock() const
 {
     Record b(kBlock);
+    if (previous_.size() == kBlock) b.row(0, previous_, kBlock);
+    // The banker's multiple of the round under way rides in the previous round's block.
     b.u16(84, uint16_t(bankerTimes_));
     return b.take();
+}
+
+std::vector<uint8_t> NNDealer::RoundBlock() const
+{
+    Record b(kBlock);
+    for (int c = 0; c < kSeats; ++c) {
+        if (!playing_[c]) continue;
+        b.row(5 * c, std::vector<uint8_t>(hands_[c].begin(), hands_[c].end()), 5);
+        b.u8(30 + c, types_[c]).i64(36 + 8 * c, bets_[c]).i64(86 + 8 * c, scores_[c]);
+    }
+    return b.take();
+}
+
+std::vector<uint8_t> NNDealer::FreeSnapshot(const std::vector<uint8_t>& previous)
+{
+    Record r(270);
+    if (previous.size() == kBlock) r.row(136, previous, kBlock);
+    return r.take();
 }
 
 std::vector<uint8_t> NNDealer::Snapshot(uint16_t chair) const

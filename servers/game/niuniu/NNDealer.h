@@ -58,6 +58,13 @@ public:
     uint8_t HandType(const std::array<uint8_t, 5>& hand) const;
     int TimesOf(uint8_t type) const;
 
+    // The previous round's block (134 bytes) that the snapshots carry; empty for none.
+    void SetPreviousRound(std::vector<uint8_t> block) { previous_ = std::move(block); }
+    // This round's block once it is over: cards, types, bets and scores by chair.
+    std::vector<uint8_t> RoundBlock() const;
+    // The free snapshot after a round with that block.
+    static std::vector<uint8_t> FreeSnapshot(const std::vector<uint8_t>& previous);
+
     // The snapshot for a chair coming back mid-round (grabbing, betting or playing).
     std::vector<uint8_t> Snapshot(uint16_t chair) const;
     std::vector<uint8_t> ReplayBytes(const std::vector<RecordedPlayer>& players) const;
@@ -77,6 +84,7 @@ private:
     uint16_t banker_ = kNobody;
     int bankerTimes_ = 1;
     std::vector<Outgoing> out_;
+    std::vector<uint8_t> previous_;
 
     bool grabbing() const { return !(rule_ & 0x50); }
     void send(uint16_t chair, uint16_t sub, std::vector<uint8_t> bytes) { out_.push_back({chair, sub, std::move(bytes)}); }

@@ -274,6 +274,28 @@ TEST_F(NiuniuRooms, ALinkDroppedInEachPhaseComesBackToTheSameTable)
     EXPECT_EQ(mismatches(), 0);
 }
 
+// Back in the next round, the last-game block of the snapshot brings the round before it.
+TEST_F(NiuniuRooms, AReconnectBringsTheLastRoundBack)
+{
+    Person p(account("last"));
+    open(p, 0x4);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(play(p, [&] { return p.rounds().size() == 1 && p.model().phase() == NUINUI::GS_CALL; }));
+    const auto first = p.rounds().front();
+    p.drop();
+    const int scenes = p.scenes();
+    p.connect(servers_.gamePort(kKind));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return p.scenes() > scenes; }, [&] {
+        p.pump();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }));
+    ASSERT_EQ(p.model().lastRounds().size(), 1u);
+    EXPECT_EQ(p.model().lastRounds()[0].scores, first);
+    int took = 0;
+    for (bool t : p.model().lastRounds()[0].took) took += t;
+    EXPECT_EQ(took, 6);
+}
+
 // A dismiss vote after a round: the stand-in players agree and the room ends.
 TEST_F(NiuniuRooms, ADismissVoteEndsTheRoom)
 {
