@@ -40,6 +40,7 @@ struct DealSetup {
     uint64_t seed = 0;
     uint16_t banker = 0;  // the banker, or the first to act where the family has no banker
     uint32_t number = 1;  // 1 for the room's first deal
+    uint16_t table = 0;   // the game server's table (a family may keep what its last deal left)
 };
 
 class Deal {
@@ -70,6 +71,8 @@ public:
 struct RulesFamily {
     std::function<std::unique_ptr<Deal>(const DealSetup&)> start;  // deals and starts one deal
     std::vector<uint8_t> freeScene;  // the scene message when no deal is under way
+    // A table's own free scene where the family has one (else freeScene).
+    std::function<std::vector<uint8_t>(uint16_t table)> freeSceneOf;
 };
 
 }  // namespace standin

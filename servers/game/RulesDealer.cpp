@@ -29,7 +29,9 @@ void RulesDealer::onOptions(DealerTable& table, uint16_t chair)
 {
     auto it = tables_.find(table.index());
     const bool dealing = it != tables_.end() && it->second.deal && !it->second.deal->over();
-    const std::vector<uint8_t> scene = dealing ? it->second.deal->scene(chair) : family_.freeScene;
+    const std::vector<uint8_t> scene = dealing                ? it->second.deal->scene(chair)
+                                       : family_.freeSceneOf ? family_.freeSceneOf(table.index())
+                                                             : family_.freeScene;
     table.send(chair, kMainFrame, kSubScene, scene.data(), scene.size());
 }
 
@@ -42,6 +44,7 @@ void RulesDealer::start(DealerTable& table, State& s)
     setup.seed = table.seed();
     setup.banker = s.banker < setup.seats ? s.banker : 0;
     setup.number = table.dealNumber() ? table.dealNumber() : 1;
+    setup.table = table.index();
     s.deal = family_.start(setup);
     s.banker = setup.banker;
     s.robotAt.reset();

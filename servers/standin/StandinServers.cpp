@@ -3,6 +3,7 @@
 #include "servers/game/RulesDealer.h"
 #include "servers/game/510k/K510Rules.h"
 #include "servers/game/mahjong/MahjongRules.h"
+#include "servers/game/niuniu/NNRules.h"
 #include "servers/game/poker/DDZRules.h"
 #include "servers/game/gandengyan/GDYRules.h"
 #include "servers/game/zipai/ZipaiRules.h"
@@ -61,6 +62,7 @@ std::optional<RulesFamily> rulesOf(uint16_t kind)
     case 217: case 251: case 253: return k510::k510Rules(kind);
     case 211: return ddz::ddzRules();
     case 226: return gdy::gdyRules();
+    case 26: return niuniu::niuniuRules();
     default: return std::nullopt;
     }
 }

@@ -92,7 +92,7 @@ void TestGameScene::placeHandCard(std::size_t i)
 {
     if (i >= handNodes_.size()) return;
     const float n = static_cast<float>(handNodes_.size());
-    const float step = n > 1 ? std::min(kHandStep, (kHandWidth - kCardWidth) / (n - 1)) : 0.0f;
+    const float step = n > 1 ? std::min(handStep_, (kHandWidth - kCardWidth) / (n - 1)) : 0.0f;
     const float start = -((n - 1) * step) / 2;
     handNodes_[i]->setPosition(start + step * static_cast<float>(i), selected_[i] ? kRaise : 0.0f);
     // The next card covers all of this one but its left strip: that strip is what a finger touches.
@@ -120,6 +120,7 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touch->setTouchEnabled(true);
         touch->addClickEventListener([this, i](engine::Ref*) {
             if (i >= selected_.size()) return;
+            if (!selected_[i] && !mayRaise(i)) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
             onSelectionChanged();

@@ -55,13 +55,23 @@ protected:
     static void show(engine::Node* parent, const char* name, bool on);
     static void onClick(engine::Node* parent, const char* name, std::function<void()> fn);
 
+    // How far apart the hand row's cards stand at most (kHandStep unless a table wants more room).
+    void setHandStep(float step) { handStep_ = step; }
+
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
+    // Whether a tap may raise this lowered card (a table that raises at most so many says no).
+    virtual bool mayRaise(std::size_t index) const
+    {
+        (void)index;
+        return true;
+    }
 
 private:
     void placeHandCard(std::size_t index);
 
     const PokerArt::CardSheet& sheet_;
+    float handStep_ = kHandStep;
     std::vector<uint8_t> handDrawn_;
     std::vector<engine::Node*> handNodes_;
     std::vector<engine::Node*> touchNodes_;

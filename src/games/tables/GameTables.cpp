@@ -5,6 +5,7 @@
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
+#include "games/poker/niuniu/view/NNGameScence.h"
 
 namespace QX {
 
@@ -17,6 +18,7 @@ bool registerGameTables()
     ok = PaoHuZi::RegisterPaoHuZiTable() && ok;
     ok = DayeZipai::RegisterDayeZipaiTable() && ok;
     ok = K510::RegisterK510Tables() && ok;
+    ok = NUINUI::RegisterNiuniuTable() && ok;
     return ok;
 }
 

@@ -1,0 +1,728 @@
+#include "games/poker/niuniu/view/NNGameScence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/services/FileUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "framework/screen/NoticeMsg.h"
+#include "framework/web/WebSettings.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "games/poker/niuniu/NNShare.h"
+#include "kit/util/ScriptData.h"
+#include "games/poker/niuniu/sound/NNSoundPaths.h"
+#include "kit/server/GameRecords.h"
+#include "kit/sound/SoundFun.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/TextUtil.h"
+
+namespace NUINUI {
+
+using engine::Node;
+using engine::SceneLookups;
+
+namespace {
+
+constexpr const char* kClockKey = "DaoJiShi";
+constexpr const char* kEndKey = "NN final result";
+
+std::string signedText(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
+
+std::string scoreText(double v)
+{
+    char buf[48];
+    if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(v)));
+    else std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// The picture of a hand type; empty for a byte that is none.
+std::string typePicture(uint8_t type)
+{
+    static const char* const special[] = {"niu_shunziW", "niu_tonghuaW", "niu_104", "niu_huluW", "niu_103", "niu_105"};
+    if (type == 0) return "GameNN/niuType/non_niu_0.png";
+    if (type <= 10) return "GameNN/niuType/niu_" + std::to_string(type) + ".png";
+    if (type >= 103 && type <= 108) return std::string("GameNN/niuType/") + special[type - 103] + ".png";
+    return {};
+}
+
+const char* bankerModeText(uint32_t rule)
+{
+    // The later bit wins, as the room panel reads them.
+    const char* t = "抢庄牛牛";
+    if (rule & 0x40) t = "轮庄牛牛";
+    if (rule & 0x10) t = "霸王庄";
+    if (rule & 0x20) t = "自由抢庄";
+    return t;
+}
+
+}  // namespace
+
+NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt::kNiuniu)
+{
+    setName("NNGameScence");
+    setHandStep(kOwnStep);
+    ScriptData::Instance()->loadStrings(kStringsFile);
+    model_ = std::make_unique<NNTableModel>(
+        [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
+            SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        },
+        [this](const std::string& line) { addLog(line); });
+    root_ = engine::SceneReader::instance().load(kTableFile);
+    addChild(root_.get());
+    for (int v = 0; v < kSeats; ++v) {
+        SeatNodes& s = seats_[v];
+        s.root = SceneLookups::child(root_.get(), "player" + std::to_string(v));
+        if (!s.root) continue;
+        s.head = SceneLookups::descendant(s.root, "Button_head");
+        s.cards = SceneLookups::descendant(s.root, "Panel_handcard");
+        s.tip = SceneLookups::descendant(s.root, "tip_bg");
+    }
+    for (uint16_t sub : {SUB_S_ALL_CARD, SUB_S_CALL_BANKER, SUB_S_GAME_START, SUB_S_ADD_SCORE, SUB_S_SEND_CARD,
+                         SUB_S_OPEN_CARD, SUB_S_PLAYER_EXIT, SUB_S_GAME_END, SUB_S_ADMIN_CONTROL, SUB_S_LUN_ZHUANG})
+        addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); },
+                 "NNGameScence sub " + std::to_string(sub));
+
+    Node* grab = SceneLookups::child(root_.get(), "panel_x");
+    onClick(grab, "Button_buqiang", [this] { pressGrab(1); });
+    onClick(grab, "Button_x2", [this] { pressGrab(2); });
+    onClick(grab, "Button_x3", [this] { pressGrab(3); });
+    onClick(grab, "Button_x4", [this] { pressGrab(4); });
+    Node* bet = SceneLookups::child(root_.get(), "Panel_xiazhu");
+    onClick(bet, "Button_x2_0", [this] { pressBet(2); });
+    onClick(bet, "Button_x3_0", [this] { pressBet(3); });
+    onClick(bet, "Button_x4_0", [this] { pressBet(4); });
+    Node* tip = SceneLookups::child(root_.get(), "Panel_cow_tip");
+    onClick(tip, "Button_tip", [this] { pressHint(); });
+    onClick(tip, "Button_tip_0", [this] { pressOpen(); });
+    onClick(root_.get(), "readyBtn", [this] { pressReady(); });
+    onClick(root_.get(), "Button_lastGame", [this] { showLastGame(); });
+}
+
+NNGameScence::~NNGameScence() = default;
+
+void NNGameScence::EnterScence()
+{
+    setVisible(true);
+    inGame_ = true;
+    endPending_ = false;
+    endInfo_.reset();
+    unschedule(kEndKey);
+    if (end_) end_->setVisible(false);
+    // The room information may have come before the entry: its rule word stays.
+    model_->EnterRoom(model_->rule());
+    raised_.clear();
+    playInGameMusic();
+    schedule([this](float) { tick(); }, kClockKey, 1.0f);
+    Refresh();
+}
+
+void NNGameScence::EnterRoom(uint32_t ruleWord)
+{
+    model_->EnterRoom(ruleWord);
+    roomSeen_ = true;
+    Refresh();
+}
+
+void NNGameScence::SetLocalChair(uint16_t chair)
+{
+    model_->SetLocalChair(chair);
+    Refresh();
+}
+
+void NNGameScence::LocalPlayerEnter() { SetLocalChair(getSelfChairID()); }
+
+void NNGameScence::playInGameMusic() { SoundFun::Instance()->playMusic(NNSoundPaths::musicPath(NNSoundPaths::kTableMusic)); }
+
+void NNGameScence::effect(const std::string& name)
+{
+    if (!name.empty()) SoundFun::Instance()->playEffect(name);
+}
+
+bool NNGameScence::roomEndShown() const { return end_ && end_->isVisible(); }
+
+void NNGameScence::HideAll()
+{
+    setVisible(false);
+    inGame_ = false;
+    unschedule(kClockKey);
+    unschedule(kEndKey);
+    for (const char* n : {"panel_x", "Panel_xiazhu", "Panel_box", "Panel_cow_tip"}) show(root_.get(), n, false);
+}
+
+// --- messages ---
+
+void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
+{
+    if (size < 0) return;
+    const auto n = static_cast<std::size_t>(size);
+    if (sub == SUB_S_ALL_CARD && !model_->roomOver()) {
+        raised_.clear();
+        target_.clear();
+        effect(NNSoundPaths::effectPath("gameStart.mp3"));
+    }
+    model_->OnGameMessage(sub, data, n);
+    // Once the own hand is open or the round is settled its cards lie down again.
+    const SeatState& me = model_->seat(model_->localChair());
+    if (sub == SUB_S_GAME_END || (sub == SUB_S_OPEN_CARD && me.type != kNotOpened)) {
+        clearSelection();
+        raised_.clear();
+    }
+    if (sub == SUB_S_CALL_BANKER && !model_->roomOver()) effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
+    if (sub == SUB_S_OPEN_CARD && !model_->roomOver())
+        if (auto o = DecodeOpened(data, n)) effect(NNSoundPaths::handTypePath(o->type));
+    if (sub == SUB_S_GAME_END && model_->lastEnd()) effect(NNSoundPaths::effectPath("gold.mp3"));
+    Refresh();
+}
+
+bool NNGameScence::OnEventSceneMessage(void* data, int size)
+{
+    if (size < 0) return true;
+    model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    raised_.clear();
+    target_.clear();
+    clearSelection();
+    Refresh();
+    return true;
+}
+
+void NNGameScence::OnEventUserStatus(GamePlayer* player)
+{
+    (void)player;
+    Refresh();
+}
+
+void NNGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
+{
+    if (!info) return;
+    room_ = *info;
+    // The table keeps its round when the information follows a snapshot.
+    model_->SetRule(info->bGameRuleIdex);
+    roomSeen_ = true;
+    model_->SetRounds(info->dwPlayCout, info->dwPlayTotal);
+    Refresh();
+}
+
+void NNGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
+{
+    if (!info) return;
+    endInfo_ = *info;
+    endSeats_ = seatsAtRoomEnd(kSeats, room_.kUserID);
+    model_->SetRoomOver(true);
+    show(root_.get(), "readyBtn", false);
+    if (dismiss_) dismiss_->setVisible(false);
+    // The last round's result stays on the table a moment before the final result covers it.
+    if (model_->lastEnd()) {
+        endPending_ = true;
+        scheduleOnce([this](float) { showEnd(); }, kEndKey, kEndDelay);
+    } else {
+        showEnd();
+    }
+    Refresh();
+}
+
+// Rows from the top: the agreeing chairs, the refusing ones, then every other seated chair waiting.
+// The counts are cut to the record's arrays and a chair outside the six seats marks nothing.
+void NNGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (!info) return;
+    // Before the first round the server dissolves the room at once: nothing to vote on here.
+    if (room_.dwPlayCout == 0 && !model_->lastEnd() && model_->phase() == GS_FREE) return;
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        dismiss_->setPosition(640, 360);
+        addChild(dismiss_.get(), 900);
+        onClick(dismiss_.get(), "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->sendJieSuan(0);
+        });
+        onClick(dismiss_.get(), "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    if (agree == 0) {
+        dismiss_->setVisible(false);
+        return;
+    }
+    dismiss_->setVisible(true);
+    show(dismiss_.get(), "Button_DismissPrivate", true);
+    show(dismiss_.get(), "Button_DismissPrivateNot", true);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info->dwSecondsLeft) + "秒");
+    std::array<bool, kSeats> answered{};
+    int row = 0;
+    auto name = [this](uint16_t chair) {
+        const GamePlayer* p = getPlayerByChairID(chair);
+        return p ? utility::TruncationName(p->GetNickName(), 8, 6) : std::string();
+    };
+    auto fill = [&](uint16_t chair, const std::string& state) {
+        if (row >= kSeats) return;
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(row)).c_str(), name(chair));
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(row)).c_str(), state);
+        ++row;
+    };
+    auto mark = [&](uint32_t chair, const char* state) {
+        if (chair >= uint32_t(kSeats) || answered[chair]) return;
+        answered[chair] = true;
+        fill(uint16_t(chair), state);
+        if (chair == model_->localChair()) {
+            show(dismiss_.get(), "Button_DismissPrivate", false);
+            show(dismiss_.get(), "Button_DismissPrivateNot", false);
+        }
+    };
+    for (uint32_t k = 0; k < agree; ++k) mark(info->dwAgreeChair[k], "同意");
+    for (uint32_t k = 0; k < refuse; ++k) mark(info->dwRefuseChair[k], "拒绝");
+    for (uint16_t c = 0; c < kSeats; ++c) {
+        if (answered[c]) continue;
+        const std::string n = name(c);
+        fill(c, n.empty() ? std::string() : "等待中");
+    }
+    for (; row < kSeats; ++row) {
+        putText(dismiss_.get(), ("DissPrivateName" + std::to_string(row)).c_str(), "");
+        putText(dismiss_.get(), ("DissPrivateState" + std::to_string(row)).c_str(), "");
+    }
+}
+
+// --- drawing ---
+
+void NNGameScence::Refresh()
+{
+    for (int v = 0; v < kSeats; ++v) drawSeat(v);
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_info")) {
+        const uint32_t rule = model_->rule();
+        putText(info, "Text_1", room_.dwRoomNum ? "房号: " + std::to_string(room_.dwRoomNum) : std::string());
+        const auto bets = model_->betValues();
+        putText(info, "Text_2", "下注: " + std::to_string(bets[0]) + "/" + std::to_string(bets[1]) + "/" + std::to_string(bets[2]));
+        putText(info, "Text_3", room_.dwPlayTotal ? "局数: " + std::to_string(room_.dwPlayCout) + "/" + std::to_string(room_.dwPlayTotal)
+                                                  : std::string());
+        putText(info, "Text_4", roomSeen_ ? bankerModeText(rule) : "");
+    }
+    drawPanels();
+    drawBoxes();
+    drawClock();
+}
+
+void NNGameScence::drawSeat(int view)
+{
+    const SeatNodes& s = seats_[view];
+    if (!s.root) return;
+    const uint16_t chair = model_->chairOfView(view);
+    const GamePlayer* p = chair < kSeats ? getPlayerByChairID(chair) : nullptr;
+    const SeatState& st = model_->seat(chair);
+    const uint8_t phase = model_->phase();
+    const bool result = phase == GS_FREE && model_->lastEnd().has_value();
+    s.root->setVisible(chair < kSeats && (p != nullptr || st.playing));
+    if (s.head) {
+        putText(s.head, "name", p ? p->GetNickName() : std::string());
+        putText(s.head, "fen", std::to_string(chair < kSeats ? model_->totals()[chair] : 0));
+        const bool banker = chair < kSeats && (model_->banker() == chair || model_->rotationChair() == chair) &&
+                            (phase != GS_FREE || result);
+        show(s.head, "zhuang", banker);
+        std::string grab;
+        if (phase == GS_CALL && st.grab != kNotGrabbed) grab = st.grab <= 1 ? "不抢" : "抢x" + std::to_string(st.grab);
+        if (phase != GS_CALL && banker && model_->banker() == chair) grab = "x" + std::to_string(model_->bankerTimes());
+        putText(s.head, "jzhuang", grab);
+        show(s.head, "jzhuang", !grab.empty());
+        const bool betShown = st.bet > 0 && (phase == GS_SCORE || phase == GS_PLAY || result) && model_->banker() != chair;
+        putText(s.head, "xiazhuText_0", betShown ? "下注" + std::to_string(st.bet) : std::string());
+        show(s.head, "xiazhuText_0", betShown);
+        show(s.head, "ready", p && phase == GS_FREE && !result && p->GetUserStatus() == kit::US_READY && !model_->roomOver());
+        const bool scored = result && st.playing && chair < kSeats;
+        putText(s.head, "Text_roundScore", scored ? signedText(model_->lastEnd()->scores[chair]) : std::string());
+        show(s.head, "Text_roundScore", scored);
+    }
+    drawCards(view, chair);
+    if (s.tip && view != 0) {
+        if (st.playing && st.type != kNotOpened) drawTip(s.tip, st.type, model_->timesOf(st.type));
+        else s.tip->setVisible(false);
+    }
+}
+
+void NNGameScence::drawCards(int view, uint16_t chair)
+{
+    Node* row = seats_[view].cards;
+    if (!row) return;
+    const SeatState& st = model_->seat(chair);
+    const bool whole = std::count(st.cards.begin(), st.cards.end(), 0) == 0;
+    if (view == 0) {
+        if (st.playing && st.faceUp == kHand && whole) {
+            drawHand(row, {st.cards.begin(), st.cards.end()});
+            return;
+        }
+        // Dealt cards not all turned yet: face up the first, backs for the rest, none to touch.
+        drawHand(row, {});
+        row->removeAllChildren();
+        if (!st.playing || chair >= kSeats) return;
+        const float start = -2 * kOwnStep;
+        for (int i = 0; i < kHand; ++i) {
+            const bool face = i < st.faceUp && st.cards[i] != 0;
+            auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Large));
+            c->setName((face ? "Card" : "Back") + std::to_string(i));
+            c->setAnchorPoint({0.5f, 0.0f});
+            c->setPosition(start + kOwnStep * static_cast<float>(i), 0);
+            row->addChild(c.get(), i);
+        }
+        return;
+    }
+    row->removeAllChildren();
+    if (!st.playing || chair >= kSeats) return;
+    const float start = -2 * kCardStep;
+    for (int i = 0; i < kHand; ++i) {
+        const bool face = i < st.faceUp && st.cards[i] != 0;
+        auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Small));
+        c->setName((face ? "Card" : "Back") + std::to_string(i));
+        c->setAnchorPoint({0.5f, 0.5f});
+        c->setPosition(start + kCardStep * static_cast<float>(i), 0);
+        row->addChild(c.get(), i);
+    }
+}
+
+void NNGameScence::drawTip(Node* tip, uint8_t type, int times)
+{
+    const std::string pic = typePicture(type);
+    auto* img = SceneLookups::descendant<engine::ui::ImageView>(tip, "niu_type");
+    if (img && !pic.empty()) {
+        if (engine::FileUtils::instance().isFileExist(pic)) img->loadTexture(pic);
+        else picture(pic);  // counted and logged as missing
+    }
+    putText(tip, "AtlasLabel_x", "x" + std::to_string(times));
+    tip->setVisible(!pic.empty());
+}
+
+void NNGameScence::drawPanels()
+{
+    const Offer offer = model_->offer();
+    show(root_.get(), "panel_x", offer == Offer::Grab);
+    Node* bet = SceneLookups::child(root_.get(), "Panel_xiazhu");
+    if (bet) {
+        bet->setVisible(offer == Offer::Bet);
+        const auto values = model_->betValues();
+        const char* names[] = {"Button_x2_0", "Button_x3_0", "Button_x4_0"};
+        for (int i = 0; i < 3; ++i)
+            if (auto* b = SceneLookups::descendant<engine::ui::Button>(bet, names[i])) b->setTitleText("x" + std::to_string(values[i]));
+    }
+    show(root_.get(), "Panel_cow_tip", offer == Offer::Open);
+    show(root_.get(), "Panel_box", offer == Offer::Open);
+    const GamePlayer* me = getSelfGamePlayer();
+    const bool free = model_->phase() == GS_FREE && !model_->roomOver() && !endPending_;
+    const bool notReady = me && me->GetUserStatus() < kit::US_READY;
+    show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
+    show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
+    if (Node* last = SceneLookups::descendant(root_.get(), "Button_lastGame"))
+        last->setColor(model_->lastRounds().empty() ? engine::Color3B{127, 127, 127} : engine::Color3B{253, 253, 223});
+    std::string prompt;
+    if (model_->dynamicJoin()) prompt = "本局观战, 下局加入";
+    else if (model_->localPlays()) {
+        switch (model_->phase()) {
+        case GS_CALL: prompt = offer == Offer::Grab ? "请抢庄" : "等待其他玩家抢庄"; break;
+        case GS_SCORE: prompt = offer == Offer::Bet ? "请选择下注倍数" : "等待闲家下注"; break;
+        case GS_PLAY: prompt = offer == Offer::Open ? "请选出三张凑成十的倍数" : "等待其他玩家亮牌"; break;
+        default: break;
+        }
+    }
+    if (Node* ui = SceneLookups::child(root_.get(), "Panel_ui")) {
+        putText(ui, "Text_1", prompt);
+        show(ui, "Panel_tip", !prompt.empty());
+    }
+}
+
+// The sum boxes add the raised cards in the order they went up; three that make a multiple of ten
+// show the niu of the other two.
+void NNGameScence::drawBoxes()
+{
+    Node* boxes = SceneLookups::child(root_.get(), "Panel_box");
+    Node* tip = seats_[0].tip;
+    if (!boxes || !tip) return;
+    const SeatState& me = model_->seat(model_->localChair());
+    if (model_->offer() != Offer::Open) {
+        if (model_->localChair() < kSeats && me.playing && me.type != kNotOpened) drawTip(tip, me.type, model_->timesOf(me.type));
+        else tip->setVisible(false);
+        return;
+    }
+    NNGameLogic logic;
+    int sum = 0;
+    for (int i = 1; i <= 4; ++i) putText(SceneLookups::child(boxes, "ImageBox_" + std::to_string(i)), "Text_130", "");
+    for (std::size_t i = 0; i < raised_.size() && i < 3; ++i) {
+        const int v = std::min<int>(logic.GetCardLogicValue(raised_[i]), 10);
+        sum += v;
+        putText(SceneLookups::child(boxes, "ImageBox_" + std::to_string(i + 1)), "Text_130", std::to_string(v));
+    }
+    if (sum > 0) putText(SceneLookups::child(boxes, "ImageBox_4"), "Text_130", std::to_string(sum));
+    if (raised_.size() == kHand) {
+        uint8_t type = 0;
+        model_->Hint(&type);
+        drawTip(tip, type, model_->timesOf(type));
+    } else if (raised_.empty()) {
+        tip->setVisible(false);
+    } else {
+        const int niu = model_->NiuOfRaised(raised_);
+        drawTip(tip, uint8_t(niu), model_->timesOf(uint8_t(niu)));
+    }
+}
+
+void NNGameScence::drawClock()
+{
+    auto* clock = SceneLookups::child(root_.get(), "Image_clock");
+    if (!clock) return;
+    const Clock& k = model_->clock();
+    clock->setVisible(k.shown());
+    putText(clock, "Text_clock", k.shown() ? std::to_string(k.value()) : std::string());
+}
+
+void NNGameScence::tick()
+{
+    if (model_->clock().tick()) effect(NNSoundPaths::effectPath("daojishi.mp3"));
+    drawClock();
+}
+
+// --- presses ---
+
+void NNGameScence::pressGrab(uint8_t times)
+{
+    model_->Grab(times);
+    Refresh();
+}
+
+void NNGameScence::pressBet(int index)
+{
+    model_->Bet(index);
+    Refresh();
+}
+
+void NNGameScence::pressHint()
+{
+    if (model_->offer() != Offer::Open) return;
+    raised_ = model_->Hint();
+    selectCards(raised_);
+    drawBoxes();
+}
+
+void NNGameScence::pressOpen()
+{
+    model_->Open();
+    Refresh();
+}
+
+void NNGameScence::pressReady()
+{
+    if (model_->dynamicJoin()) {
+        QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserDynamicJoin");
+        return;
+    }
+    if (model_->roomOver()) return;
+    model_->ClearRound();
+    raised_.clear();
+    sendReady();
+    show(root_.get(), "readyBtn", false);
+    Refresh();
+    show(root_.get(), "okImg", true);
+}
+
+void NNGameScence::onSelectionChanged()
+{
+    const std::vector<uint8_t> now = selectedCards();
+    std::erase_if(raised_, [&](uint8_t c) { return std::find(now.begin(), now.end(), c) == now.end(); });
+    for (uint8_t c : now)
+        if (std::find(raised_.begin(), raised_.end(), c) == raised_.end()) raised_.push_back(c);
+    drawBoxes();
+}
+
+// Three cards make the niu: a fourth stays down.
+bool NNGameScence::mayRaise(std::size_t index) const
+{
+    (void)index;
+    return selectedCards().size() < 3;
+}
+
+// --- the final result ---
+
+void NNGameScence::showEnd()
+{
+    endPending_ = false;
+    if (!endInfo_) return;
+    if (!end_) {
+        end_ = engine::SceneReader::instance().load(kEndFile);
+        addChild(end_.get(), 1000);
+        onClick(end_.get(), "Button_back", [this] {
+            end_->setVisible(false);
+            ExitGame();
+        });
+    }
+    fillEnd();
+    show(root_.get(), "readyBtn", false);
+    end_->setVisible(true);
+    Refresh();
+}
+
+void NNGameScence::fillEnd()
+{
+    Node* panel = SceneLookups::descendant(end_.get(), "panel_end");
+    putText(panel, "Text_5", std::to_string(room_.dwRoomNum));
+    putText(panel, "Text_time", UserInfo::Instance()->printTime());
+    const auto& totals = endInfo_->kPlayerScore;
+    int row = 0, bestRow = -1;
+    double best = 0;
+    for (int i = 1; i <= kSeats; ++i) show(panel, ("FileNode_" + std::to_string(i)).c_str(), false);
+    // Rows from the local player on, packed without a gap for an empty chair.
+    for (int v = 0; v < kSeats; ++v) {
+        const uint16_t chair = model_->chairOfView(v);
+        const SeatAtRoomEnd who = chair < endSeats_.size() ? endSeats_[chair] : SeatAtRoomEnd{};
+        if (who.userId == 0 && who.name.empty()) continue;
+        Node* r = SceneLookups::descendant(panel, "FileNode_" + std::to_string(++row));
+        if (!r) break;
+        r->setVisible(true);
+        putText(r, "Text_name", who.name);
+        putText(r, "Text_ID", "ID:" + std::to_string(who.userId));
+        const double t = chair < totals.size() ? totals[chair] : 0;
+        // A total of 0 reads as 0, not as a loss of 0.
+        putText(r, "AtlasLabel_win", t >= 0 ? (t > 0 ? "+" : "") + scoreText(t) : std::string());
+        putText(r, "AtlasLabel_lose", t < 0 ? scoreText(t) : std::string());
+        show(r, "AtlasLabel_win", t >= 0);
+        show(r, "AtlasLabel_lose", t < 0);
+        show(r, "Image_fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
+        show(r, "Image_dayingjia", false);
+        if (t > best) best = t, bestRow = row;
+    }
+    if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
+}
+
+void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
+{
+    const Invitation inv = MakeInvitation(info.dwRoomNum, info.bGameRuleIdex, info.dwPlayTotal, info.cbPayType,
+                                          UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
+                                          [](const std::string& key) { return utility::getScriptString(key); });
+    MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
+}
+
+void NNGameScence::showLastGame()
+{
+    const auto& kept = model_->lastRounds();
+    if (kept.empty()) return;
+    if (!lastGame_) {
+        lastGame_ = engine::SceneReader::instance().load(kLastGameFile);
+        lastGame_->setPosition(640, 360);
+        addChild(lastGame_.get(), 950);
+        onClick(lastGame_.get(), "Button_close", [this] { lastGame_->setVisible(false); });
+    }
+    const LastRound& r = kept.back();
+    NNGameLogic logic;
+    int row = 0;
+    for (int v = 0; v < kSeats; ++v) {
+        const uint16_t chair = model_->chairOfView(v);
+        if (chair >= kSeats || !r.took[chair]) continue;
+        Node* line = SceneLookups::descendant(lastGame_.get(), "Row_" + std::to_string(row++));
+        if (!line) break;
+        line->setVisible(true);
+        const GamePlayer* p = getPlayerByChairID(chair);
+        putText(line, "Text_name", p ? utility::TruncationName(p->GetNickName(), 4, 3) : std::string());
+        putText(line, "Text_goldCount", r.bets[chair] > 0 ? "下注" + std::to_string(r.bets[chair]) : std::string());
+        // The niu's three cards first, in their order, then the other two.
+        Hand h = r.cards[chair];
+        int marks[kHand] = {};
+        std::vector<uint8_t> order;
+        if (logic.GetOxCard(h.data(), kHand, marks))
+            for (int i = 0; i < kHand; ++i)
+                if (marks[i]) order.push_back(h[i]);
+        for (int i = 0; i < kHand; ++i)
+            if (!marks[i] || order.size() < 3) order.push_back(h[i]);
+        order.resize(kHand);
+        for (int k = 0; k < kHand; ++k) {
+            Node* slot = SceneLookups::child(line, "FileNode_" + std::to_string(k + 1));
+            if (!slot) continue;
+            slot->removeAllChildren();
+            if (order[std::size_t(k)] == 0) continue;
+            auto c = card(order[std::size_t(k)], PokerArt::CardSize::Small);
+            c->setName("Card");
+            c->setScale(0.6f);
+            slot->addChild(c.get());
+        }
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
+            const std::string pic = typePicture(r.types[chair]);
+            if (!pic.empty()) img->loadTexture(pic);
+        }
+        const int64_t score = r.scores[chair];
+        putText(line, "AtlasLabel_1", score > 0 ? "+" + std::to_string(score) : std::string());
+        putText(line, "AtlasLabel_2", score <= 0 ? std::to_string(score) : std::string());
+        show(line, "AtlasLabel_1", score > 0);
+        show(line, "AtlasLabel_2", score <= 0);
+    }
+    for (; row < kSeats; ++row) show(lastGame_.get(), ("Row_" + std::to_string(row)).c_str(), false);
+    lastGame_->setVisible(true);
+}
+
+// --- the round detail in the records ---
+
+bool NNGameScence::startNNrecord(datastream& stream, Node* listView, int rowIndex, int last)
+{
+    (void)last;
+    auto* list = dynamic_cast<engine::ui::ListView*>(listView);
+    if (!list || !DecodeRoundRecord(stream, record_)) return false;
+    engine::RefPtr<Node> scene = engine::SceneReader::instance().load(kRecordFile);
+    engine::RefPtr<engine::ui::Widget> panel(SceneLookups::child<engine::ui::Widget>(scene.get(), "Panel_8"));
+    if (!panel) return false;
+    panel->removeFromParent();
+    for (std::size_t i = 0; i < record_.players.size(); ++i) {
+        const KTNNGameRecordPlayer& p = record_.players[i];
+        Node* place = SceneLookups::child(panel.get(), "FileNode_" + std::to_string(i));
+        if (!place) break;
+        engine::RefPtr<Node> item = engine::SceneReader::instance().load(kRecordItemFile);
+        item->setName("child" + std::to_string(i));
+        place->addChild(item.get());
+        putText(item.get(), "Text_name", utility::TruncationName(utility::a_u8(p.nickname), 8, 6));
+        for (int j = 0; j < 5; ++j) {
+            Node* slot = SceneLookups::child(item.get(), "card0" + std::to_string(j + 1));
+            if (!slot || p.cards[std::size_t(j)] == 0) continue;
+            auto c = card(p.cards[std::size_t(j)], PokerArt::CardSize::Small);
+            c->setName("Card");
+            c->setScale(0.8f);
+            slot->addChild(c.get());
+        }
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(item.get(), "Image_22")) {
+            const std::string pic = typePicture(p.type);
+            if (!pic.empty()) img->loadTexture(pic);
+        }
+    }
+    const ptrdiff_t at = std::min<ptrdiff_t>(rowIndex + 1, ptrdiff_t(list->getItemCount()));
+    list->insertCustomItem(panel.get(), std::max<ptrdiff_t>(at, 0));
+    list->refreshView();
+    return true;
+}
+
+// --- the headless player ---
+
+Node* NNGameScence::NextPressNode()
+{
+    if (roomEndShown()) return shownNode(end_.get(), "Button_back");
+    if (endPending_) return nullptr;
+    if (!model_->dynamicJoin())
+        if (Node* ready = visibleButton("readyBtn")) return ready;
+    switch (model_->offer()) {
+    case Offer::Grab: return visibleButton("Button_x2");
+    case Offer::Bet: return visibleButton("Button_x2_0");
+    case Offer::Open: {
+        const std::vector<uint8_t> want = model_->Hint();
+        const std::vector<uint8_t> up = selectedCards();
+        if (want.size() == kHand) return up.size() == kHand ? visibleButton("Button_tip_0") : visibleButton("Button_tip");
+        // The niu's three cards raised one by one (a wrong one lowered first), then open.
+        const auto& hand = model_->seat(model_->localChair()).cards;
+        const auto& touches = handTouches();
+        auto wanted = [&](uint8_t c) { return std::find(want.begin(), want.end(), c) != want.end(); };
+        for (std::size_t i = 0; i < touches.size() && i < hand.size(); ++i)
+            if (isSelected(i) && !wanted(hand[i])) return touches[i];
+        for (std::size_t i = 0; i < touches.size() && i < hand.size(); ++i)
+            if (!isSelected(i) && wanted(hand[i])) return touches[i];
+        return visibleButton("Button_tip_0");
+    }
+    default: return nullptr;
+    }
+}
+
+}  // namespace NUINUI

@@ -1,0 +1,139 @@
+#pragma once
+
+// The niuniu table on screen (kind 26, up to six seats). Every game message and snapshot goes to the
+// table model; the scene sends the model's commands and draws it after each one: the six seats (name,
+// score, banker, grab and bet marks, five cards, hand type, round score), the clock, the grab and bet
+// panels, the local hand whose raised cards fill the sum boxes, the hint and open buttons, the ready
+// button and the room's final result.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/poker/TestGameScene.h"
+#include "games/poker/niuniu/NNRecord.h"
+#include "games/poker/niuniu/NNTableModel.h"
+#include "kit/records/CMD_Private.h"
+
+namespace NUINUI {
+
+class NNGameScence : public TestGameScene {
+public:
+    static constexpr uint16_t kKind = 26;
+    static constexpr const char* kTableFile = "GameNN/GameScene.csb";
+    static constexpr const char* kEndFile = "GameNN/NNXianJieSuan/NNEndNode_new.csb";
+    static constexpr uint32_t kSoundFamily = 0;
+    static constexpr uint32_t kOptionWord = 16;
+    static constexpr float kEndDelay = 3.0f;  // the last round's result stays on show this long
+    static constexpr float kCardStep = 26.0f;  // the other seats' cards overlap this much
+    static constexpr float kOwnStep = 104.0f;  // the local five stand apart, each value in sight
+
+    NNGameScence();
+    ~NNGameScence() override;
+
+    void EnterScence();
+    void EnterRoom(uint32_t ruleWord);
+    void SetLocalChair(uint16_t chair);
+    void HideAll();
+
+    NNTableModel& model() { return *model_; }
+    const NNTableModel& model() const { return *model_; }
+
+    void Refresh();
+    bool roomEndShown() const;
+
+    // --- kernel sink ---
+    bool OnEventSceneMessage(void* data, int size) override;
+    void OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info) override;
+    void OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info) override;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    static constexpr const char* kDismissFile = "GameNN/niuniuDisMiss.csb";
+    bool IsInGame() override { return inGame_; }
+    void LocalPlayerEnter() override;
+    void OnEventUserStatus(GamePlayer* player) override;
+    void DeletePlayer(GamePlayer* player) override { (void)player; }
+    void playInGameMusic() override;
+
+    // --- what the view shows (tests and the headless driver) ---
+    engine::Node* tableRoot() const { return root_.get(); }
+    engine::Node* seatNode(int view) const { return view >= 0 && view < kSeats ? seats_[view].root : nullptr; }
+    engine::Node* endPanel() const { return end_.get(); }
+    engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
+    // The cards raised in the order they went up (what the sum boxes add).
+    const std::vector<uint8_t>& raisedInOrder() const { return raised_; }
+
+    // The round detail: the stored round's players with their cards and hand types, as a row put into
+    // the record screen's list below the round's own row (rowIndex). False when nothing was put in.
+    bool startNNrecord(datastream& stream, engine::Node* listView, int rowIndex, int last);
+    static constexpr const char* kRecordFile = "NN_zj/Node_3.csb";
+    static constexpr const char* kRecordItemFile = "NN_zj/ItemNode.csb";
+
+    // The last round's panel (the last-game button); nothing while no round is kept.
+    void showLastGame();
+    engine::Node* lastGamePanel() const { return lastGame_.get(); }
+    static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+
+    // The room invitation by WeChat (the share button, and the hall's share of a listed room).
+    void WeiXinShare(const CMD_GF_Private_Room_Info& info);
+    static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
+
+    // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
+    engine::Node* NextPressNode();
+
+    const char* typeName() const override { return "NNGameScence"; }
+
+protected:
+    void onSelectionChanged() override;
+    bool mayRaise(std::size_t index) const override;
+
+private:
+    struct SeatNodes {
+        engine::Node* root = nullptr;
+        engine::Node* head = nullptr;
+        engine::Node* cards = nullptr;
+        engine::Node* tip = nullptr;
+    };
+
+    void onMessage(uint16_t sub, const void* data, int size);
+    void effect(const std::string& name);
+    void drawSeat(int view);
+    void drawCards(int view, uint16_t chair);
+    void drawTip(engine::Node* tip, uint8_t type, int times);
+    void drawPanels();
+    void drawBoxes();
+    void drawClock();
+    void tick();
+    void pressGrab(uint8_t times);
+    void pressBet(int index);
+    void pressHint();
+    void pressOpen();
+    void pressReady();
+    void showEnd();
+    void fillEnd();
+
+    std::unique_ptr<NNTableModel> model_;
+    engine::RefPtr<engine::Node> root_;
+    std::array<SeatNodes, kSeats> seats_{};
+    engine::RefPtr<engine::Node> end_;
+    engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> lastGame_;
+    std::vector<uint8_t> raised_;
+    bool inGame_ = false;
+    bool roomSeen_ = false;
+    bool endPending_ = false;
+    std::optional<CMD_GF_Private_End_Info> endInfo_;
+    std::vector<SeatAtRoomEnd> endSeats_;
+    CMD_GF_Private_Room_Info room_;
+    // The hint's pick while the driver raises it card by card.
+    std::vector<uint8_t> target_;
+    KTNNGameRecord record_;
+};
+
+// Registers the niuniu table for kind 26; false when the registry refused it.
+bool RegisterNiuniuTable();
+
+}  // namespace NUINUI

@@ -1,0 +1,476 @@
+// The niuniu table booted in the client: a room of kind 26 is entered through the game manager, the
+// stand-in dealer's records reach the scene as the connection delivers them, and whole rounds are
+// played with the table's own grab, bet and open buttons and its hand cards raised three by three.
+// The view is checked by its named nodes; any scene lookup miss or missing picture fails.
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneLookups.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
+#include "framework/game/QXGameManager.h"
+#include "framework/registry/GameRegistry.h"
+#include "framework/scene/GameLink.h"
+#include "games/poker/niuniu/view/NNGameScence.h"
+#include "games/tables/GameTables.h"
+#include "kit/server/GV.h"
+#include "servers/game/niuniu/NNDealer.h"
+#include "tests/Main/ClientFixture.h"
+#include "tests/support/TableTestKit.h"
+
+namespace qxtest {
+namespace {
+
+using engine::SceneLookups;
+using NUINUI::NNGameScence;
+using standin::niuniu::NNDealer;
+
+constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
+
+class NiuniuTable : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        NNGameScence::resetMissingPictures();
+        ASSERT_TRUE(QX::registerGameTables());
+        GameLink::setCurrent(&link);
+    }
+    void TearDown() override
+    {
+        std::string misses;
+        for (const auto& m : SceneLookups::misses())
+            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
+        EXPECT_EQ(misses, "");
+        EXPECT_EQ(NNGameScence::missingPictures(), 0);
+        GameLink::setCurrent(nullptr);
+        QX::GameRegistry::instance().clear();
+        ClientFixture::TearDown();
+    }
+
+    NNGameScence* enter(uint32_t rule)
+    {
+        GV::init(26, 6, 0, "NN");
+        QX::GameScreens::get().HideAll();
+        auto* table = dynamic_cast<NNGameScence*>(QX::QXGameManager::Instance()->EnterGame(26, false));
+        if (!table) return nullptr;
+        table->LoadEmergencyAnnouncement();
+        table->SetLocalChair(0);
+        room.bGameRuleIdex = rule;
+        room.dwRoomNum = 246810;
+        room.dwPlayCout = 0;
+        room.dwPlayTotal = 8;
+        room.dwCreateUserID = 0;
+        room.kTotalScore.assign(6, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&room);
+        return table;
+    }
+
+    void deliver(NNGameScence* table, NNDealer& dealer)
+    {
+        for (const auto& o : dealer.Take())
+            if (o.chair == standin::kEveryChair || o.chair == 0)
+                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    }
+
+    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+
+    // One round: chair 0 presses what the table offers, the robots answer for the others.
+    // until: stop (the round still on) as soon as it holds.
+    void playRound(NNGameScence* table, NNDealer& dealer, const std::function<bool()>& until = {})
+    {
+        deliver(table, dealer);
+        int refused = 0;
+        for (int i = 0; i < 400 && !dealer.over(); ++i) {
+            if (until && until()) return;
+            if (dealer.RobotMove(0)) {
+                engine::Node* press = table->NextPressNode();
+                ASSERT_NE(press, nullptr) << "offer " << int(table->model().offer());
+                const std::string name = press->getName();
+                ASSERT_TRUE(click(press)) << name;
+                ++presses[name];
+                if (name == "Touch") checkBoxes(table);
+            } else {
+                const uint16_t c = dealer.waiting();
+                ASSERT_NE(c, standin::niuniu::kNobody);
+                auto move = dealer.RobotMove(c);
+                ASSERT_TRUE(dealer.OnClient(c, move->first, move->second.data(), move->second.size()));
+            }
+            for (const auto& s : link.sent)
+                if (s.main == GameBase::kMainGame) refused += !dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+            link.sent.clear();
+            deliver(table, dealer);
+            checkSeats(table, dealer);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(dealer.over());
+        EXPECT_EQ(refused, 0);
+    }
+
+    // The sum boxes add the raised cards, capped at ten, in the order they went up.
+    void checkBoxes(NNGameScence* table)
+    {
+        engine::Node* boxes = SceneLookups::child(table->tableRoot(), "Panel_box");
+        if (!shownWithAncestors(boxes)) return;
+        int sum = 0;
+        const auto& up = table->raisedInOrder();
+        for (std::size_t i = 0; i < 3; ++i) {
+            engine::Node* box = SceneLookups::child(boxes, "ImageBox_" + std::to_string(i + 1));
+            if (i < up.size()) {
+                const int v = std::min(up[i] & 0x0F, 10);
+                sum += v;
+                EXPECT_EQ(textOf(box, "Text_130"), std::to_string(v));
+            } else {
+                EXPECT_EQ(textOf(box, "Text_130"), "");
+            }
+        }
+        EXPECT_EQ(textOf(SceneLookups::child(boxes, "ImageBox_4"), "Text_130"), sum ? std::to_string(sum) : "");
+    }
+
+    // Each seat shows what the dealer dealt: five cards, the banker mark, the bets once made.
+    void checkSeats(NNGameScence* table, const NNDealer& dealer)
+    {
+        for (int v = 0; v < 6; ++v) {
+            const uint16_t chair = table->model().chairOfView(v);
+            engine::Node* seat = table->seatNode(v);
+            ASSERT_TRUE(shownWithAncestors(seat)) << v;
+            EXPECT_EQ(SceneLookups::descendant(seat, "Panel_handcard")->getChildren().size(), 5u);
+            engine::Node* head = SceneLookups::descendant(seat, "Button_head");
+            if (dealer.phase() == NNDealer::Phase::Bet || dealer.phase() == NNDealer::Phase::Play) {
+                EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "zhuang")), chair == dealer.banker()) << v;
+                if (chair != dealer.banker() && dealer.betOf(chair) > 0) {
+                    EXPECT_EQ(textOf(head, "xiazhuText_0"), "下注" + std::to_string(dealer.betOf(chair)));
+                }
+            }
+        }
+    }
+
+    void screenshot(const std::string& name)
+    {
+        const char* dir = std::getenv("QX_NN_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        runtime->renderer().invalidate();
+        runtime->draw();
+        const auto png = runtime->canvas().image().encodePng();
+        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    FakeLink link;
+    CMD_GF_Private_Room_Info room;
+    std::map<std::string, int> presses;
+};
+
+TEST_F(NiuniuTable, RoundsOfEachBankerModeArePlayedWithTheTablesOwnButtons)
+{
+    for (uint32_t rule : {0x4u | 0x100u, 0x10u | 0x80u, 0x40u | 0x100u}) {
+        SCOPED_TRACE(rule);
+        NNGameScence* table = enter(rule);
+        ASSERT_NE(table, nullptr);
+        std::array<int64_t, 6> totals{};
+        for (uint16_t round = 1; round <= 4; ++round) {
+            SCOPED_TRACE(round);
+            NNDealer dealer(rule, 500 + round);
+            dealer.Start(kAll6, uint16_t(round % 6));
+            bool shot = false;
+            playRound(table, dealer, [&] {
+                if (!shot && round == 1 && rule == (0x4u | 0x100u) && table->raisedInOrder().size() == 2) {
+                    shot = true;
+                    screenshot("nn-open.png");
+                }
+                return false;
+            });
+            if (HasFatalFailure()) return;
+            const auto& scores = dealer.scores();
+            EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), int64_t{0}), 0);
+            for (int v = 0; v < 6; ++v) {
+                const uint16_t chair = table->model().chairOfView(v);
+                engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
+                totals[chair] += scores[chair];
+                EXPECT_EQ(textOf(head, "Text_roundScore"), (scores[chair] > 0 ? "+" : "") + std::to_string(scores[chair]));
+                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Text_roundScore"))) << v;
+                // Every hand lies open.
+                for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
+                    EXPECT_EQ(c->getName().rfind("Card", 0), 0u) << v;
+                EXPECT_EQ(textOf(head, "fen"), std::to_string(totals[chair]));
+                engine::Node* tip = SceneLookups::descendant(table->seatNode(v), "tip_bg");
+                EXPECT_TRUE(shownWithAncestors(tip)) << v;
+                const uint8_t type = dealer.typeOf(chair);
+                EXPECT_EQ(textOf(tip, "AtlasLabel_x"), "x" + std::to_string(table->model().timesOf(type)));
+            }
+            if (round == 1 && rule == (0x4u | 0x100u)) screenshot("nn-round-result.png");
+        }
+    }
+    for (const char* name : {"Touch", "Button_tip_0", "Button_x2", "Button_x2_0"}) EXPECT_GT(presses[name], 0) << name;
+}
+
+TEST_F(NiuniuTable, AFourthCardStaysDownAndTheBoxesShowTheNiu)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4, 8);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer, [&] { return table->model().offer() == NUINUI::Offer::Open; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(table->handTouches().size(), 5u);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(click(table->handTouches()[std::size_t(i)]));
+    EXPECT_EQ(table->selectedCards().size(), 3u);
+    EXPECT_FALSE(table->isSelected(3));
+    checkBoxes(table);
+    // The hint raises the niu's three (or nothing without one) and the open sends the command.
+    ASSERT_TRUE(click(table->visibleButton("Button_tip")));
+    EXPECT_EQ(table->selectedCards(), table->model().Hint());
+    link.sent.clear();
+    ASSERT_TRUE(click(table->visibleButton("Button_tip_0")));
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, 3);
+    EXPECT_EQ(link.sent[0].bytes, std::vector<uint8_t>{0});
+    EXPECT_FALSE(table->visibleButton("Button_tip_0"));
+}
+
+TEST_F(NiuniuTable, AReconnectRestoresTheSameCardsMultiplesAndBetsInEachPhase)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4, 21);
+    dealer.Start(kAll6, 0);
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (int v = 0; v < 6; ++v) {
+            engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
+            for (const char* n : {"jzhuang", "xiazhuText_0"}) t.push_back(shownWithAncestors(SceneLookups::child(head, n)) ? textOf(head, n) : "");
+            t.push_back(std::to_string(shownWithAncestors(SceneLookups::child(head, "zhuang"))));
+        }
+        for (const char* b : {"Button_x2", "Button_x2_0", "Button_tip_0"}) t.push_back(std::to_string(table->visibleButton(b) != nullptr));
+        for (engine::Node* c : SceneLookups::descendant(table->seatNode(0), "Panel_handcard")->getChildren()) t.push_back(c->getName());
+        return t;
+    };
+    for (auto phase : {NNDealer::Phase::Grab, NNDealer::Phase::Bet, NNDealer::Phase::Play}) {
+        playRound(table, dealer, [&] { return dealer.phase() == phase && dealer.RobotMove(0); });
+        ASSERT_FALSE(HasFatalFailure());
+        const auto before = texts();
+        const auto snap = dealer.Snapshot(0);
+        table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+        EXPECT_EQ(texts(), before) << int(phase);
+        if (phase == NNDealer::Phase::Play) screenshot("nn-reconnect-play.png");
+        // One answer on, so the next phase is reached.
+        engine::Node* press = table->NextPressNode();
+        ASSERT_TRUE(click(press));
+        for (const auto& s : link.sent) ASSERT_TRUE(dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size()));
+        link.sent.clear();
+    }
+    playRound(table, dealer);
+    EXPECT_TRUE(dealer.over());
+}
+
+TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
+{
+    NNGameScence* table = enter(0x10);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x10, 3);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose.assign(6, 0);
+    end.kPlayerScore = {-4, 12, 12, 0, -10, -10};
+    end.cbPlayerFlag.assign(48, 0);
+    room.kUserID = {11, 12, 13, 14, 15, 16};
+    room.dwCreateUserID = 13;
+    table->OnSocketSubPrivateRoomInfo(&room);
+    table->OnSocketSubPrivateEnd(&end);
+    EXPECT_FALSE(table->roomEndShown());
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    seconds(NNGameScence::kEndDelay + 0.2);
+    ASSERT_TRUE(table->roomEndShown());
+    EXPECT_EQ(textOf(table->endPanel(), "Text_5"), "246810");
+    int winners = 0;
+    for (int r = 1; r <= 6; ++r) {
+        engine::Node* row = SceneLookups::descendant(table->endPanel(), "FileNode_" + std::to_string(r));
+        ASSERT_TRUE(shownWithAncestors(row));
+        const uint16_t chair = table->model().chairOfView(r - 1);
+        const double t = end.kPlayerScore[chair];
+        EXPECT_EQ(textOf(row, "Text_ID"), "ID:" + std::to_string(11 + chair));
+        EXPECT_EQ(textOf(row, t < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "+" : "") + std::to_string(int(t)));
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_fangzhu")), chair == 2);
+        winners += shownWithAncestors(SceneLookups::child(row, "Image_dayingjia"));
+    }
+    // Chairs 1 and 2 tie at the top: the first row of the two alone gets the mark.
+    EXPECT_EQ(winners, 1);
+    screenshot("nn-final-result.png");
+    EXPECT_EQ(table->NextPressNode(), SceneLookups::descendant(table->endPanel(), "Button_back"));
+    // The room is over: a deal that still arrives changes nothing.
+    NNDealer late(0x10, 4);
+    late.Start(kAll6, 0);
+    deliver(table, late);
+    EXPECT_EQ(table->model().phase(), NUINUI::GS_FREE);
+}
+
+TEST_F(NiuniuTable, MessagesThatReadNothingAndShortRecordsLeaveTheTableAsItWas)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4, 5);
+    dealer.Start(kAll6, 0);
+    deliver(table, dealer);
+    const auto phase = table->model().phase();
+    uint8_t bytes[400] = {1, 0, 4};
+    for (uint16_t sub : {102, 108}) table->OnEventGameMessage(sub, bytes, sizeof bytes);
+    for (uint16_t sub : {100, 101, 103, 104, 105, 106, 107, 109})
+        table->OnEventGameMessage(sub, bytes, int(NUINUI::LeastSize(sub)) - 1);
+    EXPECT_EQ(table->model().phase(), phase);
+    EXPECT_EQ(table->model().seat(0).grab, NUINUI::kNotGrabbed);
+    EXPECT_TRUE(table->visibleButton("Button_x2"));
+    EXPECT_TRUE(link.sent.empty());
+}
+
+// A player who sat down while a round was under way watches it: the snapshot says so, the table
+// offers nothing, the ready button only tells when the player joins, and the round's result changes
+// nothing of the watcher's own.
+TEST_F(NiuniuTable, ADynamicJoinerWatchesTheRoundAndJoinsTheNext)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4, 40);
+    std::array<bool, 6> others{false, true, true, true, true, true};
+    dealer.Start(others, 1);
+    dealer.Take();
+    const auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+    EXPECT_TRUE(table->model().dynamicJoin());
+    EXPECT_EQ(table->model().offer(), NUINUI::Offer::None);
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    engine::Node* ready = table->visibleButton("readyBtn");
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(click(ready));
+    EXPECT_EQ(link.readies, 0);
+    EXPECT_TRUE(link.sent.empty());
+    for (int i = 0; i < 60 && !dealer.over(); ++i) {
+        const uint16_t c = dealer.waiting();
+        auto m = dealer.RobotMove(c);
+        ASSERT_TRUE(dealer.OnClient(c, m->first, m->second.data(), m->second.size()));
+        deliver(table, dealer);
+    }
+    ASSERT_TRUE(dealer.over());
+    EXPECT_FALSE(table->model().dynamicJoin());
+    EXPECT_FALSE(table->model().lastEnd());
+    EXPECT_EQ(table->model().totals()[1], 0);
+}
+
+// The last-game button: grey until a round is kept, then the panel lists that round's players with
+// their five cards, hand types and scores.
+TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    engine::Node* button = table->visibleButton("Button_lastGame");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(table->lastGamePanel(), nullptr);
+    NNDealer dealer(0x4, 61);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(click(table->visibleButton("Button_lastGame")));
+    ASSERT_NE(table->lastGamePanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
+    for (int r = 0; r < 6; ++r) {
+        engine::Node* row = SceneLookups::descendant(table->lastGamePanel(), "Row_" + std::to_string(r));
+        ASSERT_TRUE(shownWithAncestors(row));
+        const uint16_t chair = table->model().chairOfView(r);
+        const int64_t s = dealer.scores()[chair];
+        EXPECT_EQ(textOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "+" : "") + std::to_string(s));
+        int cards = 0;
+        for (int k = 1; k <= 5; ++k) cards += int(SceneLookups::child(row, "FileNode_" + std::to_string(k))->getChildren().size());
+        EXPECT_EQ(cards, 5);
+    }
+    screenshot("nn-last-game.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->lastGamePanel(), "Button_close")));
+    EXPECT_FALSE(table->lastGamePanel()->isVisible());
+}
+
+// The vote's rows: agreeing chairs first, then refusing ones; counts past the record's arrays are cut
+// and a chair outside the six seats marks nothing.
+TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 2;
+    vote.dwAgreeChair[0] = 3;
+    vote.dwAgreeChair[1] = 9;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(table->dismissPanel(), nullptr) << "no round played yet: nothing to vote on";
+    room.dwPlayCout = 1;
+    table->OnSocketSubPrivateRoomInfo(&room);
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    vote.dwAgreeCount = 0xFFFFFFFF;
+    vote.dwRefuseCount = 0xFFFFFFFF;
+    for (auto& c : vote.dwAgreeChair) c = 77;
+    vote.dwAgreeChair[0] = 3;
+    for (auto& c : vote.dwRefuseChair) c = 0xFFFFFFFF;
+    vote.dwRefuseChair[5] = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "拒绝");
+    // The local chair answered: no more buttons.
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    vote.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+}
+
+// The record screen hands a stored round to the game manager: the table puts a row with every
+// player's cards and hand type into the list, below the round's own row.
+TEST_F(NiuniuTable, AStoredRoundOpensAsADetailRowInTheRecordList)
+{
+    NNDealer dealer(0x4, 12);
+    std::array<bool, 6> three{true, false, true, false, true, false};
+    dealer.Start(three, 0);
+    for (int i = 0; i < 40 && !dealer.over(); ++i) {
+        const uint16_t c = dealer.waiting();
+        auto m = dealer.RobotMove(c);
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(dealer.OnClient(c, m->first, m->second.data(), m->second.size()));
+    }
+    ASSERT_TRUE(dealer.over());
+    const auto bytes = dealer.ReplayBytes({{11, "a"}, {12, "b"}, {13, "c"}, {14, "d"}, {15, "e"}, {16, "f"}});
+    auto list = engine::ui::ListView::create();
+    for (int i = 0; i < 3; ++i) list->pushBackCustomItem(engine::ui::Widget::create().get());
+    datastream s(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartNNkRecord(s, list.get(), 1, 0));
+    ASSERT_EQ(list->getItemCount(), 4u);
+    engine::Node* row = list->getItem(2);
+    ASSERT_NE(row, nullptr);
+    // Three players: three items, and the other places empty.
+    int players = 0;
+    for (int i = 0; i < 6; ++i)
+        players += int(SceneLookups::child(row, "FileNode_" + std::to_string(i))->getChildren().size());
+    EXPECT_EQ(players, 3);
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* item = SceneLookups::descendant(row, "child" + std::to_string(i));
+        ASSERT_NE(item, nullptr);
+        int cards = 0;
+        for (int j = 1; j <= 5; ++j) cards += int(SceneLookups::child(item, "card0" + std::to_string(j))->getChildren().size());
+        EXPECT_EQ(cards, 5);
+    }
+    EXPECT_EQ(textOf(SceneLookups::descendant(row, "child1"), "Text_name"), "c");
+}
+
+}  // namespace
+}  // namespace qxtest
