@@ -377,7 +377,7 @@ bool ClubCreatorRoominfo::buildRule(CMD_GP_C_CLUB_SETGAMERULE& out)
 {
     // A slot outside the five is never written, and -1 (no free slot) least of all.
     if (validIndexRule < 0 || validIndexRule > 4) {
-        QX::NoticeMsg::Instance()->ShowTopMsg(kTooManyRules);
+        QX::GameScreens::get().topMessage(kTooManyRules);
         return false;
     }
     ipLimit = 0;
@@ -385,7 +385,7 @@ bool ClubCreatorRoominfo::buildRule(CMD_GP_C_CLUB_SETGAMERULE& out)
     rule.dwKindID = GetGameID();
     // Kind 0 is the record of a delete: a save with no game shown would silently drop the template.
     if (rule.dwKindID == 0) {
-        QX::NoticeMsg::Instance()->showTipView(kNoGame, 2);
+        QX::GameScreens::get().tip(kNoGame, 2);
         return false;
     }
     rule.dwRuleWord = GetGameRule();

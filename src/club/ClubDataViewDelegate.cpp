@@ -433,7 +433,7 @@ void ClubTableViewCell::showUserDetail(Node* holder, std::size_t m)
     const std::string remark = field(shown_.szRemark);
     onClick(in(detailNode, "btnCopy"), [remark] {
         QX::JniFun::setClipboard(remark.c_str());
-        QX::NoticeMsg::Instance()->ShowTopMsg("复制成功");
+        QX::GameScreens::get().topMessage("复制成功");
     });
     onClick(in(detailNode, "btnClose"), [detailNode] { detailNode->removeFromParent(); });
     Node* editBg = in(detailNode, "Image_editBg");

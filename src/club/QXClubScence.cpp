@@ -78,7 +78,7 @@ void onButton(Node* n, std::function<void()> fn)
     });
 }
 
-void topMsg(const std::string& t) { QX::NoticeMsg::Instance()->ShowTopMsg(t); }
+void topMsg(const std::string& t) { QX::GameScreens::get().topMessage(t); }
 
 // A server field as UTF-8, read within the field whether or not the zero came.
 template <std::size_t N>
@@ -661,7 +661,7 @@ void QXClubScence::showUserInfoDetail(uint32_t userId)
     if (!source_) return;
     const auto members = source_->members();
     auto it = std::find_if(members.begin(), members.end(), [userId](const ClubUser& u) { return u.dwUserID == userId; });
-    if (it == members.end()) return QX::NoticeMsg::Instance()->showTipView("对不起，搜索不到该玩家!", 2);
+    if (it == members.end()) return QX::GameScreens::get().tip("对不起，搜索不到该玩家!", 2);
     auto* cell = dynamic_cast<club::ClubTableViewCell*>(table_ ? table_->cellAtIndex(0) : nullptr);
     if (!cell) return;
     cell->setMission(mission_.get());
@@ -831,7 +831,7 @@ void QXClubScence::showCreateTemplateRule()
         templateRow_ = nullptr;
     });
     onButton(in(p, "Button_create"), [this] {
-        if (getValidRuleIndex() == -1) return QX::NoticeMsg::Instance()->showTipView("只能创建5个规则模板", 3);
+        if (getValidRuleIndex() == -1) return QX::GameScreens::get().tip("只能创建5个规则模板", 3);
         showCreatorRoominfo();
     });
     setTemplateListItem();
