@@ -161,7 +161,7 @@ int ClubStore::roleOf(uint32_t clubId, uint32_t userId)
 
 std::vector<uint32_t> ClubStore::clubsOf(uint32_t userId)
 {
-    Sql q(store_.db(), "SELECT club_id FROM club_members WHERE user_id = ? ORDER BY joined_at, club_id");
+    Sql q(store_.db(), "SELECT club_id FROM club_members WHERE user_id = ? ORDER BY joined_at, rowid");
     q.bind(1, int64_t(userId));
     std::vector<uint32_t> ids;
     while (q.step()) ids.push_back(uint32_t(q.i64(0)));
@@ -171,7 +171,7 @@ std::vector<uint32_t> ClubStore::clubsOf(uint32_t userId)
 std::vector<ClubMemberRow> ClubStore::members(uint32_t clubId)
 {
     Sql q(store_.db(),
-          "SELECT user_id, role, remark, last_online FROM club_members WHERE club_id = ? ORDER BY joined_at, user_id");
+          "SELECT user_id, role, remark, last_online FROM club_members WHERE club_id = ? ORDER BY joined_at, rowid");
     q.bind(1, int64_t(clubId));
     std::vector<ClubMemberRow> v;
     while (q.step()) v.push_back({uint32_t(q.i64(0)), int(q.i64(1)), q.text(2), q.i64(3)});
