@@ -130,7 +130,7 @@ void ClubCreatorRoominfo::initCreatorRoom()
         QX::QXLog::logError("ClubCreatorRoominfo: no %s", kSceneFile);
         return;
     }
-    root_->setPosition(640, 360);
+    // Centred on the form's own origin: the form stands over the club layer, itself centred.
     addChild(root_.get());
     Node* bg = at(root_.get(), "Image_bg");
     wiring_.wireButton(at(bg, "Button_exit"), [this] { setVisible(false); });

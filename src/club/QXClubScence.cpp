@@ -211,9 +211,11 @@ void QXClubScence::sendQingYouLayer()
 
 void QXClubScence::hideAll()
 {
-    // A second hide while hidden forgets the first: the hall brings the screen back only when the
-    // last hide found it shown.
-    QX::ScenePanel::hideAll();
+    // Only a hide that finds the screen shown counts: a game hides everything more than once on
+    // the way in, and the player still comes back to the clubs.
+    if (!isVisible()) return;
+    setVisible(false);
+    shownAtHide_ = true;
 }
 
 void QXClubScence::showClubLayer()
@@ -817,7 +819,8 @@ void QXClubScence::showCreateTemplateRule()
     detail_->removeChildByName("TemplateRuleNode");
     engine::RefPtr<Node> pop = engine::SceneReader::instance().load("club/TemplateRuleNode.csb");
     if (!pop) return;
-    pop->setPosition(640, 360);
+    // The club layer is centred already.
+    pop->setPosition(0, 0);
     detail_->addChild(pop.get(), 4, "TemplateRuleNode");
     Node* p = pop.get();
     Node* panel = in(p, "Panel_bg");

@@ -95,6 +95,9 @@ void hideEverything()
     QXScenceManager* m = QXScenceManager::Instance();
     m->hideLoadingView();
     m->HideAll();
+    // The clubs come back with the hall after a hide; a tour step starts from a hall without them.
+    QXClubScence::Instance()->showClubLayer();
+    QXClubScence::Instance()->setVisible(false);
 }
 
 std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<void(const std::string&)> failed)
