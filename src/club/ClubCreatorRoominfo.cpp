@@ -187,7 +187,7 @@ void ClubCreatorRoominfo::radio(Node* scope, const std::vector<std::string>& box
                                 const std::vector<std::string>& labels)
 {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        auto choose = [this, scope, boxes, chosen, i] {
+        auto choose = [scope, boxes, chosen, i] {
             selectOne(scope, boxes, int(i));
             if (chosen) chosen(int(i));
         };
