@@ -193,10 +193,13 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
             }
     }
     login_ = std::make_shared<LoginService>(*store_, loginCfg);
+    clubs_ = std::make_unique<ClubService>(*login_, *store_);
+    clubs_->attach();
     auto fail = [&](const std::string& why) {
         error = why;
         server_.reset();
         games_.clear();
+        clubs_.reset();
         login_.reset();
         store_.reset();
         banner_.clear();
@@ -272,6 +275,7 @@ void StandinServers::stop()
     if (server_) server_->stop();
     server_.reset();
     games_.clear();
+    clubs_.reset();
     login_.reset();
     store_.reset();
     banner_.clear();

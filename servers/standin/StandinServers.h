@@ -7,6 +7,7 @@
 #include "servers/core/PacketServer.h"
 #include "servers/core/Store.h"
 #include "servers/game/GameService.h"
+#include "servers/login/ClubService.h"
 #include "servers/login/LoginService.h"
 #include "servers/web/WebService.h"
 
@@ -65,11 +66,13 @@ public:
     Store& store() { return *store_; }
     PacketServer& loop() { return *server_; }
     LoginService& login() { return *login_; }
+    ClubService& clubs() { return *clubs_; }
 
 private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<PacketServer> server_;
     std::shared_ptr<LoginService> login_;
+    std::unique_ptr<ClubService> clubs_;
     std::vector<std::shared_ptr<GameService>> games_;
     std::unique_ptr<WebService> web_;
     std::vector<std::string> banner_;

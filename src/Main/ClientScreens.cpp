@@ -5,7 +5,7 @@
 #include "Main/QXPromptBox.h"
 #include "Main/QXScenceManager.h"
 #include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
+#include "club/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"

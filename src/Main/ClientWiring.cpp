@@ -4,12 +4,10 @@
 
 #include "Main/QXLogScence.h"
 #include "Main/QXScenceManager.h"
-#include "Main/shells/QXClubScence.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "framework/account/UserInfo.h"
-#include "framework/club/CGPClubInMission.h"
 #include "framework/device/Native.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/missions/LoginServerSetting.h"
@@ -29,15 +27,6 @@
 #include <memory>
 
 namespace ClientWiring {
-
-namespace {
-// The club screen's requests until the club screen owns them itself.
-std::unique_ptr<CGPClubInMission>& clubMission()
-{
-    static std::unique_ptr<CGPClubInMission> mission;
-    return mission;
-}
-}  // namespace
 
 void install()
 {
@@ -95,10 +84,6 @@ void install()
     native.failToken = [](const std::string& text) { MissionWeiXin::Instance()->Req_Fail_token(text); };
     native.xlshare = [](const std::string& text) { MissionWeiXin::Instance()->Req_XlshareResult(text); };
 
-    clubMission() = std::make_unique<CGPClubInMission>();
-    QXClubScence::setSender([](uint16_t main, uint16_t sub, const uint8_t* data, size_t size) {
-        if (main == 5 && sub == 100 && clubMission()) clubMission()->searchClub(data, size);
-    });
 
     UserInfoHooks account;
     // A game server still holding the player: back in as a rejoin of that room.
@@ -121,8 +106,6 @@ void install()
 void uninstall()
 {
     hall::setHallMusicPlayer({});
-    QXClubScence::setSender({});
-    clubMission().reset();
     QX::Native::handlers() = {};
     missions::SetTopMessageHook({});
     CCallMission::setFailureHook({});

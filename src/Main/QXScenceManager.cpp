@@ -8,7 +8,7 @@
 #include "Main/QXLogScence.h"
 #include "Main/QXPromptBox.h"
 #include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
+#include "club/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "hall/QXHomeScence.h"

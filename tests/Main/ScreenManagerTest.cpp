@@ -12,7 +12,7 @@
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
 #include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
+#include "club/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
@@ -194,31 +194,6 @@ TEST_F(ScreenManager, ClubScreenReturnsWithTheHomeOnlyWhenHideAllHidIt)
     EXPECT_FALSE(QXClubScence::Instance()->isVisible());
     QXClubScence::Instance()->EnterScence();
     manager->InHomeScence();  // HideAll hid it; entering the home brings it back
-    EXPECT_TRUE(QXClubScence::Instance()->isVisible());
-}
-
-TEST_F(ScreenManager, ClubSearchRecord)
-{
-    struct Case {
-        const char* typed;
-        uint32_t club;
-    };
-    for (const Case& c : {Case{"123456", 123456}, Case{"", 0}, Case{"12ab", 0}, Case{"-5", 0}}) {
-        SCOPED_TRACE(c.typed);
-        auto r = QXClubScence::buildSearchRecord(0x01020304, c.typed);
-        std::array<uint8_t, 9> want{0, 4, 3, 2, 1, uint8_t(c.club), uint8_t(c.club >> 8), uint8_t(c.club >> 16),
-                                    uint8_t(c.club >> 24)};
-        EXPECT_EQ(r, want);
-    }
-    std::vector<uint8_t> sent;
-    QXClubScence::setSender([&](uint16_t main, uint16_t sub, const uint8_t* d, size_t n) {
-        EXPECT_EQ(main, 5);
-        EXPECT_EQ(sub, 100);
-        sent.assign(d, d + n);
-    });
-    QXClubScence::Instance()->sendQingYouLayer();
-    QXClubScence::setSender({});
-    EXPECT_EQ(sent.size(), 9u);
     EXPECT_TRUE(QXClubScence::Instance()->isVisible());
 }
 

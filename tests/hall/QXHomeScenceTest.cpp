@@ -15,7 +15,7 @@
 #include "framework/registry/GameRegistry.h"
 #include "hall/HallFeatures.h"
 #include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
+#include "club/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScriptRunner.h"
+#include "engine/ui/EditBox.h"
 #include "framework/registry/GameRegistry.h"
 
 namespace desktop {
@@ -53,6 +54,19 @@ void addAutoplayCommand(engine::ScriptRunner& runner, engine::Runtime& runtime)
         }
         // Time running out is no failure: the script goes on with what is on show.
         autoplay(runner, runtime, seconds);
+        return true;
+    });
+    // type <path> <text>: what a player types into an edit box (the rest of the line, spaces kept).
+    runner.addCommand("type", [&runner](std::string_view args, std::string& error) {
+        const std::size_t space = args.find(' ');
+        const std::string_view path = args.substr(0, space);
+        const std::string text = space == std::string_view::npos ? std::string() : std::string(args.substr(space + 1));
+        auto* box = dynamic_cast<engine::ui::EditBox*>(runner.find(path));
+        if (!box) {
+            error = "type: no edit box " + std::string(path);
+            return false;
+        }
+        box->setText(text);
         return true;
     });
 }

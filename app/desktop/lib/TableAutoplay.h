@@ -16,6 +16,7 @@ namespace desktop {
 inline constexpr double kAutoplayDefaultSeconds = 600;
 inline constexpr int kAutoplayFramesPerPress = 6;
 
+// Also adds "type <path> <text>", which fills an edit box as a player would.
 void addAutoplayCommand(engine::ScriptRunner& runner, engine::Runtime& runtime);
 
 // Plays for at most `seconds`; true when the room ended, false when the time ran out.

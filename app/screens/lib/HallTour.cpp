@@ -6,7 +6,7 @@
 #include "Main/QXPromptBox.h"
 #include "Main/QXScenceManager.h"
 #include "Main/shells/QXApplyAgent.h"
-#include "Main/shells/QXClubScence.h"
+#include "club/QXClubScence.h"
 #include "Main/shells/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
@@ -95,6 +95,9 @@ void hideEverything()
     QXScenceManager* m = QXScenceManager::Instance();
     m->hideLoadingView();
     m->HideAll();
+    // The clubs come back with the hall after a hide; a tour step starts from a hall without them.
+    QXClubScence::Instance()->showClubLayer();
+    QXClubScence::Instance()->setVisible(false);
 }
 
 std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<void(const std::string&)> failed)

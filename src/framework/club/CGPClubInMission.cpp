@@ -119,6 +119,9 @@ void CGPClubInMission::onReply(uint16_t sub, const void* data, int size)
     // Whether this reply ends the request: member pages until the last one, table lists never.
     bool close = true;
     if (sub == kSubUserList) close = static_cast<const uint8_t*>(data)[offsetof(CMD_GP_S_USERLIST, cbLastPage)] != 0;
+    // Seated users come in pages too: a request queued behind waits for the last one, or the pages
+    // still to come would be taken as its reply.
+    if (sub == kSubTableUsers) close = static_cast<const uint8_t*>(data)[offsetof(CMD_GP_S_CLUBUSERLIST, cbLastPage)] != 0;
     if (sub == kSubTableList) {
         close = false;
         QXLog::logDebug("onSubQueryGameRooomlist");

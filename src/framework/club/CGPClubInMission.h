@@ -16,7 +16,7 @@
 //   208  QueryGameRoomlist        4      CMD_GP_S_ClubGameTableList  961      left open for 211
 //   209  UpdateClubInfo         552      first byte                    1      closed
 //   210  ModifyUserRemark        40      first byte                    1      closed
-//   211  (no request)                    CMD_GP_S_CLUBUSERLIST      9031      closed
+//   211  (no request)                    CMD_GP_S_CLUBUSERLIST      9031      closed on the last page
 //   212  sendCancleJoinClub      41      CMD_GP_CANCELJOINCLUB         1      closed
 //   901  failure of any of them          i32 code | text               4      closed
 //

@@ -199,7 +199,9 @@ public:
         } else if (p.sub == 208) {
             Bytes page(961, 0);
             link.send(5, 208, page.data(), page.size());
+            // The seated users in two pages: the request ends with the second.
             Bytes users(9031, 0);
+            link.send(5, 211, users.data(), users.size());
             users.back() = 1;
             link.send(5, 211, users.data(), users.size());
         } else if (p.sub == 207) {
@@ -238,16 +240,20 @@ TEST_F(ClubNetTest, MemberPagesAndSeatedUsersArriveOnTheLinkTheRequestOpened)
 
     m.QueryGameRoomlist(3);
     m.QueryDeskList(3);
-    ASSERT_TRUE(pump([&] { return sink.calls.size() >= 6; }));
+    ASSERT_TRUE(pump([&] { return sink.calls.size() >= 7; }));
     EXPECT_EQ(sink.calls[3], "queryGameRoomlist");
     EXPECT_EQ(sink.calls[4], "clubGameTableUserlist");
-    EXPECT_EQ(sink.calls[5], "queryTemplateRuleListData");
-    // The template list behind each paged request waited for its last page, not for a new link.
+    EXPECT_EQ(sink.calls[5], "clubGameTableUserlist");
+    EXPECT_EQ(sink.calls[6], "queryTemplateRuleListData");
+    // The template list behind each paged request waited for its last page on the same link.
     const auto r = paging->requests();
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].second, 203);
     EXPECT_EQ(r[1].second, 207);
     EXPECT_EQ(r[0].first, r[1].first);
+    EXPECT_EQ(r[2].second, 208);
+    EXPECT_EQ(r[3].second, 207);
+    EXPECT_EQ(r[2].first, r[3].first);
     server.stop();
 }
 
