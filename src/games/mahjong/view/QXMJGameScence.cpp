@@ -1261,9 +1261,26 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     show(record_.get(), "Button_GameRecordPase", false);
     putText(record_.get(), "GameRecordPercentTxt", "0%");
     HideAll();
+    showRecordCaption(true);
     setVisible(true);
     Refresh();
+    // A replay plays as soon as it is entered; the pause button stops it.
+    Button_GameRecordPlay();
     return true;
+}
+
+void QXMJGameScence::showRecordCaption(bool on)
+{
+    show(root_.get(), "Panel_Roominfo", !on);
+    auto* caption = SceneLookups::child<Text>(root_.get(), "Text_record");
+    if (!caption) return;
+    caption->setVisible(on);
+    if (!on || !replay_) return;
+    QX::GameScreens& screens = QX::GameScreens::get();
+    std::string text = "房间号:" + std::to_string(screens.recordRoomNumber()) + "\n第" +
+                       std::to_string(screens.recordDealNumber()) + "局";
+    for (const std::string& line : RuleLines({model_->kind(), replay_->data().ruleWord})) text += "\n" + line;
+    caption->setString(text);
 }
 
 void QXMJGameScence::Button_GameRecordPlay()
@@ -1308,6 +1325,7 @@ void QXMJGameScence::NextRecordAction()
 void QXMJGameScence::Button_GameRecordExit()
 {
     unschedule("QXMJ record");
+    showRecordCaption(false);
     replay_.reset();
     if (record_) record_->setVisible(false);
     model_->defaultState();

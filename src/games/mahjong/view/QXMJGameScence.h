@@ -124,6 +124,8 @@ private:
     const QXMJSeatModel* seatAt(int view) const;
     uint16_t chairAt(int view) const;
     void NextRecordAction();
+    // The replay's caption (room, deal, rules) in place of the room information, or back.
+    void showRecordCaption(bool on);
     void initNet();
     void initButton();
     void onMessage(uint16_t sub, const void* data, int size);

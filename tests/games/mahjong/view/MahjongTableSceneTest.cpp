@@ -498,6 +498,15 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(shownWithAncestors(controls));
         EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
         EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // It plays by itself; the caption names the room, the deal and the rules in place of the
+        // room information.
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_record").rfind("房间号:", 0), 0u);
+        EXPECT_NE(textOf(table->tableRoot(), "Text_record").find("局\n"), std::string::npos) << "rule lines follow";
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Text_record")));
+        EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Panel_Roominfo")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        EXPECT_EQ(table->replay()->stepIndex(), 0u);
         // Faster twice from 2.0 s, slower once: 1.5 s between steps.
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
@@ -528,6 +537,8 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordExit")));
         EXPECT_EQ(table->replay(), nullptr);
         EXPECT_FALSE(table->isVisible());
+        EXPECT_FALSE(SceneLookups::descendant(table->tableRoot(), "Text_record")->isVisible());
+        EXPECT_TRUE(SceneLookups::descendant(table->tableRoot(), "Panel_Roominfo")->isVisible());
     }
 }
 
