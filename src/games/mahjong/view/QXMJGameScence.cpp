@@ -17,6 +17,7 @@
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Text.h"
+#include "framework/chat/ChatTools.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
@@ -301,6 +302,7 @@ void QXMJGameScence::initButton()
         show(root_.get(), "Button_ready", false);
     });
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
 }
 
 void QXMJGameScence::EnterScence()
@@ -315,6 +317,10 @@ void QXMJGameScence::EnterScence()
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
     setMJSound();
     QXMJSoundFun::playBackMusic(QXMJSoundPaths::kTableMusic);
+    // A new room: the last one's end no longer leads anywhere.
+    roomEndInfo_.reset();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    buildChat();
     Refresh();
 }
 
@@ -650,6 +656,8 @@ void QXMJGameScence::Refresh()
     drawOffer();
     drawPointer();
     if (Node* t = SceneLookups::child(root_.get(), "TuoGuanStateNode")) t->setVisible(model_->localTrustee());
+    // Nobody to talk to in a replay or once the room is over.
+    show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
 }
 
 void QXMJGameScence::drawSeat(int view)
@@ -1093,6 +1101,7 @@ void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
     roomEndInfo_ = *info;
+    if (chat_) chat_->setVisible(false);
     roomEndSeats_ = seatsAtRoomEnd(kMaxChairs, roomUsers_);
     // The last deal's result stays first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {

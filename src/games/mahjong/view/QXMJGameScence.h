@@ -21,6 +21,7 @@
 #include "games/mahjong/model/QXMJTableModel.h"
 
 namespace engine { namespace ui { class Button; class Text; class ImageView; } }
+class ChatTools;
 
 namespace QXMJ {
 
@@ -36,6 +37,9 @@ public:
     static constexpr float kResultDelay = 3.0f;
     static constexpr float kTimeUpSeconds = 6.0f;  // the deal's last move stays on show this long
     static constexpr int kTurnSeconds = 12;
+    static constexpr int kPhraseCount = 12;      // the chat panel's quick phrases
+    static constexpr float kBubbleSeconds = 5.0f;
+    static constexpr float kEmojiSeconds = 4.0f;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr int kTileStyle = 1;
 
@@ -69,6 +73,20 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    // Every table talk received, the player's own too, goes to the chat panel's record.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+
+    // --- table talk at a seat ---
+    // A text, a quick phrase or an emoji at the sender's seat. A phrase plays its sound and an emoji
+    // shows its picture only when they are the chat panel's own: another player's text never names a
+    // file this client loads.
+    void showSeatTalk(const GamePlayer& sender, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShowing(const GamePlayer& sender) const;
+    ChatTools* chatPanel() const { return chat_.get(); }
+    // The phrase (from 0) whose sound file this is, for either gender; -1 when none is.
+    static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
@@ -160,6 +178,9 @@ private:
     void planTimeUp();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+    void buildChat();
+    void openChat();
+    void showBubble(int view, const std::string& text);
 
     std::unique_ptr<QXMJTableModel> model_;
     std::unique_ptr<QXMJReplay> replay_;
@@ -185,6 +206,7 @@ private:
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
     bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
+    engine::RefPtr<ChatTools> chat_;
     uint32_t roomNumber_ = 0;
 };
 

@@ -4,6 +4,7 @@
 // dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,7 +26,10 @@
 #include "framework/scene/GameLink.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJRules.h"
+#include "framework/chat/ChatTools.h"
+#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
+#include "kit/records/CMD_Frame.h"
 #include "tests/games/mahjong/support/RecordBytes.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
@@ -661,6 +665,101 @@ TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
     for (std::size_t i = 1; i < after.size(); i += 4) discardsBefore += before[i], discardsAfter += after[i];
     EXPECT_GE(discardsBefore, discardsAfter);
     EXPECT_LE(discardsBefore - discardsAfter, 1u);
+}
+
+// A user at a chair of the table, as the connection would list him.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGender = 1;
+    }
+    std::string GetNickName() const override { return "u"; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwUserID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return 0; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return info_.cbGender; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// Another player's talk shows at his seat and in the chat record; a phrase plays and shows only as
+// one of the table's own phrases, an emoji only as one of the panel's pictures: a sender's text never
+// names a file this client loads.
+TEST_F(MahjongTable, TableTalkShowsOnlyTheTablesOwnPhrasesAndPictures)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser other(2002, 1);
+    GamePlayer* seat = table->CreatePlayer(&other);
+    table->adoptPlayer(std::unique_ptr<GamePlayer>(seat));
+    table->addGamePlayerToList(seat);
+    engine::Node* left = table->seatNode(3);  // chair 1 from chair 0 sits on the left
+    ASSERT_EQ(table->model().viewOfChair(1), 3);
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, 1, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto bubble = [&]() -> std::string {
+        auto* b = SceneLookups::descendant(left, "public_9sprite");
+        auto* label = b ? b->getChildByName<engine::ui::Text>("text_lb") : nullptr;
+        return label ? label->getString() : "(none)";
+    };
+    auto* chat = table->chatPanel();
+    ASSERT_NE(chat, nullptr);
+    const std::size_t rows0 = chat->recordList()->getItemCount();
+
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(0, 3)), 2);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(1, 12)), 11);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(1, 13)), -1);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound("../../private/key.mp3"), -1);
+
+    // A phrase of the table: its own words at the seat, whatever words came with it.
+    talk(CMD_GR_C_TableTalk::kPhrase, QXMJSoundFun::getDefineSound(1, 3) + ":anything");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(left, "TalkTxtNode")));
+    EXPECT_EQ(bubble(), chat->phraseText(2));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Image_tishi"))) << "unread talk";
+    seconds(6);
+    EXPECT_FALSE(SceneLookups::descendant(left, "TalkTxtNode")->isVisible());
+    EXPECT_EQ(bubble(), "(none)");
+
+    // A phrase naming any other file shows nothing at the seat.
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../private/key.mp3:hello");
+    EXPECT_FALSE(SceneLookups::descendant(left, "TalkTxtNode")->isVisible());
+
+    // Emoji: one of the panel's pictures shows for a while; a path of the sender's choosing never loads.
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(7));
+    engine::Node* emoji = SceneLookups::descendant(left, "BiaoQingNode");
+    EXPECT_TRUE(shownWithAncestors(emoji));
+    seconds(4.5);
+    EXPECT_FALSE(emoji->isVisible());
+    talk(CMD_GR_C_TableTalk::kEmoji, "GameQXMJ/Games/gamebgtest1.png");
+    EXPECT_FALSE(emoji->isVisible());
+
+    // A typed text shows as it was typed.
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_EQ(bubble(), "hello");
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(3));
+    seconds(0.5);
+    screenshot("table-360-talk.png");
+
+    // The chat record holds both phrases (as words only), the emoji and the text, not the foreign picture.
+    EXPECT_EQ(chat->recordList()->getItemCount(), rows0 + 5);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_biaoqing")));
+    EXPECT_TRUE(shownWithAncestors(chat));
+    screenshot("table-360-chat.png");
+    EXPECT_FALSE(SceneLookups::descendant(table->tableRoot(), "Image_tishi")->isVisible());
+    table->removeGamePlayerToList(seat);
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
