@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/scene/SceneUserInfo.h"
@@ -488,6 +489,7 @@ void QXMJGameScence::handleCues()
         switch (c.kind) {
         case TableCue::Kind::GameStarted:
             QX::GameScreens::get().setPlayerState(4);
+            statusPicture_ = {};
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
             if (Node* big = SceneLookups::child(root_.get(), "BigOutNode")) big->setVisible(false);
@@ -502,13 +504,36 @@ void QXMJGameScence::handleCues()
             bigOut_ = BigOut{model_->viewOfChair(c.chair), c.tile};
             break;
         case TableCue::Kind::Operated:
-        case TableCue::Kind::Won:
             voice(c);
             popCaption(c);
+            break;
+        case TableCue::Kind::Won:
+            voice(c);
+            showWin(model_->viewOfChair(c.chair), c.selfDrawn ? -1 : model_->viewOfChair(c.provider), c.selfDrawn);
             break;
         default: break;
         }
     }
+}
+
+void QXMJGameScence::showWin(int winnerView, int providerView, bool selfDrawn)
+{
+    if (winnerView >= 0)
+        statusPicture_[winnerView] = selfDrawn ? "GameQXMJ/Games/status_zimo.png" : "GameQXMJ/Games/status_hu.png";
+    if (providerView >= 0 && providerView != winnerView) statusPicture_[providerView] = "GameQXMJ/Games/status_pao.png";
+    Node* place = winnerView >= 0 ? SceneLookups::child(seatNode(winnerView), "hupaiAnimateNode") : nullptr;
+    if (!place) return;
+    place->removeAllChildren();
+    engine::RefPtr<Node> anim = engine::SceneReader::instance().load(kHuAnimationFile);
+    engine::RefPtr<engine::ActionTimeline> timeline = engine::SceneReader::instance().loadTimeline(kHuAnimationFile);
+    place->addChild(anim.get());
+    if (!timeline) return;
+    Node* a = anim.get();
+    a->runAction(timeline);
+    timeline->setFrameEventCallFunc([a](const engine::ActionTimeline::FrameEvent& e) {
+        if (e.name == "HupaiHaid") a->removeFromParent();
+    });
+    timeline->gotoFrameAndPlay(0, 130, false);
 }
 
 // What a seat did, as a caption popping up at the seat: the voice comes first, then the picture.
@@ -678,7 +703,10 @@ void QXMJGameScence::drawSeat(int view)
         if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
         if (s.trustee) s.trustee->setVisible(seat->trustee());
     }
-    if (s.ready) s.ready->setVisible(false);
+    if (auto* mark = dynamic_cast<engine::Sprite*>(s.ready)) {
+        mark->setVisible(!statusPicture_[view].empty());
+        if (!statusPicture_[view].empty()) mark->setTexture(statusPicture_[view]);
+    }
     // Everything the tile rows are drawn from: a message that changes none of it (a trustee mark,
     // the clock) leaves the rows as they are.
     std::vector<uint8_t> key{seat->tilesKnown(), seat->getChiHuCard(), model_->laizi(), seat->handCount()};
@@ -1256,6 +1284,7 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     model_->EnterRoom(SeatsOfKind(kind) > 0 ? kind : model_->kind(), replay->data().ruleWord);
     if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
     replay_ = std::move(replay);
+    statusPicture_ = {};
     if (!record_) {
         record_ = engine::SceneReader::instance().load(kRecordFile);
         addChild(record_.get(), 45);
@@ -1327,6 +1356,10 @@ void QXMJGameScence::NextRecordAction()
         return;
     }
     putText(record_.get(), "GameRecordPercentTxt", std::to_string(replay_->percent()) + "%");
+    if (const auto& step = replay_->lastStep(); step && step->kind == static_cast<uint8_t>(ReplayStep::Hu)) {
+        const bool selfDrawn = step->chairA == step->chairB;
+        showWin(replay_->viewOfChair(step->chairA), selfDrawn ? -1 : replay_->viewOfChair(step->chairB), selfDrawn);
+    }
     Refresh();
     Button_GameRecordPlay();
 }
@@ -1335,6 +1368,7 @@ void QXMJGameScence::Button_GameRecordExit()
 {
     unschedule("QXMJ record");
     showRecordCaption(false);
+    statusPicture_ = {};
     replay_.reset();
     if (record_) record_->setVisible(false);
     model_->defaultState();

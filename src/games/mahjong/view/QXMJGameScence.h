@@ -40,6 +40,7 @@ public:
     static constexpr int kPhraseCount = 12;      // the chat panel's quick phrases
     static constexpr float kBubbleSeconds = 5.0f;
     static constexpr float kEmojiSeconds = 4.0f;
+    static constexpr const char* kHuAnimationFile = "GameQXMJ/hupaiAnimation/hupai_Node.csb";
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr int kTileStyle = 1;
 
@@ -181,6 +182,8 @@ private:
     void buildChat();
     void openChat();
     void showBubble(int view, const std::string& text);
+    // A win: the hu animation at the winner's seat, the winner's and the payer's marks.
+    void showWin(int winnerView, int providerView, bool selfDrawn);
 
     std::unique_ptr<QXMJTableModel> model_;
     std::unique_ptr<QXMJReplay> replay_;
@@ -207,6 +210,7 @@ private:
     bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
+    std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     uint32_t roomNumber_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
 #include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -413,13 +414,13 @@ TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
         EXPECT_GT(tiles, 0);
         EXPECT_GE(std::size_t(tiles) + 1, discards);
         EXPECT_EQ(wins, dealer.winner() == standin::mahjong::kNobody ? 0 : 1);
-        // The winner's seat pops its caption up, and it goes again by itself.
+        // The winner's seat plays the hu animation, and it goes again by itself.
         if (dealer.winner() != standin::mahjong::kNobody) {
-            engine::Node* caption = SceneLookups::child(table->seatNode(table->model().viewOfChair(dealer.winner())), "AnimateNode");
-            ASSERT_NE(caption, nullptr);
-            EXPECT_TRUE(caption->isVisible());
-            seconds(2);
-            EXPECT_FALSE(caption->isVisible());
+            engine::Node* place = SceneLookups::child(table->seatNode(table->model().viewOfChair(dealer.winner())), "hupaiAnimateNode");
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->getChildren().size(), 1u);
+            seconds(2.5);
+            EXPECT_TRUE(place->getChildren().empty());
         }
     }
     store.setInt("MJSound", 1);
@@ -760,6 +761,44 @@ TEST_F(MahjongTable, TableTalkShowsOnlyTheTablesOwnPhrasesAndPictures)
     screenshot("table-360-chat.png");
     EXPECT_FALSE(SceneLookups::descendant(table->tableRoot(), "Image_tishi")->isVisible());
     table->removeGamePlayerToList(seat);
+}
+
+// A win on a discard: the hu animation plays at the winner's seat and takes itself off at its end;
+// the winner is marked hu and the player who discarded pao, until the next deal.
+TEST_F(MahjongTable, AWinPlaysTheHuAnimationAndMarksWinnerAndPayer)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    Bytes hu = Bytes(19).u16(0, 0).u16(2, 2).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, hu.b.data(), int(hu.size()));
+    engine::Node* place = SceneLookups::child(table->seatNode(0), "hupaiAnimateNode");
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->getChildren().size(), 1u);
+    auto mark = [&](int view) {
+        auto* s = dynamic_cast<engine::Sprite*>(SceneLookups::child(table->seatNode(view), "ReadyState"));
+        return s && shownWithAncestors(s) ? s->getFileName() : std::string("(none)");
+    };
+    EXPECT_EQ(mark(0), "GameQXMJ/Games/status_hu.png");
+    EXPECT_EQ(mark(2), "GameQXMJ/Games/status_pao.png");
+    EXPECT_EQ(mark(1), "(none)");
+    seconds(0.5);
+    screenshot("table-360-hu.png");
+    seconds(2);
+    EXPECT_TRUE(place->getChildren().empty()) << "the animation ends by itself";
+
+    // Self-drawn: no payer.
+    MahjongDealer next(360, 0x1002, 4, 10);
+    next.Start(0);
+    deliver(table, next);
+    EXPECT_EQ(mark(0), "(none)") << "a new deal clears the marks";
+    EXPECT_EQ(mark(2), "(none)");
+    Bytes zimo = Bytes(19).u16(0, 1).u16(2, 1).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, zimo.b.data(), int(zimo.size()));
+    EXPECT_EQ(mark(3), "GameQXMJ/Games/status_zimo.png");
+    for (int v : {0, 1, 2}) EXPECT_EQ(mark(v), "(none)") << v;
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
