@@ -243,6 +243,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
             s.trustee = SceneLookups::child(s.head, "TuoGuanImagic");
         }
     }
+    buildWall();
     initNet();
     initButton();
     HideAll();
@@ -304,6 +305,7 @@ void QXMJGameScence::initButton()
     });
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
 }
 
 void QXMJGameScence::EnterScence()
@@ -322,6 +324,7 @@ void QXMJGameScence::EnterScence()
     roomEndInfo_.reset();
     if (roomEnd_) roomEnd_->setVisible(false);
     buildChat();
+    drawCloth();
     Refresh();
 }
 
@@ -490,6 +493,7 @@ void QXMJGameScence::handleCues()
         case TableCue::Kind::GameStarted:
             QX::GameScreens::get().setPlayerState(4);
             statusPicture_ = {};
+            if (threeD()) playDice(model_->dice()[0], model_->dice()[1]);
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
             if (Node* big = SceneLookups::child(root_.get(), "BigOutNode")) big->setVisible(false);
@@ -683,6 +687,8 @@ void QXMJGameScence::Refresh()
     if (Node* t = SceneLookups::child(root_.get(), "TuoGuanStateNode")) t->setVisible(model_->localTrustee());
     // Nobody to talk to in a replay or once the room is over.
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
+    show(root_.get(), "Button_2dor3d", !replay_);
+    drawWall();
 }
 
 void QXMJGameScence::drawSeat(int view)
@@ -1285,6 +1291,7 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
     replay_ = std::move(replay);
     statusPicture_ = {};
+    drawCloth();
     if (!record_) {
         record_ = engine::SceneReader::instance().load(kRecordFile);
         addChild(record_.get(), 45);
@@ -1370,6 +1377,7 @@ void QXMJGameScence::Button_GameRecordExit()
     showRecordCaption(false);
     statusPicture_ = {};
     replay_.reset();
+    drawCloth();
     if (record_) record_->setVisible(false);
     model_->defaultState();
     setVisible(false);

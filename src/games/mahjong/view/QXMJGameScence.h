@@ -19,6 +19,7 @@
 #include "games/mahjong/model/QXMJReplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/model/QXMJTableModel.h"
+#include "games/mahjong/model/QXMJWall.h"
 
 namespace engine { namespace ui { class Button; class Text; class ImageView; } }
 class ChatTools;
@@ -41,6 +42,7 @@ public:
     static constexpr float kBubbleSeconds = 5.0f;
     static constexpr float kEmojiSeconds = 4.0f;
     static constexpr const char* kHuAnimationFile = "GameQXMJ/hupaiAnimation/hupai_Node.csb";
+    static constexpr float kDiceLinger = 1.0f;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr int kTileStyle = 1;
 
@@ -100,6 +102,9 @@ public:
     void Button_GameRecordExit();
     const QXMJReplay* replay() const { return replay_.get(); }
     engine::Node* recordPanel() const { return record_.get(); }
+    const QXMJWall& wall() const { return wall_; }
+    // The wall's tile of that side and index (for tests).
+    engine::Node* wallTile(int side, int index) const;
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
@@ -182,6 +187,14 @@ private:
     void buildChat();
     void openChat();
     void showBubble(int view, const std::string& text);
+    // The wall, the dice and the cloth of the 3D look ("3DMode"); a replay shows the 2D look
+    // without storing it.
+    bool threeD() const;
+    void toggle3D();
+    void buildWall();
+    void drawWall();
+    void drawCloth();
+    void playDice(int a, int b);
     // A win: the hu animation at the winner's seat, the winner's and the payer's marks.
     void showWin(int winnerView, int providerView, bool selfDrawn);
 
@@ -211,6 +224,9 @@ private:
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
+    QXMJWall wall_;
+    std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};
+    std::array<int, 4> wallKey_{};  // kind, banker view and dice the wall was laid out for
     uint32_t roomNumber_ = 0;
 };
 

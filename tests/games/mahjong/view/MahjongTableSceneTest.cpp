@@ -801,6 +801,61 @@ TEST_F(MahjongTable, AWinPlaysTheHuAnimationAndMarksWinnerAndPayer)
     for (int v : {0, 1, 2}) EXPECT_EQ(mark(v), "(none)") << v;
 }
 
+// The 3D look: the wall stands around the middle with as many tiles as are left to draw, the dice
+// roll at the start and go; the 3D button switches it and stores the choice.
+TEST_F(MahjongTable, In3DTheWallShowsTheTilesLeftAndTheDiceRoll)
+{
+    auto& store = engine::SettingsStore::instance();
+    store.setBool("3DMode", false);
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
+    EXPECT_TRUE(store.getBool("3DMode", false));
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* wall = SceneLookups::child(table->tableRoot(), "Panel_paiQiang");
+    ASSERT_TRUE(shownWithAncestors(wall));
+    auto standing = [&] {
+        int n = 0;
+        for (int s = 0; s < 4; ++s)
+            for (int j = 0; j < 34; ++j) n += table->wallTile(s, j) && table->wallTile(s, j)->isVisible();
+        return n;
+    };
+    EXPECT_EQ(standing(), table->model().wallLeft());
+    engine::Node* dice = SceneLookups::child(table->tableRoot(), "Node_dice");
+    EXPECT_EQ(dice->getChildren().size(), 2u);
+    seconds(0.3);
+    screenshot("table-360-3d-start.png");
+    seconds(2);
+    EXPECT_TRUE(dice->getChildren().empty()) << "the dice go a second after they settle";
+    // A few turns on, the wall is shorter by the tiles drawn.
+    const int before = table->model().wallLeft();
+    for (int i = 0; i < 40 && !dealer.over() && table->model().wallLeft() > before - 6; ++i) {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::None) {
+            ASSERT_TRUE(pressOnScreen(table, p));
+        }
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+        link.sent.clear();
+        deliver(table, dealer);
+        for (uint16_t c : dealer.Waiting()) {
+            if (c == 0) continue;
+            if (auto move = dealer.RobotMove(c)) dealer.OnClient(c, move->first, move->second.data(), move->second.size());
+            deliver(table, dealer);
+            break;
+        }
+    }
+    EXPECT_LT(table->model().wallLeft(), before);
+    EXPECT_EQ(standing(), table->model().wallLeft());
+    screenshot("table-360-3d-mid.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
+    EXPECT_FALSE(store.getBool("3DMode", true));
+    EXPECT_FALSE(wall->isVisible());
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
