@@ -306,6 +306,10 @@ void QXMJGameScence::initButton()
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
+    onClick(root_.get(), "Button_GPS", [this] {
+        UpUserGPS();
+        gps_->setVisible(!gps_->isVisible());
+    });
 }
 
 void QXMJGameScence::EnterScence()
@@ -419,6 +423,7 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
     closeResult();
     afterModelChange();
     refreshReady();
+    if (status == GS_MJ_FREE) UpUserGPS();
     return true;
 }
 
@@ -688,6 +693,7 @@ void QXMJGameScence::Refresh()
     // Nobody to talk to in a replay or once the room is over.
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
     show(root_.get(), "Button_2dor3d", !replay_);
+    show(root_.get(), "Button_GPS", !replay_);
     drawWall();
 }
 
@@ -1110,6 +1116,7 @@ void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     if (!info) return;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
+    UpUserGPS();
     roomUsers_ = info->kUserID;
     if (info->bGameRuleIdex != model_->ruleWord() || model_->kind() == 0) {
         const uint16_t kind = model_->kind() ? model_->kind() : GV::GetGameKindID();

@@ -77,6 +77,15 @@ public:
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
     GamePlayer* CreatePlayer(IUserItem* user) override;
+    // The location panel follows who sits where and where they are.
+    void updateGps() override { UpUserGPS(); }
+    void upSelfPlayerInfo() override { UpUserGPS(); }
+    void LocalPlayerLeave() override;
+    void UpUserGPS();
+    engine::Node* gpsPanel() const { return gps_.get(); }
+    // The distance between two players as the panel writes it, and whether it is far (above 200 m).
+    static std::string DistanceText(double metres);
+    static bool DistanceIsFar(double metres) { return metres > 200; }
     // Every table talk received, the player's own too, goes to the chat panel's record.
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
     void HeadTishidian() override;
@@ -223,6 +232,7 @@ private:
     bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
+    engine::RefPtr<engine::Node> gps_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;
     std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};

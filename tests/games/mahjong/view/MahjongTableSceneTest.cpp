@@ -17,6 +17,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "hall/QXSetScence.h"
@@ -854,6 +855,62 @@ TEST_F(MahjongTable, In3DTheWallShowsTheTilesLeftAndTheDiceRoll)
     ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
     EXPECT_FALSE(store.getBool("3DMode", true));
     EXPECT_FALSE(wall->isVisible());
+}
+
+TEST_F(MahjongTable, DistancesInMetresUpToAKilometreThenKilometresAndRedUpTo200)
+{
+    struct Case {
+        double metres;
+        const char* text;
+        bool far;
+    };
+    for (const Case& c : {Case{0, "相距0米", false}, Case{200, "相距200米", false}, Case{201, "相距201米", true},
+                          Case{1000, "相距1000米", true}, Case{1001, "相距1.0公里", true}, Case{12345, "相距12.3公里", true}}) {
+        EXPECT_EQ(QXMJGameScence::DistanceText(c.metres), c.text) << c.metres;
+        EXPECT_EQ(QXMJGameScence::DistanceIsFar(c.metres), c.far) << c.metres;
+    }
+}
+
+// The location panel: every seat of the kind has its mark, lit while someone sits there; two located
+// players show how far apart they are, a player without a location says so.
+TEST_F(MahjongTable, TheLocationPanelShowsWhoSitsWhereAndHowFarApart)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser me(2001, 0), right(2004, 3), left(2002, 1);
+    me.info_.cbGPSValid = 1;
+    right.info_.cbGPSValid = 1;
+    std::vector<GamePlayer*> seats;
+    for (SeatedUser* u : {&me, &right, &left}) {
+        GamePlayer* p = table->CreatePlayer(u);
+        table->adoptPlayer(std::unique_ptr<GamePlayer>(p));
+        table->addGamePlayerToList(p);
+        seats.push_back(p);
+    }
+    phone.distance = 1500;
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_GPS")));
+    engine::Node* gps = table->gpsPanel();
+    ASSERT_TRUE(shownWithAncestors(gps));
+    EXPECT_EQ(textOf(gps, "Text_0_1"), "相距1.5公里");  // chair 3 sits at view 1
+    EXPECT_EQ(textOf(gps, "Text_0_3"), "暂无玩家");
+    EXPECT_EQ(textOf(gps, "Text_3"), "未开启定位");
+    EXPECT_EQ(textOf(gps, "Text_0"), "");
+    EXPECT_FALSE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_2"))->isSelected());
+    EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_1"))->isSelected());
+    screenshot("table-360-location.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
+    EXPECT_FALSE(gps->isVisible());
+    for (GamePlayer* p : seats) table->removeGamePlayerToList(p);
+
+    // Two seats: only the pair of the two places there are.
+    QXMJGameScence* two = enter(364, 0, 2);
+    ASSERT_EQ(two, table);
+    table->UpUserGPS();
+    EXPECT_TRUE(SceneLookups::descendant(gps, "Text_0_2")->isVisible());
+    for (const char* pair : {"Text_0_1", "Text_0_3", "Text_1_2", "Text_1_3", "Text_2_3"})
+        EXPECT_FALSE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    EXPECT_FALSE(SceneLookups::descendant(gps, "CheckBox_1")->isVisible());
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
