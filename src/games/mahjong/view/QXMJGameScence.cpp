@@ -1010,7 +1010,7 @@ void QXMJGameScence::showResult()
             closeResult();
             showRoomEnd();
         });
-        onClick(result_.get(), "QXMJButton_JieSuanShare", [] {});
+        onClick(result_.get(), "QXMJButton_JieSuanShare", [this] { openShare(); });
     }
     ResultInput in;
     in.variant = {model_->kind(), model_->ruleWord()};
@@ -1165,7 +1165,7 @@ void QXMJGameScence::showRoomEnd()
             roomEnd_->setVisible(false);
             ExitGame();
         });
-        onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [] {});
+        onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [this] { openShare(); });
         auto* list = SceneLookups::descendant<engine::ui::ListView>(roomEnd_.get(), "ListView_jiesuan");
         if (list && list->getItemCount() > 0) roomEndRow_ = list->getItem(0);
     }

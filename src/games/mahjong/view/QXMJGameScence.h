@@ -33,6 +33,7 @@ public:
     static constexpr const char* kRoomEndFile = "GameQXMJ/ScencePrivate/PrivateEndPlane.csb";
     static constexpr const char* kDismissFile = "GameQXMJ/GamePrivate/PrivateDismissPlane.csb";
     static constexpr const char* kRecordFile = "GameQXMJ/Games/GameRecordControlPlane.csb";
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
     static constexpr uint32_t kSoundFamily = 1;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 3.0f;
@@ -83,6 +84,12 @@ public:
     void LocalPlayerLeave() override;
     void UpUserGPS();
     engine::Node* gpsPanel() const { return gps_.get(); }
+    // The share chooser over the round result or the room end; a choice shares a screenshot of it
+    // (tag 2: to XianLiao).
+    void LoadSharePanel();
+    void openShare();
+    void Button_WeiXinImagic(int tag);
+    engine::Node* sharePanel() const { return share_.get(); }
     // The distance between two players as the panel writes it, and whether it is far (above 200 m).
     static std::string DistanceText(double metres);
     static bool DistanceIsFar(double metres) { return metres > 200; }
@@ -233,6 +240,7 @@ private:
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;
+    engine::RefPtr<engine::Node> share_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;
     std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};

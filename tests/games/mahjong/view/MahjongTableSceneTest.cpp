@@ -913,6 +913,41 @@ TEST_F(MahjongTable, TheLocationPanelShowsWhoSitsWhereAndHowFarApart)
     EXPECT_FALSE(SceneLookups::descendant(gps, "CheckBox_1")->isVisible());
 }
 
+// Sharing the round result: the chooser opens over it; a choice shares a screenshot, and only once
+// the capture has written the picture (XianLiao gets its own file).
+TEST_F(MahjongTable, TheResultIsSharedAsAScreenshotOnceItIsWritten)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 1);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(3.5);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "QXMJButton_JieSuanShare")));
+    ASSERT_TRUE(shownWithAncestors(table->sharePanel()));
+    struct Case {
+        const char* button;
+        const char* file;
+        const char* flag;
+    };
+    for (const Case& c : {Case{"Button_haoyou", "screenshot.png", "0"}, Case{"Button_xianliao", "screenshot_XL.png", "2"}}) {
+        SCOPED_TRACE(c.button);
+        phone.clear();
+        table->openShare();
+        ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), c.button)));
+        EXPECT_FALSE(table->sharePanel()->isVisible()) << "not in the picture";
+        EXPECT_TRUE(phone.callsOf("ShareImageWX").empty()) << "nothing to share before the frame is written";
+        for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+        const auto shared = phone.callsOf("ShareImageWX");
+        ASSERT_EQ(shared.size(), 1u);
+        const std::string path = shared[0].args[0];
+        EXPECT_EQ(std::filesystem::path(path).filename(), c.file);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(shared[0].args[2], c.flag);
+    }
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
