@@ -305,6 +305,7 @@ void QXMJGameScence::initButton()
     });
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(root_.get(), "Button_share", [this] { openShare(); });
     onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
     onClick(root_.get(), "Button_GPS", [this] {
         UpUserGPS();
@@ -439,6 +440,7 @@ void QXMJGameScence::refreshReady()
     const GamePlayer* me = getSelfGamePlayer();
     if (!me || replay_ || resultPending_ || (result_ && result_->isVisible())) return;
     show(root_.get(), "Button_ready", me->GetUserStatus() < kit::US_READY);
+    UpdateBtnReadyAndShare();
 }
 
 void QXMJGameScence::afterModelChange()
@@ -694,6 +696,7 @@ void QXMJGameScence::Refresh()
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
+    UpdateBtnReadyAndShare();
     drawWall();
 }
 
@@ -1114,6 +1117,7 @@ void QXMJGameScence::closeResult()
 void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 {
     if (!info) return;
+    roomInfo_ = *info;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
     UpUserGPS();

@@ -82,6 +82,8 @@ public:
     void updateGps() override { UpUserGPS(); }
     void upSelfPlayerInfo() override { UpUserGPS(); }
     void LocalPlayerLeave() override;
+    // Who sits where changes the seats' marks, the location panel and the share button.
+    void OnEventUserEnter(IUserItem* user, bool lookon) override;
     void UpUserGPS();
     engine::Node* gpsPanel() const { return gps_.get(); }
     // The share chooser over the round result or the room end; a choice shares a screenshot of it
@@ -89,6 +91,14 @@ public:
     void LoadSharePanel();
     void openShare();
     void Button_WeiXinImagic(int tag);
+    // The invitation to the room: its number on the clipboard, a link with a title and a description
+    // (target 1: XianLiao, 0: WeChat friends).
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, uint16_t kind, int target);
+    static std::string InviteTitle(const CMD_GF_Private_Room_Info& room, int present, uint16_t kind);
+    static std::string InviteDescription(const CMD_GF_Private_Room_Info& room, uint16_t kind);
+    // The share button is offered while the table waits for players.
+    bool isShowBtnShare() const;
+    void UpdateBtnReadyAndShare();
     engine::Node* sharePanel() const { return share_.get(); }
     // The distance between two players as the panel writes it, and whether it is far (above 200 m).
     static std::string DistanceText(double metres);
@@ -241,6 +251,7 @@ private:
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> share_;
+    std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;
     std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};

@@ -49,6 +49,14 @@ void QXMJGameScence::LocalPlayerLeave()
 {
     GameBase::LocalPlayerLeave();
     UpUserGPS();
+    UpdateBtnReadyAndShare();
+}
+
+void QXMJGameScence::OnEventUserEnter(IUserItem* user, bool lookon)
+{
+    GameBase::OnEventUserEnter(user, lookon);
+    UpUserGPS();
+    UpdateBtnReadyAndShare();
 }
 
 void QXMJGameScence::UpUserGPS()

@@ -948,6 +948,48 @@ TEST_F(MahjongTable, TheResultIsSharedAsAScreenshotOnceItIsWritten)
     }
 }
 
+// Before the table is full the share button invites: the room number goes to the clipboard and the
+// link names the room, its rounds, who is there and how many are missing; a pay type without a text
+// of its own leaves the rules where they belong.
+TEST_F(MahjongTable, TheInvitationNamesTheRoomAndTheFreeSeats)
+{
+    CMD_GF_Private_Room_Info room;
+    room.dwRoomNum = 123456;
+    room.dwPlayTotal = 8;
+    room.bGameTypeIdex = 0;
+    room.bGameRuleIdex = 0;
+    room.cbPayType = 0;
+    EXPECT_EQ(QXMJGameScence::InviteTitle(room, 3, 360), "房号:123456 8局 3人已到 差1人");
+    EXPECT_EQ(QXMJGameScence::InviteTitle(room, 1, 364), "房号:123456 8局 1人已到 差1人");
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，房主付费，快来一起玩吧");
+    room.cbPayType = 2;
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，，快来一起玩吧");
+    room.bGameRuleIdex = 1u << 1;
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，，" + QXMJ::RuleLines({360, 1u << 1})[0] + ",快来一起玩吧");
+
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser me(2001, 0);
+    GamePlayer* seat = table->CreatePlayer(&me);
+    table->adoptPlayer(std::unique_ptr<GamePlayer>(seat));
+    table->addGamePlayerToList(seat);
+    table->Refresh();
+    engine::Node* share = SceneLookups::child(table->tableRoot(), "Button_share");
+    ASSERT_TRUE(shownWithAncestors(share));
+    ASSERT_TRUE(click(share));
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_xianliao")));
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("/mycenterusers/Download.aspx?roomid=123456&UserID="), std::string::npos) << links[0].args[0];
+    EXPECT_EQ(links[0].args[1], "房号:123456 2局 1人已到 差3人");
+    EXPECT_EQ(links[0].args.back(), "1") << "XianLiao";
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "123456");
+    table->removeGamePlayerToList(seat);
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
