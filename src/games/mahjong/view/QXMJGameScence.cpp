@@ -306,6 +306,10 @@ void QXMJGameScence::initButton()
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
+    if (auto* talk = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
+    }
     onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
     onClick(root_.get(), "Button_GPS", [this] {
         UpUserGPS();
@@ -694,6 +698,7 @@ void QXMJGameScence::Refresh()
     if (Node* t = SceneLookups::child(root_.get(), "TuoGuanStateNode")) t->setVisible(model_->localTrustee());
     // Nobody to talk to in a replay or once the room is over.
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
+    show(root_.get(), "Button_talk", !replay_ && !roomEndInfo_);
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
     UpdateBtnReadyAndShare();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
 #include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "kit/records/CMD_Private.h"
@@ -26,7 +27,7 @@ class ChatTools;
 
 namespace QXMJ {
 
-class QXMJGameScence : public GameBase {
+class QXMJGameScence : public GameBase, public device::VoiceListener {
 public:
     static constexpr const char* kTableFile = "GameQXMJ/Games/GamesNode.csb";
     static constexpr const char* kResultFile = "platform/ExitUi/GameEndNode.csb";
@@ -114,6 +115,10 @@ public:
     void showSeatTalk(const GamePlayer& sender, const CMD_GR_C_TableTalk& talk);
     bool seatTalkShowing(const GamePlayer& sender) const;
     ChatTools* chatPanel() const { return chat_.get(); }
+    // Voice talk: held, the talk button records; released in a later second, the clip is played back
+    // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
+    void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
     // The phrase (from 0) whose sound file this is, for either gender; -1 when none is.
     static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
@@ -251,6 +256,7 @@ private:
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> share_;
+    int64_t voiceStart_ = 0;  // whole seconds when the talk button was pressed
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;

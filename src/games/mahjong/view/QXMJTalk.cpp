@@ -1,5 +1,8 @@
 // Table talk at the mahjong table: the chat panel, and what a seat shows of its player's talk.
 
+#include <cmath>
+
+#include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/scene/SceneLookups.h"
@@ -9,10 +12,12 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/mahjong/view/QXMJPlayer.h"
 #include "kit/records/WireBytes.h"
+#include "kit/sound/SoundFun.h"
 #include "kit/util/ScriptData.h"
 
 namespace QXMJ {
@@ -153,6 +158,83 @@ void QXMJGameScence::showBubble(int view, const std::string& text)
              if (Node* l = bubble->getChildByName("text_lb")) l->removeFromParent();
          }),
          engine::Hide::create()}));
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+namespace {
+
+int64_t wholeSeconds()
+{
+    engine::Engine* e = engine::Engine::instance();
+    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
+}
+
+void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
+
+}  // namespace
+
+void QXMJGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
+{
+    using Type = engine::ui::Widget::TouchEventType;
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    Node* overlay = SceneLookups::child(root_.get(), "Node_talking");
+    auto* button = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk");
+    auto look = [overlay](bool cancelling) {
+        if (!overlay) return;
+        if (Node* on = SceneLookups::child(overlay, "Sprite_1")) on->setVisible(!cancelling);
+        if (Node* off = SceneLookups::child(overlay, "Sprite_3")) off->setVisible(cancelling);
+    };
+    switch (type) {
+    case Type::Began:
+        SoundFun::Instance()->pauseMusic();
+        voiceStart_ = wholeSeconds();
+        voice->StartRecord();
+        if (overlay) overlay->setVisible(true);
+        look(false);
+        break;
+    case Type::Moved:
+        look(button && !button->isHighlighted());
+        break;
+    case Type::Canceled:
+        if (overlay) overlay->setVisible(false);
+        voice->StopRecord();
+        voice->uploadListener = nullptr;
+        voice->stopRecordCallback = nullptr;
+        SoundFun::Instance()->resumeMusic();
+        break;
+    case Type::Ended:
+        if (overlay) overlay->setVisible(false);
+        if (wholeSeconds() == voiceStart_) {
+            // Let go within the second it was pressed: nothing worth sending.
+            restoreMusic();
+            voice->StopRecord();
+            voice->uploadListener = nullptr;
+            voice->stopRecordCallback = nullptr;
+            break;
+        }
+        voice->uploadListener = this;
+        voice->stopRecordCallback = [voice](const std::string& path) {
+            if (voice->lastDurationMs <= 1000) {
+                restoreMusic();
+                return;
+            }
+            voice->playFinishedCallback = [] { restoreMusic(); };
+            voice->PlayLocalfileRecode(path);
+        };
+        voice->StopRecord();
+        break;
+    }
+}
+
+void QXMJGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
+{
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    voice->uploadListener = nullptr;
+    if (event.url.empty()) return;
+    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
 }
 
 }  // namespace QXMJ

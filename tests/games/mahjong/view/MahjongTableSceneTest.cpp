@@ -29,6 +29,7 @@
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "kit/records/CMD_Frame.h"
@@ -988,6 +989,52 @@ TEST_F(MahjongTable, TheInvitationNamesTheRoomAndTheFreeSeats)
     ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
     EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "123456");
     table->removeGamePlayerToList(seat);
+}
+
+// Voice talk: a press let go within its second sends nothing; a longer one is sent, once uploaded,
+// as the clip's address, ">" and its length.
+TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::Node* overlay = SceneLookups::child(table->tableRoot(), "Node_talking");
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Button_talk")));
+
+    table->QXMJButton_TalkAll(Touch::Began);
+    EXPECT_TRUE(overlay->isVisible());
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    link.sent.clear();
+    table->QXMJButton_TalkAll(Touch::Began);
+    seconds(1.6);
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].main, 100);  // the frame
+    EXPECT_EQ(link.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk talk = records::DecodeTableTalk(link.sent[0].bytes.data(), link.sent[0].bytes.size());
+    EXPECT_EQ(talk.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(talk), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    // Moved off the button and let go elsewhere: cancelled, nothing listens for an upload.
+    table->QXMJButton_TalkAll(Touch::Began);
+    table->QXMJButton_TalkAll(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(overlay, "Sprite_3")->isVisible()) << "the cancel look";
+    table->QXMJButton_TalkAll(Touch::Canceled);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
