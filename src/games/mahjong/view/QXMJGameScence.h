@@ -85,6 +85,8 @@ public:
     void LocalPlayerLeave() override;
     // Who sits where changes the seats' marks, the location panel and the share button.
     void OnEventUserEnter(IUserItem* user, bool lookon) override;
+    // An interaction emote flies from the sender's head to the target's, when both sit here.
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     void UpUserGPS();
     engine::Node* gpsPanel() const { return gps_.get(); }
     // The share chooser over the round result or the room end; a choice shares a screenshot of it

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/YvVoiceManager.h"
+#include "framework/ui/aniUI.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/mahjong/view/QXMJPlayer.h"
@@ -235,6 +236,23 @@ void QXMJGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
     voice->uploadListener = nullptr;
     if (event.url.empty()) return;
     sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+}
+
+}  // namespace QXMJ
+
+namespace QXMJ {
+
+void QXMJGameScence::OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression)
+{
+    const GamePlayer* from = getPlayerByUserID(expression.dwSendUserID);
+    const GamePlayer* to = getPlayerByUserID(expression.dwTargetUserID);
+    if (!from || !to) return;
+    const int a = model_->viewOfChair(from->GetChairID()), b = model_->viewOfChair(to->GetChairID());
+    Node* headA = a >= 0 ? SceneLookups::child(seatNode(a), "Head") : nullptr;
+    Node* headB = b >= 0 ? SceneLookups::child(seatNode(b), "Head") : nullptr;
+    if (!headA || !headB) return;
+    // The seats' places lie at the table's origin: a head's position is its place on the screen.
+    aniUI::Instance()->PlayExpressionAction(this, headA->getPosition(), headB->getPosition(), expression.wExpression);
 }
 
 }  // namespace QXMJ

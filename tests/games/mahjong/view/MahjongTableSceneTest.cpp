@@ -1037,6 +1037,29 @@ TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     voice->playFinishedCallback = nullptr;
 }
 
+// An interaction emote flies between two seated players, and from or to nobody it is not shown.
+TEST_F(MahjongTable, AnEmoteFliesBetweenTwoSeatedPlayers)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    SeatedUser me(2001, 0), other(2002, 1);
+    std::vector<GamePlayer*> seats;
+    for (SeatedUser* u : {&me, &other}) {
+        GamePlayer* p = table->CreatePlayer(u);
+        table->adoptPlayer(std::unique_ptr<GamePlayer>(p));
+        table->addGamePlayerToList(p);
+        seats.push_back(p);
+    }
+    const std::size_t before = table->getChildren().size();
+    table->OnEventUserExpression({1, 2002, 3003});
+    EXPECT_EQ(table->getChildren().size(), before) << "the target is not here";
+    table->OnEventUserExpression({1, 2002, 2001});
+    ASSERT_EQ(table->getChildren().size(), before + 1);
+    const engine::Node* emote = table->getChildren().back();
+    EXPECT_EQ(emote->getPosition().x, SceneLookups::child(table->seatNode(3), "Head")->getPosition().x) << "from the sender";
+    for (GamePlayer* p : seats) table->removeGamePlayerToList(p);
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
