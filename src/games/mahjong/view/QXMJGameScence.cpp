@@ -306,6 +306,13 @@ void QXMJGameScence::initButton()
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
+    onClick(root_.get(), "Button_chakanhupai", [this] {
+        if (ting_ && ting_->isVisible()) {
+            hideTingCard();
+            return;
+        }
+        showTingCard(std::vector<uint8_t>(model_->waits().begin(), model_->waits().end()));
+    });
     if (auto* talk = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk")) {
         talk->setTouchEnabled(true);
         talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
@@ -504,6 +511,8 @@ void QXMJGameScence::handleCues()
         case TableCue::Kind::GameStarted:
             QX::GameScreens::get().setPlayerState(4);
             statusPicture_ = {};
+            hideTingCard();
+            wasReady_ = false;
             if (threeD()) playDice(model_->dice()[0], model_->dice()[1]);
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
@@ -522,7 +531,24 @@ void QXMJGameScence::handleCues()
             voice(c);
             popCaption(c);
             break;
+        case TableCue::Kind::ReadyChanged:
+            hideTingCard();
+            if (model_->ready() && !wasReady_) {
+                // Newly ready: the button grows in the middle and goes to its place.
+                if (Node* b = SceneLookups::child(root_.get(), "Button_chakanhupai")) {
+                    const engine::Vec2 home = b->getPosition();
+                    b->stopAllActions();
+                    b->setPosition(640, 240);
+                    b->setScale(0);
+                    b->runAction(engine::Sequence::create(
+                        {engine::ScaleTo::create(1.0f, 1.0f), engine::MoveTo::create(1.0f, home)}));
+                }
+            }
+            wasReady_ = model_->ready();
+            break;
         case TableCue::Kind::Won:
+            hideTingCard();
+            wasReady_ = false;
             voice(c);
             showWin(model_->viewOfChair(c.chair), c.selfDrawn ? -1 : model_->viewOfChair(c.provider), c.selfDrawn);
             break;
@@ -626,12 +652,16 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
     if (raised_ == tile && raisedIndex_ == index) {
         raised_ = 0;
         raisedIndex_ = -1;
+        hideTingCard();
         model_->Discard(tile);
         afterModelChange();
         return;
     }
     raised_ = tile;
     raisedIndex_ = index;
+    // A tile that would leave the hand ready shows what it would then wait on.
+    if (const Tiles34* waits = model_->waitsAfterDiscarding(tile)) showTingCard(std::vector<uint8_t>(waits->begin(), waits->end()));
+    else hideTingCard();
     Refresh();
 }
 
@@ -699,6 +729,8 @@ void QXMJGameScence::Refresh()
     // Nobody to talk to in a replay or once the room is over.
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
     show(root_.get(), "Button_talk", !replay_ && !roomEndInfo_);
+    show(root_.get(), "Button_chakanhupai",
+         !replay_ && model_->ready() && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt));
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
     UpdateBtnReadyAndShare();

@@ -121,6 +121,12 @@ public:
     // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
     void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+
+    // The winning-tile list over the hand: the tiles a ready hand waits on, or those a raised
+    // candidate would wait on once discarded. "Button_chakanhupai" (shown while ready) opens it.
+    void showTingCard(const std::vector<uint8_t>& tiles);
+    void hideTingCard();
+    engine::Node* tingPanel() const { return ting_.get(); }
     // The phrase (from 0) whose sound file this is, for either gender; -1 when none is.
     static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
@@ -258,6 +264,8 @@ private:
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> share_;
+    engine::RefPtr<engine::Node> ting_;
+    bool wasReady_ = false;
     int64_t voiceStart_ = 0;  // whole seconds when the talk button was pressed
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark

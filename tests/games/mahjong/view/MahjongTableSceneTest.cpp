@@ -1060,6 +1060,36 @@ TEST_F(MahjongTable, AnEmoteFliesBetweenTwoSeatedPlayers)
     for (GamePlayer* p : seats) table->removeGamePlayerToList(p);
 }
 
+// A ready hand: its button grows in and goes to its place; it opens the list of the tiles waited
+// on, and a win puts both away.
+TEST_F(MahjongTable, AReadyHandListsTheTilesItWaitsOn)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* button = SceneLookups::child(table->tableRoot(), "Button_chakanhupai");
+    EXPECT_FALSE(shownWithAncestors(button));
+    Bytes ready = Bytes(35).u8(0, 2).u8(1, 0x29).u8(2, 0x05);
+    table->OnEventGameMessage(QXMJ::SUB_S_TING_RESULT, ready.b.data(), int(ready.size()));
+    EXPECT_TRUE(shownWithAncestors(button));
+    seconds(2.2);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(button->getPosition().x, 1230);
+    ASSERT_TRUE(click(button));
+    ASSERT_TRUE(shownWithAncestors(table->tingPanel()));
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(table->tingPanel(), "ListView_tips");
+    EXPECT_EQ(list->getItemCount(), 2u);
+    screenshot("table-360-ting.png");
+    ASSERT_TRUE(click(button));
+    EXPECT_FALSE(table->tingPanel()->isVisible());
+    ASSERT_TRUE(click(button));
+    Bytes hu = Bytes(19).u16(0, 0).u16(2, 2).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, hu.b.data(), int(hu.size()));
+    EXPECT_FALSE(table->tingPanel()->isVisible());
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
