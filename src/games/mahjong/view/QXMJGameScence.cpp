@@ -306,6 +306,14 @@ void QXMJGameScence::initButton()
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
+    onClick(root_.get(), "Button_auto", [this] {
+        model_->SetAutoPlay(true);
+        afterModelChange();
+    });
+    onClick(root_.get(), "Button_autocancle", [this] {
+        model_->SetAutoPlay(false);
+        afterModelChange();
+    });
     onClick(root_.get(), "Button_chakanhupai", [this] {
         if (ting_ && ting_->isVisible()) {
             hideTingCard();
@@ -729,8 +737,12 @@ void QXMJGameScence::Refresh()
     // Nobody to talk to in a replay or once the room is over.
     show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
     show(root_.get(), "Button_talk", !replay_ && !roomEndInfo_);
-    show(root_.get(), "Button_chakanhupai",
-         !replay_ && model_->ready() && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt));
+    const bool readyInDeal =
+        !replay_ && model_->ready() && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt);
+    show(root_.get(), "Button_chakanhupai", readyInDeal);
+    // Automatic play is offered to a ready hand; while it runs, its bar says so and cancels it.
+    show(root_.get(), "Button_auto", readyInDeal && !model_->autoPlay());
+    show(root_.get(), "Image_autobg", !replay_ && model_->autoPlay());
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
     UpdateBtnReadyAndShare();

@@ -1084,6 +1084,15 @@ TEST_F(MahjongTable, AReadyHandListsTheTilesItWaitsOn)
     screenshot("table-360-ting.png");
     ASSERT_TRUE(click(button));
     EXPECT_FALSE(table->tingPanel()->isVisible());
+    // Automatic play: offered to the ready hand, its bar shown while it runs, cancelled from the bar.
+    engine::Node* autoButton = SceneLookups::child(table->tableRoot(), "Button_auto");
+    ASSERT_TRUE(click(autoButton));
+    EXPECT_TRUE(table->model().autoPlay());
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Image_autobg")));
+    EXPECT_FALSE(autoButton->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_autocancle")));
+    EXPECT_FALSE(table->model().autoPlay());
+    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "Image_autobg")->isVisible());
     ASSERT_TRUE(click(button));
     Bytes hu = Bytes(19).u16(0, 0).u16(2, 2).u8(4, 0x29).u32(15, 0x2);
     table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, hu.b.data(), int(hu.size()));
