@@ -539,6 +539,14 @@ void QXMJGameScence::handleCues()
             voice(c);
             popCaption(c);
             break;
+        case TableCue::Kind::LastTile: {
+            // The last tiles of the wall: the notice fades away over six seconds.
+            auto notice = engine::Sprite::create("GameQXMJ/haidi.png");
+            notice->setPosition(640, 360);
+            addChild(notice.get(), 55);
+            notice->runAction(engine::Sequence::create({engine::FadeOut::create(6.0f), engine::RemoveSelf::create()}));
+            break;
+        }
         case TableCue::Kind::ReadyChanged:
             hideTingCard();
             if (model_->ready() && !wasReady_) {
@@ -743,6 +751,15 @@ void QXMJGameScence::Refresh()
     // Automatic play is offered to a ready hand; while it runs, its bar says so and cancels it.
     show(root_.get(), "Button_auto", readyInDeal && !model_->autoPlay());
     show(root_.get(), "Image_autobg", !replay_ && model_->autoPlay());
+    // A special gang tile played waits for the server: the tip says so after a second.
+    if (Node* tip = SceneLookups::child(root_.get(), "Sprite_sendTip")) {
+        if (!model_->discardPending()) {
+            tip->stopAllActions();
+            tip->setVisible(false);
+        } else if (!tip->isVisible() && tip->getNumberOfRunningActions() == 0) {
+            tip->runAction(engine::Sequence::create({engine::DelayTime::create(1.0f), engine::Show::create()}));
+        }
+    }
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
     UpdateBtnReadyAndShare();

@@ -1099,6 +1099,47 @@ TEST_F(MahjongTable, AReadyHandListsTheTilesItWaitsOn)
     EXPECT_FALSE(table->tingPanel()->isVisible());
 }
 
+// The last tiles: the notice shows and fades away in six seconds.
+TEST_F(MahjongTable, TheLastTileNoticeFadesAway)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const std::size_t before = table->getChildren().size();
+    table->OnEventGameMessage(QXMJ::SUB_S_HAIDI_NOTIFY, nullptr, 0);
+    ASSERT_EQ(table->getChildren().size(), before + 1);
+    auto* notice = dynamic_cast<engine::Sprite*>(table->getChildren().back().get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getFileName(), "GameQXMJ/haidi.png");
+    seconds(6.2);
+    EXPECT_EQ(table->getChildren().size(), before);
+}
+
+// A special gang tile played waits for the server's answer: a second later the tip says so, and
+// the answer takes it away.
+TEST_F(MahjongTable, ASpecialGangDiscardShowsItsTipUntilAnswered)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
+    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
+    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    Bytes draw = Bytes(17).u8(0, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+    ASSERT_TRUE(table->model().Discard(0x35));
+    table->Refresh();
+    engine::Node* tip = SceneLookups::child(table->tableRoot(), "Sprite_sendTip");
+    EXPECT_FALSE(tip->isVisible());
+    seconds(1.1);
+    EXPECT_TRUE(shownWithAncestors(tip));
+    Bytes out = Bytes(3).u8(2, 0x35);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    EXPECT_FALSE(tip->isVisible());
+}
+
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
 // chair 4 at a four-seat table, a discard of nobody, the other hands' record, a draw cut short.
 TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
