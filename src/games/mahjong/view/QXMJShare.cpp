@@ -76,7 +76,8 @@ std::string QXMJGameScence::InviteTitle(const CMD_GF_Private_Room_Info& room, in
 
 std::string QXMJGameScence::InviteDescription(const CMD_GF_Private_Room_Info& room, uint16_t kind)
 {
-    const std::string game = utility::getScriptString("QXGameType" + std::to_string(room.bGameTypeIdex));
+    const std::string gameKey = "QXGameType" + std::to_string(room.bGameTypeIdex);
+    const std::string game = utility::getScriptString(gameKey);
     // A pay type without a text of its own says nothing, and the rules stay in their place.
     const char* payKey = room.cbPayType == 0 ? "MJPayTypeFZ" : room.cbPayType == 1 ? "MJPayTypeAA"
                          : room.cbPayType == 3                        ? "MJPayTypeDYJ"
