@@ -15,7 +15,9 @@
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/services/SettingsStore.h"
 #include "engine/ui/Sprite.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -45,7 +47,7 @@ struct Link : GameLink {
     bool isPrivateServer() const override { return true; }
 };
 
-// A client with the table entered and a deal played until the wall is down to 40.
+// A client with the table entered in 3D and a deal played until the wall is down to 40.
 struct MidDeal {
     std::string tmp;
     std::unique_ptr<engine::Runtime> rt;
@@ -70,6 +72,8 @@ struct MidDeal {
         GV::init(360, 4, 0, "MJGame");
         table = dynamic_cast<QXMJ::QXMJGameScence*>(QX::QXGameManager::Instance()->EnterGame(360, false));
         if (!table) return false;
+        // The busiest table: the wall stands too.
+        engine::SettingsStore::instance().setBool("3DMode", true);
         table->EnterRoom(360, 0x1002);
         table->SetLocalChair(0);
         MahjongDealer dealer(360, 0x1002, 4, 21);
@@ -134,6 +138,8 @@ void BM_MahjongViewFrameMidDeal(benchmark::State& state)
     if (!m.table) return state.SkipWithError("no table mid-deal");
     m.table->setVisible(true);
     for (auto _ : state) {
+        // A whole frame every time: an unchanged table would otherwise draw nothing.
+        m.rt->renderer().invalidate();
         m.rt->draw();
         benchmark::ClobberMemory();
     }
@@ -150,6 +156,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
     m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
     m.rt->frame(1.0 / 60);
     for (auto _ : state) {
+        m.rt->renderer().invalidate();
         m.rt->draw();
         benchmark::ClobberMemory();
     }

@@ -97,6 +97,16 @@ uint32_t ClientScreens::recordUserId()
     return QXGameRecord::hasInstance() ? QXGameRecord::Instance()->GetRecordCurrentUserID() : 0;
 }
 
+uint32_t ClientScreens::recordRoomNumber()
+{
+    return QXGameRecord::hasInstance() ? uint32_t(QXGameRecord::Instance()->room().iRoomNum) : 0;
+}
+
+int ClientScreens::recordDealNumber()
+{
+    return QXGameRecord::hasInstance() ? QXGameRecord::Instance()->dealNumber() : 0;
+}
+
 void ClientScreens::playButtonSound() { SoundFun::Instance()->playButtonEffect(); }
 
 void ClientScreens::getServerRoomList(bool force) { QXLogonScence::Instance()->getServerRoomList(force); }

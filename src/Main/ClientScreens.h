@@ -34,6 +34,8 @@ public:
     void exitRecord() override;
     void showRecordDeals() override;
     uint32_t recordUserId() override;
+    uint32_t recordRoomNumber() override;
+    int recordDealNumber() override;
     void getServerRoomList(bool force) override;
     void showCreateJoinView() override;
     void setCheckStateFalse() override;

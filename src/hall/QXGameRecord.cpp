@@ -545,6 +545,7 @@ void QXGameRecord::startReplay(int dealNumber)
 {
     if (dealNumber < 1 || std::size_t(dealNumber) > room_.kRecordChild.size()) return;
     const tagPrivateRandRecordChildEX& deal = room_.kRecordChild[std::size_t(dealNumber - 1)];
+    dealNumber_ = dealNumber;
     screens().showLoadingView("loading", kDealSeconds, {});
     mission().GetPrivateRandChildRecord(deal.iRecordChildID);
     loadGameBaseData(getCurrentGameKindID());

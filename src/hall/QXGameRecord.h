@@ -82,6 +82,8 @@ public:
     void unfoldNiuniuDeal(int deal);
     // A click on deal n's replay button (n from 1).
     void startReplay(int dealNumber);
+    // The deal last asked to replay (from 1; 0: none yet).
+    int dealNumber() const { return dealNumber_; }
     // A click on a room row's details.
     void askRoom(int recordId);
 
@@ -118,6 +120,7 @@ private:
 
     std::unique_ptr<CGPGameRecordMission> mission_;
     uint32_t userId_ = 0;
+    int dealNumber_ = 0;
     uint32_t clubId_ = 0;
     tagPrivateRandTotalRecordEX room_;
     hall::RecordFolds folds_;

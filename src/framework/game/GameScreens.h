@@ -64,6 +64,9 @@ public:
     virtual void showRecordDeals() {}                                // records screen: a replay was left
     // The user whose records are shown: a replay puts that player's seat at the bottom.
     virtual uint32_t recordUserId() { return 0; }
+    // The room opened in the records and the deal clicked there (from 1), for a replay's caption.
+    virtual uint32_t recordRoomNumber() { return 0; }
+    virtual int recordDealNumber() { return 0; }
 
     // --- device ---
     virtual void messageBox(const std::string& title, const std::string& text) { (void)title, (void)text; }

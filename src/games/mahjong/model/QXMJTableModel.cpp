@@ -442,8 +442,10 @@ void QXMJTableModel::OnSubSendCard(const SendCard& s)
     discardPending_ = false;
     offer_ = {};
     drawing_ = s.chair;
-    if (s.tile != 0) {
-        if (QXMJSeatModel* seat = seatOfChair(s.chair)) seat->addNewInCard(s.tile);
+    // A draw for a chair without a seat (one the kind does not have) takes nothing from the wall.
+    QXMJSeatModel* seat = s.tile != 0 ? seatOfChair(s.chair) : nullptr;
+    if (seat) {
+        seat->addNewInCard(s.tile);
         if (wallLeft_ > 0) --wallLeft_;
         cue({TableCue::Kind::Drew, s.chair, kInvalidChair, 0, s.tile});
     }

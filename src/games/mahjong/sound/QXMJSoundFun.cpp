@@ -57,3 +57,8 @@ std::string QXMJSoundFun::getDefineSound(int gender, int index)
 {
     return QXMJSoundPaths::phrasePath(gender, std::to_string(index));
 }
+
+void QXMJSoundFun::playDefineSound(int gender, int index)
+{
+    SoundFun::Instance()->playEffect(getDefineSound(gender, index));
+}

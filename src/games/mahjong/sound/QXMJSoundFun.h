@@ -27,6 +27,8 @@ public:
     static void playInGame();
     static void TimeUp();
     static std::string getDefineSound(int gender, int index);
+    // Quick-chat phrase index (from 1), by the speaker's gender.
+    static void playDefineSound(int gender, int index);
 
     static std::string gameBgMusicPath() { return QXMJSoundPaths::hallMusicPath(); }
     // The path a voice of that name would play now.

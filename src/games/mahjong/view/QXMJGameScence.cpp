@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/scene/SceneUserInfo.h"
@@ -17,6 +18,7 @@
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Text.h"
+#include "framework/chat/ChatTools.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
@@ -241,6 +243,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
             s.trustee = SceneLookups::child(s.head, "TuoGuanImagic");
         }
     }
+    buildWall();
     initNet();
     initButton();
     HideAll();
@@ -301,6 +304,32 @@ void QXMJGameScence::initButton()
         show(root_.get(), "Button_ready", false);
     });
     onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(root_.get(), "Button_share", [this] { openShare(); });
+    onClick(root_.get(), "Button_auto", [this] {
+        model_->SetAutoPlay(true);
+        afterModelChange();
+    });
+    onClick(root_.get(), "Button_autocancle", [this] {
+        model_->SetAutoPlay(false);
+        afterModelChange();
+    });
+    onClick(root_.get(), "Button_chakanhupai", [this] {
+        if (ting_ && ting_->isVisible()) {
+            hideTingCard();
+            return;
+        }
+        showTingCard(std::vector<uint8_t>(model_->waits().begin(), model_->waits().end()));
+    });
+    if (auto* talk = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
+    }
+    onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
+    onClick(root_.get(), "Button_GPS", [this] {
+        UpUserGPS();
+        gps_->setVisible(!gps_->isVisible());
+    });
 }
 
 void QXMJGameScence::EnterScence()
@@ -315,6 +344,11 @@ void QXMJGameScence::EnterScence()
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
     setMJSound();
     QXMJSoundFun::playBackMusic(QXMJSoundPaths::kTableMusic);
+    // A new room: the last one's end no longer leads anywhere.
+    roomEndInfo_.reset();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    buildChat();
+    drawCloth();
     Refresh();
 }
 
@@ -409,6 +443,7 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
     closeResult();
     afterModelChange();
     refreshReady();
+    if (status == GS_MJ_FREE) UpUserGPS();
     return true;
 }
 
@@ -424,6 +459,7 @@ void QXMJGameScence::refreshReady()
     const GamePlayer* me = getSelfGamePlayer();
     if (!me || replay_ || resultPending_ || (result_ && result_->isVisible())) return;
     show(root_.get(), "Button_ready", me->GetUserStatus() < kit::US_READY);
+    UpdateBtnReadyAndShare();
 }
 
 void QXMJGameScence::afterModelChange()
@@ -482,6 +518,10 @@ void QXMJGameScence::handleCues()
         switch (c.kind) {
         case TableCue::Kind::GameStarted:
             QX::GameScreens::get().setPlayerState(4);
+            statusPicture_ = {};
+            hideTingCard();
+            wasReady_ = false;
+            if (threeD()) playDice(model_->dice()[0], model_->dice()[1]);
             for (int v = 0; v < kMaxChairs; ++v)
                 if (Node* a = SceneLookups::child(seatNode(v), "AnimateNode")) a->setVisible(false);
             if (Node* big = SceneLookups::child(root_.get(), "BigOutNode")) big->setVisible(false);
@@ -496,13 +536,61 @@ void QXMJGameScence::handleCues()
             bigOut_ = BigOut{model_->viewOfChair(c.chair), c.tile};
             break;
         case TableCue::Kind::Operated:
-        case TableCue::Kind::Won:
             voice(c);
             popCaption(c);
+            break;
+        case TableCue::Kind::LastTile: {
+            // The last tiles of the wall: the notice fades away over six seconds.
+            auto notice = engine::Sprite::create("GameQXMJ/haidi.png");
+            notice->setPosition(640, 360);
+            addChild(notice.get(), 55);
+            notice->runAction(engine::Sequence::create({engine::FadeOut::create(6.0f), engine::RemoveSelf::create()}));
+            break;
+        }
+        case TableCue::Kind::ReadyChanged:
+            hideTingCard();
+            if (model_->ready() && !wasReady_) {
+                // Newly ready: the button grows in the middle and goes to its place.
+                if (Node* b = SceneLookups::child(root_.get(), "Button_chakanhupai")) {
+                    const engine::Vec2 home = b->getPosition();
+                    b->stopAllActions();
+                    b->setPosition(640, 240);
+                    b->setScale(0);
+                    b->runAction(engine::Sequence::create(
+                        {engine::ScaleTo::create(1.0f, 1.0f), engine::MoveTo::create(1.0f, home)}));
+                }
+            }
+            wasReady_ = model_->ready();
+            break;
+        case TableCue::Kind::Won:
+            hideTingCard();
+            wasReady_ = false;
+            voice(c);
+            showWin(model_->viewOfChair(c.chair), c.selfDrawn ? -1 : model_->viewOfChair(c.provider), c.selfDrawn);
             break;
         default: break;
         }
     }
+}
+
+void QXMJGameScence::showWin(int winnerView, int providerView, bool selfDrawn)
+{
+    if (winnerView >= 0)
+        statusPicture_[winnerView] = selfDrawn ? "GameQXMJ/Games/status_zimo.png" : "GameQXMJ/Games/status_hu.png";
+    if (providerView >= 0 && providerView != winnerView) statusPicture_[providerView] = "GameQXMJ/Games/status_pao.png";
+    Node* place = winnerView >= 0 ? SceneLookups::child(seatNode(winnerView), "hupaiAnimateNode") : nullptr;
+    if (!place) return;
+    place->removeAllChildren();
+    engine::RefPtr<Node> anim = engine::SceneReader::instance().load(kHuAnimationFile);
+    engine::RefPtr<engine::ActionTimeline> timeline = engine::SceneReader::instance().loadTimeline(kHuAnimationFile);
+    place->addChild(anim.get());
+    if (!timeline) return;
+    Node* a = anim.get();
+    a->runAction(timeline);
+    timeline->setFrameEventCallFunc([a](const engine::ActionTimeline::FrameEvent& e) {
+        if (e.name == "HupaiHaid") a->removeFromParent();
+    });
+    timeline->gotoFrameAndPlay(0, 130, false);
 }
 
 // What a seat did, as a caption popping up at the seat: the voice comes first, then the picture.
@@ -580,12 +668,16 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
     if (raised_ == tile && raisedIndex_ == index) {
         raised_ = 0;
         raisedIndex_ = -1;
+        hideTingCard();
         model_->Discard(tile);
         afterModelChange();
         return;
     }
     raised_ = tile;
     raisedIndex_ = index;
+    // A tile that would leave the hand ready shows what it would then wait on.
+    if (const Tiles34* waits = model_->waitsAfterDiscarding(tile)) showTingCard(std::vector<uint8_t>(waits->begin(), waits->end()));
+    else hideTingCard();
     Refresh();
 }
 
@@ -650,6 +742,28 @@ void QXMJGameScence::Refresh()
     drawOffer();
     drawPointer();
     if (Node* t = SceneLookups::child(root_.get(), "TuoGuanStateNode")) t->setVisible(model_->localTrustee());
+    // Nobody to talk to in a replay or once the room is over.
+    show(root_.get(), "Button_biaoqing", !replay_ && !roomEndInfo_);
+    show(root_.get(), "Button_talk", !replay_ && !roomEndInfo_);
+    const bool readyInDeal =
+        !replay_ && model_->ready() && (model_->gameState() == GameState::Playing || model_->gameState() == GameState::Dealt);
+    show(root_.get(), "Button_chakanhupai", readyInDeal);
+    // Automatic play is offered to a ready hand; while it runs, its bar says so and cancels it.
+    show(root_.get(), "Button_auto", readyInDeal && !model_->autoPlay());
+    show(root_.get(), "Image_autobg", !replay_ && model_->autoPlay());
+    // A special gang tile played waits for the server: the tip says so after a second.
+    if (Node* tip = SceneLookups::child(root_.get(), "Sprite_sendTip")) {
+        if (!model_->discardPending()) {
+            tip->stopAllActions();
+            tip->setVisible(false);
+        } else if (!tip->isVisible() && tip->getNumberOfRunningActions() == 0) {
+            tip->runAction(engine::Sequence::create({engine::DelayTime::create(1.0f), engine::Show::create()}));
+        }
+    }
+    show(root_.get(), "Button_2dor3d", !replay_);
+    show(root_.get(), "Button_GPS", !replay_);
+    UpdateBtnReadyAndShare();
+    drawWall();
 }
 
 void QXMJGameScence::drawSeat(int view)
@@ -670,7 +784,10 @@ void QXMJGameScence::drawSeat(int view)
         if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
         if (s.trustee) s.trustee->setVisible(seat->trustee());
     }
-    if (s.ready) s.ready->setVisible(false);
+    if (auto* mark = dynamic_cast<engine::Sprite*>(s.ready)) {
+        mark->setVisible(!statusPicture_[view].empty());
+        if (!statusPicture_[view].empty()) mark->setTexture(statusPicture_[view]);
+    }
     // Everything the tile rows are drawn from: a message that changes none of it (a trustee mark,
     // the clock) leaves the rows as they are.
     std::vector<uint8_t> key{seat->tilesKnown(), seat->getChiHuCard(), model_->laizi(), seat->handCount()};
@@ -962,7 +1079,7 @@ void QXMJGameScence::showResult()
             closeResult();
             showRoomEnd();
         });
-        onClick(result_.get(), "QXMJButton_JieSuanShare", [] {});
+        onClick(result_.get(), "QXMJButton_JieSuanShare", [this] { openShare(); });
     }
     ResultInput in;
     in.variant = {model_->kind(), model_->ruleWord()};
@@ -1066,8 +1183,10 @@ void QXMJGameScence::closeResult()
 void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 {
     if (!info) return;
+    roomInfo_ = *info;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
+    UpUserGPS();
     roomUsers_ = info->kUserID;
     if (info->bGameRuleIdex != model_->ruleWord() || model_->kind() == 0) {
         const uint16_t kind = model_->kind() ? model_->kind() : GV::GetGameKindID();
@@ -1093,6 +1212,7 @@ void QXMJGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
     roomEndInfo_ = *info;
+    if (chat_) chat_->setVisible(false);
     roomEndSeats_ = seatsAtRoomEnd(kMaxChairs, roomUsers_);
     // The last deal's result stays first: its button then leads to the room end.
     if (resultPending_ || (result_ && result_->isVisible())) {
@@ -1115,7 +1235,7 @@ void QXMJGameScence::showRoomEnd()
             roomEnd_->setVisible(false);
             ExitGame();
         });
-        onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [] {});
+        onClick(roomEnd_.get(), "QXMJButton_PrivateEndWeiXinShare", [this] { openShare(); });
         auto* list = SceneLookups::descendant<engine::ui::ListView>(roomEnd_.get(), "ListView_jiesuan");
         if (list && list->getItemCount() > 0) roomEndRow_ = list->getItem(0);
     }
@@ -1247,6 +1367,8 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     model_->EnterRoom(SeatsOfKind(kind) > 0 ? kind : model_->kind(), replay->data().ruleWord);
     if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
     replay_ = std::move(replay);
+    statusPicture_ = {};
+    drawCloth();
     if (!record_) {
         record_ = engine::SceneReader::instance().load(kRecordFile);
         addChild(record_.get(), 45);
@@ -1261,9 +1383,26 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     show(record_.get(), "Button_GameRecordPase", false);
     putText(record_.get(), "GameRecordPercentTxt", "0%");
     HideAll();
+    showRecordCaption(true);
     setVisible(true);
     Refresh();
+    // A replay plays as soon as it is entered; the pause button stops it.
+    Button_GameRecordPlay();
     return true;
+}
+
+void QXMJGameScence::showRecordCaption(bool on)
+{
+    show(root_.get(), "Panel_Roominfo", !on);
+    auto* caption = SceneLookups::child<Text>(root_.get(), "Text_record");
+    if (!caption) return;
+    caption->setVisible(on);
+    if (!on || !replay_) return;
+    QX::GameScreens& screens = QX::GameScreens::get();
+    std::string text = "房间号:" + std::to_string(screens.recordRoomNumber()) + "\n第" +
+                       std::to_string(screens.recordDealNumber()) + "局";
+    for (const std::string& line : RuleLines({model_->kind(), replay_->data().ruleWord})) text += "\n" + line;
+    caption->setString(text);
 }
 
 void QXMJGameScence::Button_GameRecordPlay()
@@ -1301,6 +1440,10 @@ void QXMJGameScence::NextRecordAction()
         return;
     }
     putText(record_.get(), "GameRecordPercentTxt", std::to_string(replay_->percent()) + "%");
+    if (const auto& step = replay_->lastStep(); step && step->kind == static_cast<uint8_t>(ReplayStep::Hu)) {
+        const bool selfDrawn = step->chairA == step->chairB;
+        showWin(replay_->viewOfChair(step->chairA), selfDrawn ? -1 : replay_->viewOfChair(step->chairB), selfDrawn);
+    }
     Refresh();
     Button_GameRecordPlay();
 }
@@ -1308,7 +1451,10 @@ void QXMJGameScence::NextRecordAction()
 void QXMJGameScence::Button_GameRecordExit()
 {
     unschedule("QXMJ record");
+    showRecordCaption(false);
+    statusPicture_ = {};
     replay_.reset();
+    drawCloth();
     if (record_) record_->setVisible(false);
     model_->defaultState();
     setVisible(false);

@@ -13,29 +13,38 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
 #include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "kit/records/CMD_Private.h"
 #include "games/mahjong/model/QXMJReplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/model/QXMJTableModel.h"
+#include "games/mahjong/model/QXMJWall.h"
 
 namespace engine { namespace ui { class Button; class Text; class ImageView; } }
+class ChatTools;
 
 namespace QXMJ {
 
-class QXMJGameScence : public GameBase {
+class QXMJGameScence : public GameBase, public device::VoiceListener {
 public:
     static constexpr const char* kTableFile = "GameQXMJ/Games/GamesNode.csb";
     static constexpr const char* kResultFile = "platform/ExitUi/GameEndNode.csb";
     static constexpr const char* kRoomEndFile = "GameQXMJ/ScencePrivate/PrivateEndPlane.csb";
     static constexpr const char* kDismissFile = "GameQXMJ/GamePrivate/PrivateDismissPlane.csb";
     static constexpr const char* kRecordFile = "GameQXMJ/Games/GameRecordControlPlane.csb";
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
     static constexpr uint32_t kSoundFamily = 1;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 3.0f;
     static constexpr float kTimeUpSeconds = 6.0f;  // the deal's last move stays on show this long
     static constexpr int kTurnSeconds = 12;
+    static constexpr int kPhraseCount = 12;      // the chat panel's quick phrases
+    static constexpr float kBubbleSeconds = 5.0f;
+    static constexpr float kEmojiSeconds = 4.0f;
+    static constexpr const char* kHuAnimationFile = "GameQXMJ/hupaiAnimation/hupai_Node.csb";
+    static constexpr float kDiceLinger = 1.0f;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr int kTileStyle = 1;
 
@@ -69,6 +78,57 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    // The location panel follows who sits where and where they are.
+    void updateGps() override { UpUserGPS(); }
+    void upSelfPlayerInfo() override { UpUserGPS(); }
+    void LocalPlayerLeave() override;
+    // Who sits where changes the seats' marks, the location panel and the share button.
+    void OnEventUserEnter(IUserItem* user, bool lookon) override;
+    // An interaction emote flies from the sender's head to the target's, when both sit here.
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
+    void UpUserGPS();
+    engine::Node* gpsPanel() const { return gps_.get(); }
+    // The share chooser over the round result or the room end; a choice shares a screenshot of it
+    // (tag 2: to XianLiao).
+    void LoadSharePanel();
+    void openShare();
+    void Button_WeiXinImagic(int tag);
+    // The invitation to the room: its number on the clipboard, a link with a title and a description
+    // (target 1: XianLiao, 0: WeChat friends).
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, uint16_t kind, int target);
+    static std::string InviteTitle(const CMD_GF_Private_Room_Info& room, int present, uint16_t kind);
+    static std::string InviteDescription(const CMD_GF_Private_Room_Info& room, uint16_t kind);
+    // The share button is offered while the table waits for players.
+    bool isShowBtnShare() const;
+    void UpdateBtnReadyAndShare();
+    engine::Node* sharePanel() const { return share_.get(); }
+    // The distance between two players as the panel writes it, and whether it is far (above 200 m).
+    static std::string DistanceText(double metres);
+    static bool DistanceIsFar(double metres) { return metres > 200; }
+    // Every table talk received, the player's own too, goes to the chat panel's record.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+
+    // --- table talk at a seat ---
+    // A text, a quick phrase or an emoji at the sender's seat. A phrase plays its sound and an emoji
+    // shows its picture only when they are the chat panel's own: another player's text never names a
+    // file this client loads.
+    void showSeatTalk(const GamePlayer& sender, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShowing(const GamePlayer& sender) const;
+    ChatTools* chatPanel() const { return chat_.get(); }
+    // Voice talk: held, the talk button records; released in a later second, the clip is played back
+    // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
+    void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+
+    // The winning-tile list over the hand: the tiles a ready hand waits on, or those a raised
+    // candidate would wait on once discarded. "Button_chakanhupai" (shown while ready) opens it.
+    void showTingCard(const std::vector<uint8_t>& tiles);
+    void hideTingCard();
+    engine::Node* tingPanel() const { return ting_.get(); }
+    // The phrase (from 0) whose sound file this is, for either gender; -1 when none is.
+    static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
@@ -81,6 +141,9 @@ public:
     void Button_GameRecordExit();
     const QXMJReplay* replay() const { return replay_.get(); }
     engine::Node* recordPanel() const { return record_.get(); }
+    const QXMJWall& wall() const { return wall_; }
+    // The wall's tile of that side and index (for tests).
+    engine::Node* wallTile(int side, int index) const;
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
@@ -124,6 +187,8 @@ private:
     const QXMJSeatModel* seatAt(int view) const;
     uint16_t chairAt(int view) const;
     void NextRecordAction();
+    // The replay's caption (room, deal, rules) in place of the room information, or back.
+    void showRecordCaption(bool on);
     void initNet();
     void initButton();
     void onMessage(uint16_t sub, const void* data, int size);
@@ -158,6 +223,19 @@ private:
     void planTimeUp();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+    void buildChat();
+    void openChat();
+    void showBubble(int view, const std::string& text);
+    // The wall, the dice and the cloth of the 3D look ("3DMode"); a replay shows the 2D look
+    // without storing it.
+    bool threeD() const;
+    void toggle3D();
+    void buildWall();
+    void drawWall();
+    void drawCloth();
+    void playDice(int a, int b);
+    // A win: the hu animation at the winner's seat, the winner's and the payer's marks.
+    void showWin(int winnerView, int providerView, bool selfDrawn);
 
     std::unique_ptr<QXMJTableModel> model_;
     std::unique_ptr<QXMJReplay> replay_;
@@ -183,6 +261,17 @@ private:
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
     bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
+    engine::RefPtr<ChatTools> chat_;
+    engine::RefPtr<engine::Node> gps_;
+    engine::RefPtr<engine::Node> share_;
+    engine::RefPtr<engine::Node> ting_;
+    bool wasReady_ = false;
+    int64_t voiceStart_ = 0;  // whole seconds when the talk button was pressed
+    std::optional<CMD_GF_Private_Room_Info> roomInfo_;
+    std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
+    QXMJWall wall_;
+    std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};
+    std::array<int, 4> wallKey_{};  // kind, banker view and dice the wall was laid out for
     uint32_t roomNumber_ = 0;
 };
 

@@ -240,8 +240,8 @@ TEST(MahjongTable, BadRecordsChangeNothing)
     EXPECT_EQ(t.view(0).handCount(), 3);
     EXPECT_EQ(t.model.wallLeft(), 68);
 
-    t.msg(102, Send(0x29, 0, 4));  // chair 4 of a four-seat table: nobody
-    EXPECT_EQ(t.model.wallLeft(), 67);
+    t.msg(102, Send(0x29, 0, 4));  // chair 4 of a four-seat table: nobody, who takes no tile
+    EXPECT_EQ(t.model.wallLeft(), 68);
     for (int v = 0; v < 4; ++v) EXPECT_LE(t.view(v).handCount(), 13);
     EXPECT_EQ(t.model.current(), 0);  // the turn stays where the start put it
     EXPECT_EQ(t.model.drawing(), kInvalidChair);

@@ -4,6 +4,7 @@
 // dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
 #include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -25,7 +28,11 @@
 #include "framework/scene/GameLink.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJRules.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
+#include "kit/records/CMD_Frame.h"
 #include "tests/games/mahjong/support/RecordBytes.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
@@ -409,13 +416,13 @@ TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
         EXPECT_GT(tiles, 0);
         EXPECT_GE(std::size_t(tiles) + 1, discards);
         EXPECT_EQ(wins, dealer.winner() == standin::mahjong::kNobody ? 0 : 1);
-        // The winner's seat pops its caption up, and it goes again by itself.
+        // The winner's seat plays the hu animation, and it goes again by itself.
         if (dealer.winner() != standin::mahjong::kNobody) {
-            engine::Node* caption = SceneLookups::child(table->seatNode(table->model().viewOfChair(dealer.winner())), "AnimateNode");
-            ASSERT_NE(caption, nullptr);
-            EXPECT_TRUE(caption->isVisible());
-            seconds(2);
-            EXPECT_FALSE(caption->isVisible());
+            engine::Node* place = SceneLookups::child(table->seatNode(table->model().viewOfChair(dealer.winner())), "hupaiAnimateNode");
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->getChildren().size(), 1u);
+            seconds(2.5);
+            EXPECT_TRUE(place->getChildren().empty());
         }
     }
     store.setInt("MJSound", 1);
@@ -498,6 +505,15 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(shownWithAncestors(controls));
         EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
         EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // It plays by itself; the caption names the room, the deal and the rules in place of the
+        // room information.
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        EXPECT_EQ(textOf(table->tableRoot(), "Text_record").rfind("房间号:", 0), 0u);
+        EXPECT_NE(textOf(table->tableRoot(), "Text_record").find("局\n"), std::string::npos) << "rule lines follow";
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Text_record")));
+        EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Panel_Roominfo")));
+        ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordPase")));
+        EXPECT_EQ(table->replay()->stepIndex(), 0u);
         // Faster twice from 2.0 s, slower once: 1.5 s between steps.
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordRight")));
@@ -528,6 +544,8 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_GameRecordExit")));
         EXPECT_EQ(table->replay(), nullptr);
         EXPECT_FALSE(table->isVisible());
+        EXPECT_FALSE(SceneLookups::descendant(table->tableRoot(), "Text_record")->isVisible());
+        EXPECT_TRUE(SceneLookups::descendant(table->tableRoot(), "Panel_Roominfo")->isVisible());
     }
 }
 
@@ -650,6 +668,476 @@ TEST_F(MahjongTable, ASnapshotMidDealRedrawsTheSameTable)
     for (std::size_t i = 1; i < after.size(); i += 4) discardsBefore += before[i], discardsAfter += after[i];
     EXPECT_GE(discardsBefore, discardsAfter);
     EXPECT_LE(discardsBefore - discardsAfter, 1u);
+}
+
+// A user at a chair of the table, as the connection would list him.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGender = 1;
+    }
+    std::string GetNickName() const override { return "u"; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwUserID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return 0; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return info_.cbGender; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// Another player's talk shows at his seat and in the chat record; a phrase plays and shows only as
+// one of the table's own phrases, an emoji only as one of the panel's pictures: a sender's text never
+// names a file this client loads.
+TEST_F(MahjongTable, TableTalkShowsOnlyTheTablesOwnPhrasesAndPictures)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser other(2002, 1);
+    GamePlayer* seat = table->CreatePlayer(&other);
+    table->adoptPlayer(std::unique_ptr<GamePlayer>(seat));
+    table->addGamePlayerToList(seat);
+    engine::Node* left = table->seatNode(3);  // chair 1 from chair 0 sits on the left
+    ASSERT_EQ(table->model().viewOfChair(1), 3);
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, 1, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto bubble = [&]() -> std::string {
+        auto* b = SceneLookups::descendant(left, "public_9sprite");
+        auto* label = b ? b->getChildByName<engine::ui::Text>("text_lb") : nullptr;
+        return label ? label->getString() : "(none)";
+    };
+    auto* chat = table->chatPanel();
+    ASSERT_NE(chat, nullptr);
+    const std::size_t rows0 = chat->recordList()->getItemCount();
+
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(0, 3)), 2);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(1, 12)), 11);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound(QXMJSoundFun::getDefineSound(1, 13)), -1);
+    EXPECT_EQ(QXMJGameScence::phraseOfSound("../../private/key.mp3"), -1);
+
+    // A phrase of the table: its own words at the seat, whatever words came with it.
+    talk(CMD_GR_C_TableTalk::kPhrase, QXMJSoundFun::getDefineSound(1, 3) + ":anything");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(left, "TalkTxtNode")));
+    EXPECT_EQ(bubble(), chat->phraseText(2));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Image_tishi"))) << "unread talk";
+    seconds(6);
+    EXPECT_FALSE(SceneLookups::descendant(left, "TalkTxtNode")->isVisible());
+    EXPECT_EQ(bubble(), "(none)");
+
+    // A phrase naming any other file shows nothing at the seat.
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../private/key.mp3:hello");
+    EXPECT_FALSE(SceneLookups::descendant(left, "TalkTxtNode")->isVisible());
+
+    // Emoji: one of the panel's pictures shows for a while; a path of the sender's choosing never loads.
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(7));
+    engine::Node* emoji = SceneLookups::descendant(left, "BiaoQingNode");
+    EXPECT_TRUE(shownWithAncestors(emoji));
+    seconds(4.5);
+    EXPECT_FALSE(emoji->isVisible());
+    talk(CMD_GR_C_TableTalk::kEmoji, "GameQXMJ/Games/gamebgtest1.png");
+    EXPECT_FALSE(emoji->isVisible());
+
+    // A typed text shows as it was typed.
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_EQ(bubble(), "hello");
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(3));
+    seconds(0.5);
+    screenshot("table-360-talk.png");
+
+    // The chat record holds both phrases (as words only), the emoji and the text, not the foreign picture.
+    EXPECT_EQ(chat->recordList()->getItemCount(), rows0 + 5);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_biaoqing")));
+    EXPECT_TRUE(shownWithAncestors(chat));
+    screenshot("table-360-chat.png");
+    EXPECT_FALSE(SceneLookups::descendant(table->tableRoot(), "Image_tishi")->isVisible());
+    table->removeGamePlayerToList(seat);
+}
+
+// A win on a discard: the hu animation plays at the winner's seat and takes itself off at its end;
+// the winner is marked hu and the player who discarded pao, until the next deal.
+TEST_F(MahjongTable, AWinPlaysTheHuAnimationAndMarksWinnerAndPayer)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    Bytes hu = Bytes(19).u16(0, 0).u16(2, 2).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, hu.b.data(), int(hu.size()));
+    engine::Node* place = SceneLookups::child(table->seatNode(0), "hupaiAnimateNode");
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->getChildren().size(), 1u);
+    auto mark = [&](int view) {
+        auto* s = dynamic_cast<engine::Sprite*>(SceneLookups::child(table->seatNode(view), "ReadyState"));
+        return s && shownWithAncestors(s) ? s->getFileName() : std::string("(none)");
+    };
+    EXPECT_EQ(mark(0), "GameQXMJ/Games/status_hu.png");
+    EXPECT_EQ(mark(2), "GameQXMJ/Games/status_pao.png");
+    EXPECT_EQ(mark(1), "(none)");
+    seconds(0.5);
+    screenshot("table-360-hu.png");
+    seconds(2);
+    EXPECT_TRUE(place->getChildren().empty()) << "the animation ends by itself";
+
+    // Self-drawn: no payer.
+    MahjongDealer next(360, 0x1002, 4, 10);
+    next.Start(0);
+    deliver(table, next);
+    EXPECT_EQ(mark(0), "(none)") << "a new deal clears the marks";
+    EXPECT_EQ(mark(2), "(none)");
+    Bytes zimo = Bytes(19).u16(0, 1).u16(2, 1).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, zimo.b.data(), int(zimo.size()));
+    EXPECT_EQ(mark(3), "GameQXMJ/Games/status_zimo.png");
+    for (int v : {0, 1, 2}) EXPECT_EQ(mark(v), "(none)") << v;
+}
+
+// The 3D look: the wall stands around the middle with as many tiles as are left to draw, the dice
+// roll at the start and go; the 3D button switches it and stores the choice.
+TEST_F(MahjongTable, In3DTheWallShowsTheTilesLeftAndTheDiceRoll)
+{
+    auto& store = engine::SettingsStore::instance();
+    store.setBool("3DMode", false);
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
+    EXPECT_TRUE(store.getBool("3DMode", false));
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* wall = SceneLookups::child(table->tableRoot(), "Panel_paiQiang");
+    ASSERT_TRUE(shownWithAncestors(wall));
+    auto standing = [&] {
+        int n = 0;
+        for (int s = 0; s < 4; ++s)
+            for (int j = 0; j < 34; ++j) n += table->wallTile(s, j) && table->wallTile(s, j)->isVisible();
+        return n;
+    };
+    EXPECT_EQ(standing(), table->model().wallLeft());
+    engine::Node* dice = SceneLookups::child(table->tableRoot(), "Node_dice");
+    EXPECT_EQ(dice->getChildren().size(), 2u);
+    seconds(0.3);
+    screenshot("table-360-3d-start.png");
+    seconds(2);
+    EXPECT_TRUE(dice->getChildren().empty()) << "the dice go a second after they settle";
+    // A few turns on, the wall is shorter by the tiles drawn.
+    const int before = table->model().wallLeft();
+    for (int i = 0; i < 40 && !dealer.over() && table->model().wallLeft() > before - 6; ++i) {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::None) {
+            ASSERT_TRUE(pressOnScreen(table, p));
+        }
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size());
+        link.sent.clear();
+        deliver(table, dealer);
+        for (uint16_t c : dealer.Waiting()) {
+            if (c == 0) continue;
+            if (auto move = dealer.RobotMove(c)) dealer.OnClient(c, move->first, move->second.data(), move->second.size());
+            deliver(table, dealer);
+            break;
+        }
+    }
+    EXPECT_LT(table->model().wallLeft(), before);
+    EXPECT_EQ(standing(), table->model().wallLeft());
+    screenshot("table-360-3d-mid.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
+    EXPECT_FALSE(store.getBool("3DMode", true));
+    EXPECT_FALSE(wall->isVisible());
+}
+
+TEST_F(MahjongTable, DistancesInMetresUpToAKilometreThenKilometresAndRedUpTo200)
+{
+    struct Case {
+        double metres;
+        const char* text;
+        bool far;
+    };
+    for (const Case& c : {Case{0, "相距0米", false}, Case{200, "相距200米", false}, Case{201, "相距201米", true},
+                          Case{1000, "相距1000米", true}, Case{1001, "相距1.0公里", true}, Case{12345, "相距12.3公里", true}}) {
+        EXPECT_EQ(QXMJGameScence::DistanceText(c.metres), c.text) << c.metres;
+        EXPECT_EQ(QXMJGameScence::DistanceIsFar(c.metres), c.far) << c.metres;
+    }
+}
+
+// The location panel: every seat of the kind has its mark, lit while someone sits there; two located
+// players show how far apart they are, a player without a location says so.
+TEST_F(MahjongTable, TheLocationPanelShowsWhoSitsWhereAndHowFarApart)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser me(2001, 0), right(2004, 3), left(2002, 1);
+    me.info_.cbGPSValid = 1;
+    right.info_.cbGPSValid = 1;
+    std::vector<GamePlayer*> seats;
+    for (SeatedUser* u : {&me, &right, &left}) {
+        GamePlayer* p = table->CreatePlayer(u);
+        table->adoptPlayer(std::unique_ptr<GamePlayer>(p));
+        table->addGamePlayerToList(p);
+        seats.push_back(p);
+    }
+    phone.distance = 1500;
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_GPS")));
+    engine::Node* gps = table->gpsPanel();
+    ASSERT_TRUE(shownWithAncestors(gps));
+    EXPECT_EQ(textOf(gps, "Text_0_1"), "相距1.5公里");  // chair 3 sits at view 1
+    EXPECT_EQ(textOf(gps, "Text_0_3"), "暂无玩家");
+    EXPECT_EQ(textOf(gps, "Text_3"), "未开启定位");
+    EXPECT_EQ(textOf(gps, "Text_0"), "");
+    EXPECT_FALSE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_2"))->isSelected());
+    EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_1"))->isSelected());
+    screenshot("table-360-location.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
+    EXPECT_FALSE(gps->isVisible());
+    for (GamePlayer* p : seats) table->removeGamePlayerToList(p);
+
+    // Two seats: only the pair of the two places there are.
+    QXMJGameScence* two = enter(364, 0, 2);
+    ASSERT_EQ(two, table);
+    table->UpUserGPS();
+    EXPECT_TRUE(SceneLookups::descendant(gps, "Text_0_2")->isVisible());
+    for (const char* pair : {"Text_0_1", "Text_0_3", "Text_1_2", "Text_1_3", "Text_2_3"})
+        EXPECT_FALSE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    EXPECT_FALSE(SceneLookups::descendant(gps, "CheckBox_1")->isVisible());
+}
+
+// Sharing the round result: the chooser opens over it; a choice shares a screenshot, and only once
+// the capture has written the picture (XianLiao gets its own file).
+TEST_F(MahjongTable, TheResultIsSharedAsAScreenshotOnceItIsWritten)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 1);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(3.5);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "QXMJButton_JieSuanShare")));
+    ASSERT_TRUE(shownWithAncestors(table->sharePanel()));
+    struct Case {
+        const char* button;
+        const char* file;
+        const char* flag;
+    };
+    for (const Case& c : {Case{"Button_haoyou", "screenshot.png", "0"}, Case{"Button_xianliao", "screenshot_XL.png", "2"}}) {
+        SCOPED_TRACE(c.button);
+        phone.clear();
+        table->openShare();
+        ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), c.button)));
+        EXPECT_FALSE(table->sharePanel()->isVisible()) << "not in the picture";
+        EXPECT_TRUE(phone.callsOf("ShareImageWX").empty()) << "nothing to share before the frame is written";
+        for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+        const auto shared = phone.callsOf("ShareImageWX");
+        ASSERT_EQ(shared.size(), 1u);
+        const std::string path = shared[0].args[0];
+        EXPECT_EQ(std::filesystem::path(path).filename(), c.file);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(shared[0].args[2], c.flag);
+    }
+}
+
+// Before the table is full the share button invites: the room number goes to the clipboard and the
+// link names the room, its rounds, who is there and how many are missing; a pay type without a text
+// of its own leaves the rules where they belong.
+TEST_F(MahjongTable, TheInvitationNamesTheRoomAndTheFreeSeats)
+{
+    CMD_GF_Private_Room_Info room;
+    room.dwRoomNum = 123456;
+    room.dwPlayTotal = 8;
+    room.bGameTypeIdex = 0;
+    room.bGameRuleIdex = 0;
+    room.cbPayType = 0;
+    EXPECT_EQ(QXMJGameScence::InviteTitle(room, 3, 360), "房号:123456 8局 3人已到 差1人");
+    EXPECT_EQ(QXMJGameScence::InviteTitle(room, 1, 364), "房号:123456 8局 1人已到 差1人");
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，房主付费，快来一起玩吧");
+    room.cbPayType = 2;
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，，快来一起玩吧");
+    room.bGameRuleIdex = 1u << 1;
+    EXPECT_EQ(QXMJGameScence::InviteDescription(room, 360), "黄石麻将，，" + QXMJ::RuleLines({360, 1u << 1})[0] + ",快来一起玩吧");
+
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    SeatedUser me(2001, 0);
+    GamePlayer* seat = table->CreatePlayer(&me);
+    table->adoptPlayer(std::unique_ptr<GamePlayer>(seat));
+    table->addGamePlayerToList(seat);
+    table->Refresh();
+    engine::Node* share = SceneLookups::child(table->tableRoot(), "Button_share");
+    ASSERT_TRUE(shownWithAncestors(share));
+    ASSERT_TRUE(click(share));
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_xianliao")));
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("/mycenterusers/Download.aspx?roomid=123456&UserID="), std::string::npos) << links[0].args[0];
+    EXPECT_EQ(links[0].args[1], "房号:123456 2局 1人已到 差3人");
+    EXPECT_EQ(links[0].args.back(), "1") << "XianLiao";
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "123456");
+    table->removeGamePlayerToList(seat);
+}
+
+// Voice talk: a press let go within its second sends nothing; a longer one is sent, once uploaded,
+// as the clip's address, ">" and its length.
+TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::Node* overlay = SceneLookups::child(table->tableRoot(), "Node_talking");
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Button_talk")));
+
+    table->QXMJButton_TalkAll(Touch::Began);
+    EXPECT_TRUE(overlay->isVisible());
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    link.sent.clear();
+    table->QXMJButton_TalkAll(Touch::Began);
+    seconds(1.6);
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].main, 100);  // the frame
+    EXPECT_EQ(link.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk talk = records::DecodeTableTalk(link.sent[0].bytes.data(), link.sent[0].bytes.size());
+    EXPECT_EQ(talk.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(talk), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    // Moved off the button and let go elsewhere: cancelled, nothing listens for an upload.
+    table->QXMJButton_TalkAll(Touch::Began);
+    table->QXMJButton_TalkAll(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(overlay, "Sprite_3")->isVisible()) << "the cancel look";
+    table->QXMJButton_TalkAll(Touch::Canceled);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
+}
+
+// An interaction emote flies between two seated players, and from or to nobody it is not shown.
+TEST_F(MahjongTable, AnEmoteFliesBetweenTwoSeatedPlayers)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    SeatedUser me(2001, 0), other(2002, 1);
+    std::vector<GamePlayer*> seats;
+    for (SeatedUser* u : {&me, &other}) {
+        GamePlayer* p = table->CreatePlayer(u);
+        table->adoptPlayer(std::unique_ptr<GamePlayer>(p));
+        table->addGamePlayerToList(p);
+        seats.push_back(p);
+    }
+    const std::size_t before = table->getChildren().size();
+    table->OnEventUserExpression({1, 2002, 3003});
+    EXPECT_EQ(table->getChildren().size(), before) << "the target is not here";
+    table->OnEventUserExpression({1, 2002, 2001});
+    ASSERT_EQ(table->getChildren().size(), before + 1);
+    const engine::Node* emote = table->getChildren().back();
+    EXPECT_EQ(emote->getPosition().x, SceneLookups::child(table->seatNode(3), "Head")->getPosition().x) << "from the sender";
+    for (GamePlayer* p : seats) table->removeGamePlayerToList(p);
+}
+
+// A ready hand: its button grows in and goes to its place; it opens the list of the tiles waited
+// on, and a win puts both away.
+TEST_F(MahjongTable, AReadyHandListsTheTilesItWaitsOn)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    engine::Node* button = SceneLookups::child(table->tableRoot(), "Button_chakanhupai");
+    EXPECT_FALSE(shownWithAncestors(button));
+    Bytes ready = Bytes(35).u8(0, 2).u8(1, 0x29).u8(2, 0x05);
+    table->OnEventGameMessage(QXMJ::SUB_S_TING_RESULT, ready.b.data(), int(ready.size()));
+    EXPECT_TRUE(shownWithAncestors(button));
+    seconds(2.2);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(button->getPosition().x, 1230);
+    ASSERT_TRUE(click(button));
+    ASSERT_TRUE(shownWithAncestors(table->tingPanel()));
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(table->tingPanel(), "ListView_tips");
+    EXPECT_EQ(list->getItemCount(), 2u);
+    screenshot("table-360-ting.png");
+    ASSERT_TRUE(click(button));
+    EXPECT_FALSE(table->tingPanel()->isVisible());
+    // Automatic play: offered to the ready hand, its bar shown while it runs, cancelled from the bar.
+    engine::Node* autoButton = SceneLookups::child(table->tableRoot(), "Button_auto");
+    ASSERT_TRUE(click(autoButton));
+    EXPECT_TRUE(table->model().autoPlay());
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Image_autobg")));
+    EXPECT_FALSE(autoButton->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_autocancle")));
+    EXPECT_FALSE(table->model().autoPlay());
+    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "Image_autobg")->isVisible());
+    ASSERT_TRUE(click(button));
+    Bytes hu = Bytes(19).u16(0, 0).u16(2, 2).u8(4, 0x29).u32(15, 0x2);
+    table->OnEventGameMessage(QXMJ::SUB_S_CHI_HU, hu.b.data(), int(hu.size()));
+    EXPECT_FALSE(table->tingPanel()->isVisible());
+}
+
+// The last tiles: the notice shows and fades away in six seconds.
+TEST_F(MahjongTable, TheLastTileNoticeFadesAway)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    const std::size_t before = table->getChildren().size();
+    table->OnEventGameMessage(QXMJ::SUB_S_HAIDI_NOTIFY, nullptr, 0);
+    ASSERT_EQ(table->getChildren().size(), before + 1);
+    auto* notice = dynamic_cast<engine::Sprite*>(table->getChildren().back().get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getFileName(), "GameQXMJ/haidi.png");
+    seconds(6.2);
+    EXPECT_EQ(table->getChildren().size(), before);
+}
+
+// A special gang tile played waits for the server's answer: a second later the tip says so, and
+// the answer takes it away.
+TEST_F(MahjongTable, ASpecialGangDiscardShowsItsTipUntilAnswered)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
+    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
+    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    Bytes draw = Bytes(17).u8(0, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+    ASSERT_TRUE(table->model().Discard(0x35));
+    table->Refresh();
+    engine::Node* tip = SceneLookups::child(table->tableRoot(), "Sprite_sendTip");
+    EXPECT_FALSE(tip->isVisible());
+    seconds(1.1);
+    EXPECT_TRUE(shownWithAncestors(tip));
+    Bytes out = Bytes(3).u8(2, 0x35);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    EXPECT_FALSE(tip->isVisible());
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
