@@ -5,6 +5,9 @@
 
 #include "engine/image/SpriteFrameCache.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/ui/Button.h"
+#include "framework/game/GameScreens.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/ui/ResourceContext.h"
@@ -88,6 +91,13 @@ void TestGameScene::selectCards(const std::vector<uint8_t>& cards)
 
 void TestGameScene::clearSelection() { selectCards({}); }
 
+void TestGameScene::setHandListens(bool on)
+{
+    handListens_ = on;
+    for (Node* t : touchNodes_)
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(t)) w->setTouchEnabled(on);
+}
+
 void TestGameScene::placeHandCard(std::size_t i)
 {
     if (i >= handNodes_.size()) return;
@@ -117,9 +127,9 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         auto touch = engine::ui::Widget::create();
         touch->setName("Touch");
         touch->setAnchorPoint({0.0f, 0.0f});
-        touch->setTouchEnabled(true);
+        touch->setTouchEnabled(handListens_);
         touch->addClickEventListener([this, i](engine::Ref*) {
-            if (i >= selected_.size()) return;
+            if (i >= selected_.size() || !handListens_) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
             onSelectionChanged();
@@ -172,4 +182,86 @@ void TestGameScene::onClick(Node* parent, const char* name, std::function<void()
     if (!b) return;
     b->setTouchEnabled(true);
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
+}
+
+// --- the replay bar ---
+
+namespace {
+constexpr const char* kStepKey = "poker record step";
+constexpr const char* kPlayPicture = "ScenceGameRecord/hist_rec_play.png";
+constexpr const char* kPausePicture = "ScenceGameRecord/hist_rec_pause.png";
+}  // namespace
+
+void TestGameScene::createRecord()
+{
+    if (!recordBar_) {
+        recordBar_ = engine::SceneReader::instance().load(kRecordBarFile);
+        addChild(recordBar_.get(), 45);
+        Node* bar = recordBar_.get();
+        onClick(bar, "Button_backward", [this] { recordStep_ = std::min(kSlowestStep, recordStep_ + kStepChange); });
+        onClick(bar, "Button_forward", [this] { recordStep_ = std::max(kFastestStep, recordStep_ - kStepChange); });
+        onClick(bar, "Button_play", [this] { Button_GameRecordPlayPause(true); });
+        onClick(bar, "Button_exit", [this] { Button_GameRecordExit(); });
+        onClick(bar, "Button_Replay", [this] {
+            if (!recordLoaded()) return;
+            show(recordBar_.get(), "Button_Replay", false);
+            showRecordProgress(0);
+            playRecord(false);
+        });
+    }
+    unschedule(kStepKey);
+    recordBar_->setVisible(true);
+    if (auto* play = SceneLookups::descendant(recordBar_.get(), "Button_play")) play->setTag(0);
+    showRecordProgress(0);
+}
+
+void TestGameScene::removeRecord()
+{
+    unschedule(kStepKey);
+    if (recordBar_) recordBar_->setVisible(false);
+}
+
+bool TestGameScene::recordPlaying() const
+{
+    Node* play = recordBar_ ? SceneLookups::descendant(recordBar_.get(), "Button_play") : nullptr;
+    return play && play->getTag() == 1;
+}
+
+void TestGameScene::Button_GameRecordPlayPause(bool pressed)
+{
+    auto* play = recordBar_ ? SceneLookups::descendant<engine::ui::Button>(recordBar_.get(), "Button_play") : nullptr;
+    if (!play) return;
+    (void)pressed;
+    unschedule(kStepKey);
+    if (recordLoaded() && !recordStepsLeft()) {
+        play->setTag(1);
+        play->loadTextures(kPlayPicture, kPlayPicture);
+        return;
+    }
+    if (play->getTag() == 1) {
+        play->setTag(0);
+        play->loadTextures(kPlayPicture, kPlayPicture);
+        return;
+    }
+    play->setTag(1);
+    play->loadTextures(kPausePicture, kPausePicture);
+    scheduleOnce([this](float) { NextPaoRecordAction(); }, kStepKey, recordStep_);
+}
+
+void TestGameScene::showRecordProgress(int percent)
+{
+    if (!recordBar_) return;
+    const bool done = percent >= 100;
+    putText(recordBar_.get(), "Text_Percentage", std::to_string(std::clamp(percent, 0, 100)) + "%");
+    show(recordBar_.get(), "Text_Percentage", !done);
+    show(recordBar_.get(), "Button_Replay", done);
+}
+
+void TestGameScene::Button_GameRecordExit()
+{
+    if (auto* play = recordBar_ ? SceneLookups::descendant(recordBar_.get(), "Button_play") : nullptr) play->setTag(0);
+    removeRecord();
+    setVisible(false);
+    QX::GameScreens::get().GameBackScence();
+    QX::GameScreens::get().showRecordDeals();
 }

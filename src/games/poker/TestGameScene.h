@@ -31,6 +31,8 @@ public:
     // Raises exactly these cards (each byte once), lowering the rest.
     void selectCards(const std::vector<uint8_t>& cards);
     void clearSelection();
+    // Whether a touch on the hand row raises cards (a replay's hand only shows).
+    void setHandListens(bool on);
 
     // The named widget below root when it and every ancestor is on show, else null.
     static engine::Node* shownNode(engine::Node* root, const std::string& name);
@@ -58,12 +60,40 @@ protected:
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
 
+    // --- the replay bar the families' replays drive ---
+    static constexpr const char* kRecordBarFile = "GameTest/RecordButton.csb";
+    static constexpr float kSlowestStep = 4.0f, kFastestStep = 0.5f, kStepChange = 0.2f;
+    // Shows the bar (built the first time): 0%, the replay button hidden, paused.
+    void createRecord();
+    // Hides the bar and stops the step timer.
+    void removeRecord();
+    // Lays the recorded hand out and starts stepping; false when it cannot be shown.
+    virtual bool playRecord(bool again) { (void)again; return true; }
+    // Performs one recorded step (the timer calls it).
+    virtual void NextPaoRecordAction() {}
+    virtual bool recordLoaded() const { return false; }
+    virtual bool recordStepsLeft() const { return false; }
+    // Leaves the replay for the record screen.
+    virtual void Button_GameRecordExit();
+    // Play and pause; with pressed false it re-arms the timer (or stops it after the last step).
+    void Button_GameRecordPlayPause(bool pressed);
+    // The percentage after a step; at 100 the replay button takes its place.
+    void showRecordProgress(int percent);
+    engine::Node* recordBar() const { return recordBar_.get(); }
+    float recordStep() const { return recordStep_; }
+    void setRecordStep(float s) { recordStep_ = s; }
+    bool recordPlaying() const;
+
 private:
     void placeHandCard(std::size_t index);
+
+    engine::RefPtr<engine::Node> recordBar_;
+    float recordStep_ = 2.0f;
 
     const PokerArt::CardSheet& sheet_;
     std::vector<uint8_t> handDrawn_;
     std::vector<engine::Node*> handNodes_;
     std::vector<engine::Node*> touchNodes_;
     std::vector<bool> selected_;
+    bool handListens_ = true;
 };

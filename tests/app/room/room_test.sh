@@ -24,7 +24,7 @@ case $kind in
   367) chairs=3 tab=13 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
   366) chairs=2 tab=12 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
   361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
-  211) chairs=3 tab=9 exit_button=Button_GameExit replays=0
+  211) chairs=3 tab=9 exit_button=Button_GameExit replays=poker
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
@@ -52,7 +52,8 @@ JSON
   sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
   if [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
-  else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
+  else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"
+    [ "$replays" = poker ] && cat "$root/tests/app/room/replay-poker.qxs"; fi |
     sed "s/QXMJButton_GameExit/$exit_button/; s/Button_tab_TAB/Button_tab_$tab/" |
     if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
@@ -81,4 +82,4 @@ dumps="$work/client.log"
 grep -q "Text \"Text_roomid\" .* text=\"$number\"" "$dumps" || fail "the record screen did not list room $number"
 rows=$(grep -c "Button \"Button_1\" .* text=\"回放\"" "$dumps")
 [ "$rows" = 8 ] || fail "the room's deal view should show 8 deals with their replay buttons, it showed $rows"
-echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" = 1 ] && echo ", the first replayed")"
+echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" != 0 ] && echo ", the first replayed")"

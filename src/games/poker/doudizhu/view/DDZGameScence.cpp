@@ -6,8 +6,11 @@
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/game/GameScreens.h"
+#include "kit/util/GbkText.h"
 #include "games/poker/sound/PokerSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -55,6 +58,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         s.root = SceneLookups::child(root_.get(), "Player" + std::to_string(v));
         if (!s.root) continue;
         if (v == 0) s.hand = SceneLookups::child(s.root, "HandNode");
+        else s.recordHand = SceneLookups::child(s.root, "RecordHand");
         s.out = SceneLookups::child(s.root, "OutNode");
         s.state = SceneLookups::child<Text>(s.root, "StateTxt");
         s.ready = SceneLookups::child(s.root, "ReadyState");
@@ -228,6 +232,11 @@ void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
 
 void DDZGameScence::Refresh()
 {
+    if (replay_) {
+        drawReplay();
+        return;
+    }
+    show(root_.get(), "BottomBg", true);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
         putText(info, "Text_roomNum", roomNumber_ ? "房号: " + std::to_string(roomNumber_) : std::string());
@@ -273,6 +282,7 @@ void DDZGameScence::drawSeat(int view)
     }
     if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
     if (view == 0) drawHand(s.hand, model_->hand());
+    if (s.recordHand) s.recordHand->removeAllChildren();
     const SeatPlay& play = model_->lastPlayOf(chair);
     drawRow(s.out, playing ? play.cards : Cards{}, outAnchor(view));
     if (s.state) {
@@ -473,11 +483,122 @@ void DDZGameScence::showRoomEnd()
     }
 }
 
+// --- the replay ---
+
+bool DDZGameScence::StartRecord(datastream& stream)
+{
+    auto replay = std::make_unique<DDZReplay>();
+    if (!replay->Start(stream, QX::GameScreens::get().recordUserId())) {
+        engine::log("DDZGameScence::StartRecord: not a hand of three players");
+        return false;
+    }
+    createRecord();
+    closeResult();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    replay_ = std::move(replay);
+    setVisible(true);
+    return playRecord(false);
+}
+
+bool DDZGameScence::playRecord(bool again)
+{
+    if (!replay_) {
+        removeRecord();
+        return false;
+    }
+    if (!again) setRecordStep(kRecordStep);
+    replay_->Restart();
+    logic_.SetLaiZiCard(replay_->record().wild);
+    setHandListens(false);
+    clearSelection();
+    Refresh();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    showRecordProgress(replay_->percent());
+    Button_GameRecordPlayPause(false);
+    return true;
+}
+
+void DDZGameScence::NextPaoRecordAction()
+{
+    if (!replay_) return;
+    if (replay_->Next()) {
+        if (const DDZRecordOperateResult* st = replay_->lastStep()) {
+            if (st->kind == 2) sound(PokerSoundPaths::kPass);
+            else if (!st->shown.empty() || !st->cards.empty()) {
+                const Cards& shown = st->shown.empty() ? st->cards : st->shown;
+                const uint8_t face = shown.front() & 0x0F;
+                if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
+                else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
+                else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
+                else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
+            }
+        }
+        Refresh();
+    }
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    Button_GameRecordPlayPause(false);
+    showRecordProgress(replay_->percent());
+}
+
+void DDZGameScence::drawReplay()
+{
+    hideActionButtons();
+    show(root_.get(), "Button_ready", false);
+    show(root_.get(), "BottomBg", false);
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
+        putText(info, "Text_roomNum", std::string());
+        putText(info, "Text_playcount", std::string());
+        putText(info, "Text_beishu", std::string());
+    }
+    const DDZGameRecord& r = replay_->record();
+    for (int v = 0; v < kSeats; ++v) {
+        const SeatNodes& s = seats_[v];
+        if (!s.root) continue;
+        const uint16_t chair = replay_->chairOfView(v);
+        const DDZGameRecordPlayer& p = r.players[chair];
+        if (s.head) {
+            s.head->setVisible(true);
+            putText(s.head, "Name", utility::a_u8(p.name));
+            putText(s.head, "GoldTxt", "0");
+            show(s.head, "Dizhu", chair == r.landlord);
+            if (v != 0) {
+                show(s.head, "CountBg", true);
+                putText(s.head, "CardCount", std::to_string(replay_->hand(chair).size()));
+            }
+        }
+        if (s.ready) s.ready->setVisible(false);
+        if (v == 0) drawHand(s.hand, replay_->hand(chair));
+        else drawRow(s.recordHand, replay_->hand(chair), v == 1 ? 1.0f : 0.0f, 22.0f);
+        drawRow(s.out, replay_->lastPlay(chair).shown, outAnchor(v));
+        if (s.state) {
+            s.state->setString(replay_->passed(chair) ? "不出" : "");
+            s.state->setVisible(replay_->passed(chair));
+        }
+    }
+}
+
+void DDZGameScence::Button_GameRecordExit()
+{
+    replay_.reset();
+    setHandListens(true);
+    model_->EnterRoom(0);
+    TestGameScene::Button_GameRecordExit();
+}
+
+void DDZGameScence::ExitGame()
+{
+    if (replay_) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
+}
+
 // --- the headless player ---
 
 Node* DDZGameScence::NextPressNode()
 {
-    if (roomEndShown() || resultPending_) return nullptr;
+    if (replay_ || roomEndShown() || resultPending_) return nullptr;
     if (result_ && result_->isVisible())
         return roomEndInfo_ ? shownNode(result_.get(), "Button_GameEnd") : shownNode(result_.get(), "Button_Continue");
     if (Node* ready = visibleButton("Button_ready")) return ready;

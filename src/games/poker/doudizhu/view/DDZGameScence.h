@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/poker/TestGameScene.h"
+#include "games/poker/doudizhu/DDZGameRecord.h"
 #include "games/poker/doudizhu/DDZTableModel.h"
 #include "kit/records/CMD_Private.h"
 
@@ -71,11 +72,23 @@ public:
 
     const char* typeName() const override { return "DDZGameScence"; }
 
+    // --- the replay of a recorded hand ---
+    static constexpr float kRecordStep = 2.0f;
+    bool StartRecord(datastream& stream) override;
+    bool playRecord(bool again) override;
+    void NextPaoRecordAction() override;
+    bool recordLoaded() const override { return replay_ != nullptr; }
+    bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
+    void Button_GameRecordExit() override;
+    void ExitGame() override;
+    const DDZReplay* replay() const { return replay_.get(); }
+
 private:
     struct SeatNodes {
         engine::Node* root = nullptr;
         engine::Node* head = nullptr;
         engine::Node* hand = nullptr;
+        engine::Node* recordHand = nullptr;
         engine::Node* out = nullptr;
         engine::ui::Text* state = nullptr;
         engine::Node* ready = nullptr;
@@ -85,6 +98,7 @@ private:
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
     void drawSeat(int view);
+    void drawReplay();
     void drawButtons();
     void pressBid(uint8_t bid);
     void pressPlay();
@@ -111,6 +125,7 @@ private:
     // The cards a headless lead picks, kept while the lead button is on show.
     Cards leadTarget_;
     Buttons drawnButtons_ = Buttons::None;
+    std::unique_ptr<DDZReplay> replay_;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.
