@@ -4,6 +4,7 @@
 #include "servers/game/510k/K510Rules.h"
 #include "servers/game/mahjong/MahjongRules.h"
 #include "servers/game/poker/DDZRules.h"
+#include "servers/game/poker/PDKRules.h"
 #include "servers/game/zipai/ZipaiRules.h"
 
 #include <httplib.h>
@@ -59,6 +60,7 @@ std::optional<RulesFamily> rulesOf(uint16_t kind)
     case 415: case 417: return zipai::zipaiRules();
     case 217: case 251: case 253: return k510::k510Rules(kind);
     case 211: return ddz::ddzRules();
+    case 28: return pdk::pdkRules();
     default: return std::nullopt;
     }
 }
