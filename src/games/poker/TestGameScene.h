@@ -60,6 +60,7 @@ protected:
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
 
+public:
     // --- the replay bar the families' replays drive ---
     static constexpr const char* kRecordBarFile = "GameTest/RecordButton.csb";
     static constexpr float kSlowestStep = 4.0f, kFastestStep = 0.5f, kStepChange = 0.2f;
@@ -83,6 +84,8 @@ protected:
     float recordStep() const { return recordStep_; }
     void setRecordStep(float s) { recordStep_ = s; }
     bool recordPlaying() const;
+
+protected:
 
 private:
     void placeHandCard(std::size_t index);

@@ -2,6 +2,7 @@
 
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
+#include "games/poker/paodekuai/view/PDKGameScene.h"
 
 namespace QX {
 
@@ -10,6 +11,7 @@ bool registerGameTables()
     bool ok = true;
     ok = QXMJ::RegisterMahjongTables() && ok;
     ok = DDZ::RegisterDoudizhuTable() && ok;
+    ok = PDK::RegisterPaodekuaiTable() && ok;
     return ok;
 }
 

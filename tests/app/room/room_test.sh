@@ -26,6 +26,8 @@ case $kind in
   361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
   211) chairs=3 tab=9 exit_button=Button_GameExit replays=poker
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
+  28) chairs=3 tab=11 exit_button=Button_backDating replays=poker
+      picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_6) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }

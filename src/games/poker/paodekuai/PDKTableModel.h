@@ -32,6 +32,8 @@ public:
     PDKTableModel(Sender sender, PDKGameLogic& logic);
 
     void EnterRoom(uint32_t ruleWord);
+    // The room's rule word as the room information gives it; the totals stay.
+    void SetRule(uint32_t ruleWord) { rule_ = EffectiveRule(ruleWord); }
     // The room's hand now played, 1 for the first (the 0x33 rule of the first hand reads it).
     void SetHandNumber(uint32_t n) { handNumber_ = n ? n : 1; }
     void SetLocalChair(uint16_t chair) { local_ = CheckedChair(chair); }
