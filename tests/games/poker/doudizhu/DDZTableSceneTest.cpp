@@ -316,5 +316,62 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+TEST_F(DoudizhuTable, AReplayPlaysTheDealersHandToItsEndFromTheViewersSeat)
+{
+    DDZDealer dealer(0x08, 12);
+    dealer.Start(1, 1);
+    dealer.Take();
+    for (int i = 0; i < 2000 && !dealer.over(); ++i) {
+        auto m = dealer.RobotMove(dealer.waiting());
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(dealer.OnClient(dealer.waiting(), m->first, m->second.data(), m->second.size()));
+    }
+    const auto bytes = dealer.ReplayBytes({{7, "a"}, {8, "b"}, {9, "c"}});
+    datastream s(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartDDZRecord(s));
+    auto* table = dynamic_cast<DDZGameScence*>(QX::GameRegistry::instance().existing(211));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->replay(), nullptr);
+    engine::Node* bar = table->recordBar();
+    ASSERT_TRUE(shownWithAncestors(bar));
+    EXPECT_EQ(textOf(bar, "Text_Percentage"), "0%");
+    const uint16_t landlord = dealer.landlord();
+    const int landlordView = table->replay()->viewOfChair(landlord);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->seatNode(landlordView), "Dizhu")));
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    // The hand row only shows in a replay.
+    ASSERT_FALSE(table->handTouches().empty());
+    input().clickNode(table->handTouches()[0]);
+    EXPECT_TRUE(table->selectedCards().empty());
+    seconds(DDZGameScence::kRecordStep + 0.1);
+    EXPECT_EQ(table->replay()->record().stepIndex, 1);
+    screenshot("ddz-replay.png");
+    engine::Node* play = SceneLookups::descendant(bar, "Button_play");
+    ASSERT_TRUE(click(play));
+    seconds(5);
+    EXPECT_EQ(table->replay()->record().stepIndex, 1);
+    ASSERT_TRUE(click(play));
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_backward")));
+    EXPECT_FLOAT_EQ(table->recordStep(), DDZGameScence::kRecordStep + DDZGameScence::kStepChange);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_forward")));
+    EXPECT_FLOAT_EQ(table->recordStep(), DDZGameScence::kFastestStep);
+    seconds(0.6 * double(table->replay()->record().steps.size()) + 3);
+    EXPECT_TRUE(table->replay()->ended());
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(bar, "Button_Replay")));
+    EXPECT_EQ(textOf(bar, "Text_Percentage"), "100%");
+    for (uint16_t c = 0; c < 3; ++c) EXPECT_EQ(table->replay()->hand(c).size(), dealer.hand(c).size());
+    screenshot("ddz-replay-end.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_Replay")));
+    EXPECT_EQ(table->replay()->record().stepIndex, 0);
+    EXPECT_EQ(table->replay()->hand(landlord).size(), 20u);
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_exit")));
+    EXPECT_EQ(table->replay(), nullptr);
+    EXPECT_FALSE(shownWithAncestors(bar));
+    // A record of four players does not start.
+    datastream four;
+    four.push(int32_t(4));
+    EXPECT_FALSE(QX::QXGameManager::Instance()->StartDDZRecord(four));
+}
+
 }  // namespace
 }  // namespace qxtest
