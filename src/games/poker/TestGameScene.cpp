@@ -184,6 +184,24 @@ void TestGameScene::onClick(Node* parent, const char* name, std::function<void()
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
 }
 
+// --- the card counter ---
+
+void TestGameScene::initJipaiqi(Node* tableRoot, bool paodekuai)
+{
+    Node* at = tableRoot ? SceneLookups::child(tableRoot, "Node_Jipaiqi") : nullptr;
+    if (!at || jipaiqi_) return;
+    jipaiqi_ = engine::make<TestJipaiqi>(paodekuai);
+    at->addChild(jipaiqi_.get());
+    jipaiqi_->setButtonState(TestJipaiqi::kHidden);
+}
+
+void TestGameScene::setJipaiqiState(uint32_t rule, bool handUnderWay)
+{
+    if (!jipaiqi_) return;
+    const bool on = (rule & 0x100000) && !(rule & 0x200000);
+    jipaiqi_->setButtonState(!on ? TestJipaiqi::kHidden : handUnderWay ? TestJipaiqi::kCounts : TestJipaiqi::kButton);
+}
+
 // --- the replay bar ---
 
 namespace {

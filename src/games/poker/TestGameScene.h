@@ -11,6 +11,7 @@
 
 #include "engine/ui/ImageView.h"
 #include "framework/scene/GameBase.h"
+#include "games/poker/TestJipaiqi.h"
 #include "games/poker/art/PokerCardArt.h"
 
 class TestGameScene : public GameBase {
@@ -31,6 +32,8 @@ public:
     // Raises exactly these cards (each byte once), lowering the rest.
     void selectCards(const std::vector<uint8_t>& cards);
     void clearSelection();
+    // The card counter, or null when the table has no place for it.
+    TestJipaiqi* jipaiqi() const { return jipaiqi_.get(); }
     // Whether a touch on the hand row raises cards (a replay's hand only shows).
     void setHandListens(bool on);
 
@@ -59,6 +62,11 @@ protected:
 
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
+
+    // The card counter, placed in the table's "Node_Jipaiqi" (hidden until the rule word asks for it).
+    void initJipaiqi(engine::Node* tableRoot, bool paodekuai);
+    // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
+    void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
 
 public:
     // --- the replay bar the families' replays drive ---
@@ -90,6 +98,7 @@ protected:
 private:
     void placeHandCard(std::size_t index);
 
+    engine::RefPtr<TestJipaiqi> jipaiqi_;
     engine::RefPtr<engine::Node> recordBar_;
     float recordStep_ = 2.0f;
 

@@ -7,17 +7,18 @@ namespace DDZ {
 
 DDZTableModel::DDZTableModel(Sender sender, DDZGameLogic& logic) : send_(std::move(sender)), logic_(logic) {}
 
-void DDZTableModel::EnterRoom(uint32_t rule)
+void DDZTableModel::SetRule(uint32_t rule)
 {
+    rule_ = rule;
     wildRule_ = (rule & 0x08) != 0;
     hardBomb_ = (rule & 0x10) != 0;
     logic_.SetHardBomb(hardBomb_);
-    if (rule & 0x20)
-        bombCap_ = 3;
-    else if (rule & 0x40)
-        bombCap_ = 4;
-    else if (rule & 0x80)
-        bombCap_ = 5;
+    bombCap_ = (rule & 0x20) ? 3 : (rule & 0x40) ? 4 : (rule & 0x80) ? 5 : 0;
+}
+
+void DDZTableModel::EnterRoom(uint32_t rule)
+{
+    SetRule(rule);
     hosted_ = false;
     totals_ = {};
     reset();

@@ -316,6 +316,43 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// The counter shows, for each value, the cards the local player has not seen: what the other two
+// still hold; a reconnect brings back the same counts.
+TEST_F(DoudizhuTable, TheCardCounterCountsWhatTheOthersStillHold)
+{
+    const uint32_t rule = 0x100000 | 0x08;
+    DDZGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = rule;
+    info.dwPlayTotal = 4;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    ASSERT_NE(table->jipaiqi(), nullptr);
+    DDZDealer dealer(rule, 21);
+    dealer.Start(0, 1);
+    auto expectCounts = [&] {
+        int want[16] = {};
+        for (uint16_t c = 1; c < 3; ++c)
+            for (uint8_t card : dealer.hand(c)) ++want[card & 0x0F];
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(table->jipaiqi()->counts().count(k), want[k]) << "value " << k;
+    };
+    playHand(table, dealer, {}, [&] { return !dealer.bidding() && dealer.hand(0).size() < 15; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+    expectCounts();
+    screenshot("ddz-counter.png");
+    auto play = dealer.PlaySnapshot(0);
+    table->OnEventSceneMessage(play.data(), int(play.size()));
+    expectCounts();
+    // Its button slides the counts away and back.
+    engine::Node* button = SceneLookups::descendant(table->jipaiqi(), "Button_jipaiqi");
+    ASSERT_TRUE(click(button));
+    EXPECT_FALSE(shownWithAncestors(table->jipaiqi()->row()));
+    ASSERT_TRUE(click(button));
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+}
+
 TEST_F(DoudizhuTable, AReplayPlaysTheDealersHandToItsEndFromTheViewersSeat)
 {
     DDZDealer dealer(0x08, 12);

@@ -82,6 +82,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         show(root_.get(), "Button_ready", false);
     });
     hideActionButtons();
+    initJipaiqi(root_.get(), false);
 }
 
 DDZGameScence::~DDZGameScence() = default;
@@ -101,6 +102,7 @@ void DDZGameScence::playInGameMusic()
 
 void DDZGameScence::EnterRoom(uint32_t ruleWord)
 {
+    ruleWord_ = ruleWord;
     model_->EnterRoom(ruleWord);
     roomEndInfo_.reset();
     if (roomEnd_) roomEnd_->setVisible(false);
@@ -159,6 +161,21 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         bidWords_ = {};
     }
     model_->OnGameMessage(sub, data, n);
+    if (TestJipaiqi* counter = jipaiqi()) {
+        // The counter shows what the local player has not seen: the deck less its own cards and the
+        // cards the others played.
+        auto& counts = counter->counts();
+        if (sub == SUB_S_SEND_CARD) {
+            counts.init(1);
+            counts.remove(model_->hand().data(), model_->hand().size());
+            counter->setWild(model_->wild());
+        } else if (sub == SUB_S_GAME_START && model_->landlord() == model_->localChair()) {
+            counts.remove(model_->bottom().data(), model_->bottom().size());
+        } else if (sub == SUB_S_OUT_CARD) {
+            if (auto p = DecodePlay(data, n); p && p->player != model_->localChair()) counts.remove(p->cards.data(), p->cards.size());
+        }
+        counter->update();
+    }
     playSound(sub, data, size);
     if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
     Refresh();
@@ -168,6 +185,18 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    if (TestJipaiqi* counter = jipaiqi()) {
+        auto& counts = counter->counts();
+        const auto n = static_cast<std::size_t>(size);
+        if (auto s = SceneStatusOfSize(n); s && *s == GS_PLAY) {
+            if (auto snap = DecodePlaySnapshot(data, n, model_->localChair())) counts.setRemaining(snap->unseen.data(), snap->unseen.size());
+        } else {
+            counts.init(1);
+            counts.remove(model_->hand().data(), model_->hand().size());
+        }
+        counter->setWild(model_->wild());
+        counter->update();
+    }
     bidWords_ = {};
     closeResult();
     Refresh();
@@ -237,6 +266,7 @@ void DDZGameScence::Refresh()
         return;
     }
     show(root_.get(), "BottomBg", true);
+    setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
         putText(info, "Text_roomNum", roomNumber_ ? "房号: " + std::to_string(roomNumber_) : std::string());
@@ -427,6 +457,9 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     roomUsers_ = info->kUserID;
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
+    // The rule word is the room's; a hand under way keeps the one it was dealt with.
+    ruleWord_ = info->bGameRuleIdex;
+    if (model_->gameState() == 0) model_->SetRule(ruleWord_);
     Refresh();
 }
 
@@ -545,6 +578,7 @@ void DDZGameScence::drawReplay()
     hideActionButtons();
     show(root_.get(), "Button_ready", false);
     show(root_.get(), "BottomBg", false);
+    setJipaiqiState(0, false);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
         putText(info, "Text_roomNum", std::string());
         putText(info, "Text_playcount", std::string());

@@ -126,6 +126,7 @@ private:
     Cards leadTarget_;
     Buttons drawnButtons_ = Buttons::None;
     std::unique_ptr<DDZReplay> replay_;
+    uint32_t ruleWord_ = 0;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

@@ -115,6 +115,7 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         ExitGame();
     });
     for (const char* n : kActionButtons) show(root_.get(), n, false);
+    initJipaiqi(root_.get(), true);
 }
 
 PDKGameScene::~PDKGameScene() = default;
@@ -187,6 +188,17 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
     const bool alarmBefore = model_->oneCardAlarm();
     const int countsBefore[kSeats] = {model_->cardCount(0), model_->cardCount(1), model_->cardCount(2)};
     model_->OnGameMessage(sub, data, n);
+    if (TestJipaiqi* counter = jipaiqi()) {
+        auto& counts = counter->counts();
+        if (sub == SUB_S_GAME_START) {
+            counts.init(1);
+            counts.remove(model_->hand().data(), model_->hand().size());
+        } else if (sub == SUB_S_OUT_CARD) {
+            const OutCard p = DecodePlay(data, n);
+            if (p.player != kNoChair && p.player != model_->localChair()) counts.remove(p.cards.data(), p.cards.size());
+        }
+        counter->update();
+    }
     if (sub == SUB_S_OUT_CARD) {
         const OutCard p = DecodePlay(data, n);
         if (p.player != kNoChair) {
@@ -214,6 +226,15 @@ bool PDKGameScene::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0 || replay_) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    if (TestJipaiqi* counter = jipaiqi()) {
+        // The snapshot names no played cards: the counter starts again from the own hand and the
+        // play on the table.
+        counter->counts().init(1);
+        counter->counts().remove(model_->hand().data(), model_->hand().size());
+        for (uint16_t c = 0; c < kSeats; ++c)
+            if (c != model_->localChair()) counter->counts().remove(model_->lastPlayOf(c).cards.data(), model_->lastPlayOf(c).cards.size());
+        counter->update();
+    }
     closeSmallResult();
     Refresh();
     refreshReady();
@@ -269,6 +290,7 @@ void PDKGameScene::Refresh()
     }
     if (recordRoomInfo_) recordRoomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", true);
+    setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
 }
@@ -590,6 +612,7 @@ void PDKGameScene::drawReplay()
     show(root_.get(), "Button_ready", false);
     if (roomInfo_) roomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", false);
+    setJipaiqiState(0, false);
     const PDKGameRecord& r = replay_->record();
     for (int v = 0; v < kSeats; ++v) {
         const SeatNodes& s = seats_[v];
