@@ -12,6 +12,8 @@
 #include "engine/services/Log.h"
 #include "engine/ui/ResourceContext.h"
 #include "engine/ui/Text.h"
+#include "games/poker/sound/PokerSoundPaths.h"
+#include "kit/sound/SoundFun.h"
 
 using engine::Node;
 using engine::RefPtr;
@@ -183,6 +185,94 @@ void TestGameScene::onClick(Node* parent, const char* name, std::function<void()
     b->setTouchEnabled(true);
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
 }
+
+// --- the turn clock ---
+
+void TestGameScene::setWaitTime(int view, int seconds)
+{
+    unschedule("poker clock");
+    for (Node* c : clocks_)
+        if (c) c->setVisible(false);
+    clockView_ = -1;
+    if (view < 0 || view >= static_cast<int>(clocks_.size()) || !clocks_[static_cast<std::size_t>(view)]) return;
+    clockView_ = view;
+    clockSeconds_ = std::max(seconds, 0);
+    Node* c = clocks_[static_cast<std::size_t>(view)];
+    putText(c, "Text_time", std::to_string(clockSeconds_));
+    c->setVisible(true);
+    schedule([this](float) { tickClock(); }, "poker clock", 1.0f, static_cast<unsigned>(clockSeconds_), 1.0f);
+}
+
+void TestGameScene::tickClock()
+{
+    if (clockView_ < 0 || clockView_ >= static_cast<int>(clocks_.size())) return;
+    Node* c = clocks_[static_cast<std::size_t>(clockView_)];
+    clockSeconds_ = std::max(clockSeconds_ - 1, 0);
+    if (clockView_ == 0 && clockSeconds_ >= 1 && clockSeconds_ <= 9) {
+        const PokerSound s = PokerSoundPaths::sound(PokerSoundPaths::kDoudizhu,
+                                                    clockSeconds_ > 3 ? PokerSoundPaths::kEnterButton : PokerSoundPaths::kClockTick, 0);
+        if (s.use == PokerSound::Use::Effect) SoundFun::Instance()->playEffect(s.path);
+    }
+    putText(c, "Text_time", std::to_string(clockSeconds_));
+    // At 0 the clock stays on 0 until the turn moves on.
+}
+
+// --- the choose panel ---
+
+bool TestGameScene::creatOutCardChoosePanel(const std::vector<std::vector<uint8_t>>& readings, bool allowSingle,
+                                            std::function<void(std::size_t)> chosen)
+{
+    if (readings.empty() || (readings.size() == 1 && !allowSingle)) return false;
+    if (!choose_) {
+        choose_ = engine::SceneReader::instance().load(kChooseFile);
+        addChild(choose_.get(), 40);
+        // A tap beside the rows closes the panel.
+        onClick(choose_.get(), "Panel_ChooseCards", [this] { CloseOutCardChoosePanel(); });
+    }
+    CloseOutCardChoosePanel();
+    Node* bg = SceneLookups::descendant(choose_.get(), "Image_changeCards_bg1");
+    if (!bg) return false;
+    chosen_ = std::move(chosen);
+    setHandListens(false);
+    // Rows stand one above the other, centred on the panel, closer when there are many.
+    const float rowHeight = std::min(110.0f, 330.0f / static_cast<float>(readings.size()));
+    const float top = 180.0f + static_cast<float>(readings.size() - 1) * rowHeight / 2;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        auto row = engine::ui::Widget::create();
+        row->setName("Row" + std::to_string(i));
+        row->setContentSize({560, 100});
+        row->setAnchorPoint({0.5f, 0.5f});
+        row->setPosition(320, top - rowHeight * static_cast<float>(i));
+        row->setTouchEnabled(true);
+        row->addClickEventListener([this, i](engine::Ref*) {
+            auto fn = chosen_;
+            CloseOutCardChoosePanel();
+            if (fn) fn(i);
+        });
+        auto cards = Node::create();
+        cards->setPosition(280, 50);
+        row->addChild(cards.get());
+        drawRow(cards.get(), readings[i], 0.5f);
+        bg->addChild(row.get());
+        chooseRows_.push_back(row.get());
+    }
+    choose_->setVisible(true);
+    return true;
+}
+
+void TestGameScene::CloseOutCardChoosePanel()
+{
+    for (Node* r : chooseRows_) r->removeFromParent();
+    chooseRows_.clear();
+    if (choose_ && choose_->isVisible()) {
+        choose_->setVisible(false);
+        setHandListens(true);
+    }
+}
+
+bool TestGameScene::choosePanelShown() const { return choose_ && choose_->isVisible(); }
+
+Node* TestGameScene::chooseRow(std::size_t i) const { return i < chooseRows_.size() ? chooseRows_[i] : nullptr; }
 
 // --- the card counter ---
 

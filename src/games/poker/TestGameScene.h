@@ -65,6 +65,28 @@ protected:
 
     // The card counter, placed in the table's "Node_Jipaiqi" (hidden until the rule word asks for it).
     void initJipaiqi(engine::Node* tableRoot, bool paodekuai);
+public:
+    // The seats' clocks by view (each a node with a "Text_time" text); the turn clock runs on one.
+    void setClocks(std::vector<engine::Node*> clocks) { clocks_ = std::move(clocks); }
+    // Starts the clock of that view with the seconds, hiding the others; a view outside the seats
+    // (no chair) only hides them. The local player's clock ticks audibly in its last nine seconds.
+    void setWaitTime(int view, int seconds);
+    int clockView() const { return clockView_; }
+    int clockSeconds() const { return clockSeconds_; }
+
+    // The panel that offers each reading of an ambiguous play as a row of small cards; a tap on a
+    // row calls chosen with its index, a tap beside the rows closes it. False (nothing opened) for no
+    // reading, or for one when a single reading needs no choice.
+    static constexpr const char* kChooseFile = "GameTest/ChooseCards.csb";
+    bool creatOutCardChoosePanel(const std::vector<std::vector<uint8_t>>& readings, bool allowSingle,
+                                 std::function<void(std::size_t)> chosen);
+    void CloseOutCardChoosePanel();
+    bool choosePanelShown() const;
+    // The row of reading i on the open panel, or null.
+    engine::Node* chooseRow(std::size_t i) const;
+
+protected:
+
     // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
     void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
 
@@ -98,7 +120,14 @@ protected:
 private:
     void placeHandCard(std::size_t index);
 
+    void tickClock();
+
     engine::RefPtr<TestJipaiqi> jipaiqi_;
+    std::vector<engine::Node*> clocks_;
+    int clockView_ = -1, clockSeconds_ = 0;
+    engine::RefPtr<engine::Node> choose_;
+    std::vector<engine::Node*> chooseRows_;
+    std::function<void(std::size_t)> chosen_;
     engine::RefPtr<engine::Node> recordBar_;
     float recordStep_ = 2.0f;
 

@@ -215,6 +215,8 @@ Cards DDZTableModel::Hint()
 {
     if (buttons_ != Buttons::Follow && buttons_ != Buttons::Lead) return {};
     SeatPlay turn = playToBeat();
+    // A lead beats "nothing": the hints start from the smallest single and step upwards.
+    if (turn.empty()) turn.type = TestGame::CT_SINGLE;
     if (!hintRunning_) logic_.setNeedSearchCards(turn.shown.data(), static_cast<uint8_t>(turn.shown.size()), turn.type);
     uint8_t beat[kMaxCards] = {};
     uint8_t beatCount = static_cast<uint8_t>(turn.shown.size());

@@ -316,6 +316,58 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// The turn clock runs at the seat of the chair to act and goes when the hand ends.
+TEST_F(DoudizhuTable, TheTurnClockFollowsTheChairToAct)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 5);
+    dealer.Start(1, 1);
+    deliver(table, dealer);
+    const int view = table->model().viewOfChair(1);
+    EXPECT_EQ(table->clockView(), view);
+    engine::Node* clock = SceneLookups::child(table->seatNode(view), "Clock");
+    ASSERT_TRUE(shownWithAncestors(clock));
+    EXPECT_EQ(textOf(clock, "Text_time"), "30");
+    seconds(3);
+    EXPECT_EQ(textOf(clock, "Text_time"), "27");
+    for (int v = 0; v < 3; ++v) {
+        if (v != view) {
+            EXPECT_FALSE(shownWithAncestors(SceneLookups::child(table->seatNode(v), "Clock")));
+        }
+    }
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(table->clockView(), -1);
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(shownWithAncestors(SceneLookups::child(table->seatNode(v), "Clock")));
+}
+
+// The choose panel offers each reading as a row; a row's tap answers with its index, a tap beside
+// the rows closes the panel and gives the hand row its touches back.
+TEST_F(DoudizhuTable, TheChoosePanelOffersEachReading)
+{
+    DDZGameScence* table = enter(0x08);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->creatOutCardChoosePanel({}, false, {}));
+    EXPECT_FALSE(table->creatOutCardChoosePanel({{0x03, 0x13}}, false, {}));
+    int picked = -1;
+    ASSERT_TRUE(table->creatOutCardChoosePanel({{0x53, 0x53, 0x03}, {0x54, 0x54, 0x04}, {0x55, 0x55, 0x05}}, false,
+                                               [&](std::size_t i) { picked = int(i); }));
+    ASSERT_TRUE(table->choosePanelShown());
+    ASSERT_NE(table->chooseRow(2), nullptr);
+    EXPECT_EQ(table->chooseRow(3), nullptr);
+    EXPECT_EQ(table->NextPressNode(), table->chooseRow(0));
+    screenshot("ddz-choose.png");
+    ASSERT_TRUE(click(table->chooseRow(1)));
+    EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(table->choosePanelShown());
+    ASSERT_TRUE(table->creatOutCardChoosePanel({{0x53}, {0x54}}, false, [&](std::size_t i) { picked = int(i); }));
+    picked = -1;
+    input().click(engine::Vec2(30, 30));
+    EXPECT_FALSE(table->choosePanelShown());
+    EXPECT_EQ(picked, -1);
+}
+
 // The counter shows, for each value, the cards the local player has not seen: what the other two
 // still hold; a reconnect brings back the same counts.
 TEST_F(DoudizhuTable, TheCardCounterCountsWhatTheOthersStillHold)

@@ -83,6 +83,9 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
     });
     hideActionButtons();
     initJipaiqi(root_.get(), false);
+    std::vector<Node*> clocks;
+    for (const SeatNodes& st : seats_) clocks.push_back(st.root ? SceneLookups::child(st.root, "Clock") : nullptr);
+    setClocks(clocks);
 }
 
 DDZGameScence::~DDZGameScence() = default;
@@ -177,6 +180,7 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         counter->update();
     }
     playSound(sub, data, size);
+    runClock();
     if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
     Refresh();
 }
@@ -199,6 +203,7 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
     }
     bidWords_ = {};
     closeResult();
+    runClock();
     Refresh();
     refreshReady();
     return true;
@@ -257,10 +262,18 @@ void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
     }
 }
 
+// The clock of the chair to act, thirty seconds a turn; none between hands.
+void DDZGameScence::runClock()
+{
+    const uint16_t c = model_->current();
+    setWaitTime(model_->gameState() != 0 && c != kNoChair ? model_->viewOfChair(c) : -1, kTurnSeconds);
+}
+
 // --- drawing ---
 
 void DDZGameScence::Refresh()
 {
+    if (model_->buttons() != Buttons::Follow && model_->buttons() != Buttons::Lead) CloseOutCardChoosePanel();
     if (replay_) {
         drawReplay();
         return;
@@ -377,8 +390,15 @@ void DDZGameScence::pressPlay()
     const Cards sel = selectedCards();
     switch (model_->Play(sel)) {
     case DDZTableModel::PlayResult::Sent: break;
-    // Several readings of a wild-card play: the first one the rules list goes out.
-    case DDZTableModel::PlayResult::Choose: model_->Choose(0); break;
+    // Several readings of a wild-card play: the player picks one on the choose panel.
+    case DDZTableModel::PlayResult::Choose:
+        if (!creatOutCardChoosePanel(model_->readings(), false, [this](std::size_t i) {
+                model_->Choose(i);
+                clearSelection();
+                Refresh();
+            }))
+            model_->Choose(0);
+        break;
     case DDZTableModel::PlayResult::Refused:
         clearSelection();
         leadTarget_.clear();
@@ -526,6 +546,8 @@ bool DDZGameScence::StartRecord(datastream& stream)
         return false;
     }
     createRecord();
+    setWaitTime(-1, 0);
+    CloseOutCardChoosePanel();
     closeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
     replay_ = std::move(replay);
@@ -633,6 +655,7 @@ void DDZGameScence::ExitGame()
 Node* DDZGameScence::NextPressNode()
 {
     if (replay_ || roomEndShown() || resultPending_) return nullptr;
+    if (choosePanelShown()) return chooseRow(0);
     if (result_ && result_->isVisible())
         return roomEndInfo_ ? shownNode(result_.get(), "Button_GameEnd") : shownNode(result_.get(), "Button_Continue");
     if (Node* ready = visibleButton("Button_ready")) return ready;

@@ -29,6 +29,7 @@ public:
     static constexpr const char* kRoomEndFile = "GameDDZ/Scene/PrivateEnd.csb";
     static constexpr uint32_t kSoundFamily = 5;
     static constexpr uint32_t kOptionWord = 16;
+    static constexpr int kTurnSeconds = 30;
     static constexpr float kResultDelay = 2.0f;  // the last play stays on show this long
 
     DDZGameScence();
@@ -98,6 +99,7 @@ private:
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
     void drawSeat(int view);
+    void runClock();
     void drawReplay();
     void drawButtons();
     void pressBid(uint8_t bid);

@@ -116,6 +116,9 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     });
     for (const char* n : kActionButtons) show(root_.get(), n, false);
     initJipaiqi(root_.get(), true);
+    std::vector<Node*> clocks;
+    for (const SeatNodes& st : seats_) clocks.push_back(st.root ? SceneLookups::child(st.root, "Clock") : nullptr);
+    setClocks(clocks);
 }
 
 PDKGameScene::~PDKGameScene() = default;
@@ -219,6 +222,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
         scheduleOnce([this](float) { showSmallResult(); }, kResultKey, kResultDelay);
     }
     (void)alarmBefore;
+    runClock();
     Refresh();
 }
 
@@ -236,6 +240,7 @@ bool PDKGameScene::OnEventSceneMessage(void* data, int size)
         counter->update();
     }
     closeSmallResult();
+    runClock();
     Refresh();
     refreshReady();
     return true;
@@ -278,6 +283,14 @@ void PDKGameScene::playSound(int view, const Cards& cards, uint8_t type)
     case PDKGameLogic::CT_BOMB_CARD: sound(PokerSoundPaths::kBomb); break;
     default: break;
     }
+}
+
+void PDKGameScene::runClock()
+{
+    const uint16_t c = model_->current();
+    const uint16_t local = model_->localChair();
+    const int view = c == kNoChair ? -1 : local == kNoChair ? c : (local + kSeats - c) % kSeats;
+    setWaitTime(model_->gameState() != 0 ? view : -1, kTurnSeconds);
 }
 
 // --- drawing ---
@@ -561,6 +574,7 @@ bool PDKGameScene::StartRecord(datastream& stream)
         return false;
     }
     createRecord();
+    setWaitTime(-1, 0);
     closeSmallResult();
     if (big_) big_->setVisible(false);
     replay_ = std::move(replay);

@@ -28,6 +28,7 @@ public:
     static constexpr const char* kStringFile = "GamePDK/XML/ScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 5;
     static constexpr uint32_t kOptionWord = 16;
+    static constexpr int kTurnSeconds = 30;
     static constexpr float kResultDelay = 2.0f;    // the last play stays on show this long
     static constexpr float kPlayLockTime = 1.5f;
     static constexpr float kAutoPassDelay = 1.0f;  // a player who cannot beat passes by itself
@@ -95,6 +96,7 @@ private:
     void sound(int type, int value = 0);
     void playSound(int view, const Cards& cards, uint8_t type);
     void drawSeat(int view);
+    void runClock();
     void drawButtons();
     void drawReplay();
     void tip(const char* name);
