@@ -277,6 +277,25 @@ TEST_F(PaodekuaiTable, ASnapshotRestoresTheSameTableAndARefusedPlayShowsWhy)
     ASSERT_FALSE(HasFatalFailure());
 }
 
+TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)
+{
+    PDKGameScene* table = enter(0x2 | 0x80);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 123456;
+    info.bGameRuleIdex = 0x2 | 0x80;
+    info.cbPayType = 0;
+    info.cbByte0 = 0;
+    auto s = table->shareText(info, 2);
+    EXPECT_EQ(s.title, "跑得快 房号:123456");
+    EXPECT_EQ(s.body, "房主支付,8局,16张,必须管,2人已入座,还差1人");
+    // A pay type with no text leaves its place empty; the rest keep theirs.
+    info.cbPayType = 2;
+    info.bGameRuleIdex = 0x4 | 0x100;
+    EXPECT_EQ(table->shareText(info, 1).body, ",8局,15张,可不管,1人已入座,还差2人");
+    table->WeiXinShare(info, 1, 0);
+}
+
 TEST_F(PaodekuaiTable, AReplayPlaysTheDealersHandToItsEnd)
 {
     PDKDealer dealer(0x2 | 0x800, 9);

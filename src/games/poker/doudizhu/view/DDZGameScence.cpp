@@ -10,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "framework/web/WebSettings.h"
 #include "kit/util/GbkText.h"
+#include "kit/util/ScriptData.h"
 #include "games/poker/sound/PokerSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -46,6 +49,7 @@ const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2F
 DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt::kDDZ)
 {
     setName("DDZGameScence");
+    ScriptData::Instance()->loadStrings(kStringFile);
     model_ = std::make_unique<DDZTableModel>(
         [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
             SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
@@ -648,6 +652,29 @@ void DDZGameScence::ExitGame()
         return;
     }
     GameBase::ExitGame();
+}
+
+// --- sharing ---
+
+TestGame::ShareText DDZGameScence::shareText(const CMD_GF_Private_Room_Info& info, int seated) const
+{
+    TestGame::ShareRoom room;
+    room.roomNumber = info.dwRoomNum;
+    room.payType = info.cbPayType;
+    room.roundIndex = info.cbByte0;
+    room.rule = info.bGameRuleIdex;
+    room.baseScore = model_->highestBid() ? model_->highestBid() : 1;
+    room.seated = std::clamp(seated, 0, kSeats);
+    const TestGame::TextOf text = [](const std::string& key) { return ScriptData::Instance()->getString(key); };
+    return TestGame::DDZShareText(room, text);
+}
+
+void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
+{
+    const TestGame::ShareText s = shareText(info, seated);
+    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
+                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
+    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
 // --- the headless player ---

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/poker/TestGameScene.h"
+#include "games/poker/logic/PokerShareTexts.h"
 #include "games/poker/doudizhu/DDZGameRecord.h"
 #include "games/poker/doudizhu/DDZTableModel.h"
 #include "kit/records/CMD_Private.h"
@@ -27,6 +28,7 @@ public:
     static constexpr const char* kTableFile = "GameDDZ/MainDeskNode.csb";
     static constexpr const char* kResultFile = "GameDDZ/Scene/GameEnd.csb";
     static constexpr const char* kRoomEndFile = "GameDDZ/Scene/PrivateEnd.csb";
+    static constexpr const char* kStringFile = "GameDDZ/XML/ScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 5;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr int kTurnSeconds = 30;
@@ -70,6 +72,11 @@ public:
 
     // The widget a player would click now: the result's button, ready, a bid, hint then play, pass.
     engine::Node* NextPressNode();
+
+    // The room's invitation link with its title and text, shared to WeChat friends (0) or the other
+    // app (1); the hall shares a listed room through it too.
+    void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
+    TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
     const char* typeName() const override { return "DDZGameScence"; }
 

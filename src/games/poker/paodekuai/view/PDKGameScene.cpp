@@ -8,7 +8,10 @@
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "framework/web/WebSettings.h"
 #include "games/poker/sound/PokerSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -670,6 +673,29 @@ void PDKGameScene::ExitGame()
         return;
     }
     GameBase::ExitGame();
+}
+
+// --- sharing ---
+
+TestGame::ShareText PDKGameScene::shareText(const CMD_GF_Private_Room_Info& info, int seated) const
+{
+    TestGame::ShareRoom room;
+    room.roomNumber = info.dwRoomNum;
+    room.payType = info.cbPayType;
+    room.roundIndex = info.cbByte0;
+    room.rule = info.bGameRuleIdex;
+    room.baseScore = 1;
+    room.seated = std::clamp(seated, 0, kSeats);
+    const TestGame::TextOf text = [](const std::string& key) { return ScriptData::Instance()->getString(key); };
+    return TestGame::PDKShareText(room, HandSize(info.bGameRuleIdex), text);
+}
+
+void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
+{
+    const TestGame::ShareText s = shareText(info, seated);
+    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
+                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
+    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
 // --- the headless player ---

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "games/poker/TestGameScene.h"
+#include "games/poker/logic/PokerShareTexts.h"
 #include "games/poker/paodekuai/PDKGameRecord.h"
 #include "games/poker/paodekuai/PDKTableModel.h"
 #include "kit/records/CMD_Private.h"
@@ -68,6 +69,11 @@ public:
     // The widget a player would click now: a result's button, ready, the lead's cards then play, hint
     // then play, pass.
     engine::Node* NextPressNode();
+
+    // The room's invitation link with its title and text, shared to WeChat friends (0) or the other
+    // app (1); the hall shares a listed room through it too.
+    void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
+    TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
     const char* typeName() const override { return "PDKGameScene"; }
 
