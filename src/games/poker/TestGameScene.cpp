@@ -8,6 +8,8 @@
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "framework/game/GameScreens.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "kit/util/ScriptData.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/ui/ResourceContext.h"
@@ -273,6 +275,98 @@ void TestGameScene::CloseOutCardChoosePanel()
 bool TestGameScene::choosePanelShown() const { return choose_ && choose_->isVisible(); }
 
 Node* TestGameScene::chooseRow(std::size_t i) const { return i < chooseRows_.size() ? chooseRows_[i] : nullptr; }
+
+// --- the dismiss vote ---
+
+void TestGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (!info) return;
+    const int n = std::clamp(seatCount(), 1, kDismissLines);
+    int seated = 0;
+    for (int c = 0; c < n; ++c) seated += getPlayerByChairID(static_cast<uint16_t>(c)) != nullptr;
+    // The record's counts are bounded by its own arrays.
+    const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    // A decided vote (no agreement left) or a table that is not full ends the panel.
+    if (seated < n || agree == 0) {
+        removemPrivateDismissPlaneNode();
+        return;
+    }
+    const bool opening = !dismiss_ || !dismiss_->isVisible();
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        addChild(dismiss_.get(), 55);
+        Node* buttons = SceneLookups::descendant(dismiss_.get(), "btn_panel");
+        onClick(buttons, "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_SureeDismissPrivate();
+        });
+        onClick(buttons, "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    auto nameOf = [this](uint32_t chair) {
+        const GamePlayer* p = chair < 0xFFFFu ? getPlayerByChairID(static_cast<uint16_t>(chair)) : nullptr;
+        return p ? p->GetNickName() : std::string();
+    };
+    auto& strings = *ScriptData::Instance();
+    std::vector<bool> voted(static_cast<std::size_t>(n), false);
+    int line = 0;
+    auto put = [&](const std::string& name, const std::string& state, engine::Color4B colour) {
+        if (line >= kDismissLines) return;
+        const std::string k = std::to_string(line++);
+        putText(dismiss_.get(), ("DissPrivateName" + k).c_str(), name);
+        show(dismiss_.get(), ("DissPrivateName" + k).c_str(), true);
+        if (auto* t = SceneLookups::descendant<engine::ui::Text>(dismiss_.get(), "DissPrivateState" + k)) {
+            t->setString(state);
+            t->setTextColor(colour);
+            t->setVisible(true);
+        }
+    };
+    // A chair outside the seats takes a line with no name and marks nobody.
+    auto mark = [&](uint32_t chair) {
+        if (chair < static_cast<uint32_t>(n)) voted[chair] = true;
+        return chair < static_cast<uint32_t>(n) ? nameOf(chair) : std::string();
+    };
+    for (uint32_t i = 0; i < agree; ++i)
+        put(mark(info->dwAgreeChair[i]), strings.getString("yes_for_private_dismiss"), {9, 249, 9, 255});
+    for (uint32_t i = 0; i < refuse; ++i)
+        put(mark(info->dwRefuseChair[i]), strings.getString("no_for_private_dismiss"), {255, 0, 0, 255});
+    for (int c = 0; c < n; ++c) {
+        if (voted[static_cast<std::size_t>(c)]) continue;
+        const std::string name = nameOf(static_cast<uint32_t>(c));
+        if (name.empty()) continue;
+        put(name, strings.getString("wait_for_private_dismiss"), {255, 255, 255, 255});
+    }
+    for (int k = line; k < kDismissLines; ++k) {
+        show(dismiss_.get(), ("DissPrivateName" + std::to_string(k)).c_str(), false);
+        show(dismiss_.get(), ("DissPrivateState" + std::to_string(k)).c_str(), false);
+    }
+    // The local player who has answered has no buttons left.
+    const uint16_t self = getSelfChairID();
+    const bool answered = self < voted.size() && voted[self];
+    Node* buttons = SceneLookups::descendant(dismiss_.get(), "btn_panel");
+    if (buttons) buttons->setVisible(!answered);
+    if (opening) {
+        dismissSeconds_ = static_cast<int>(std::min<uint32_t>(info->dwSecondsLeft, 3600));
+        putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+        schedule([this](float) { tickDismiss(); }, "poker dismiss", 1.0f);
+    }
+    dismiss_->setVisible(true);
+}
+
+void TestGameScene::tickDismiss()
+{
+    if (!dismiss_) return;
+    dismissSeconds_ = std::max(dismissSeconds_ - 1, 0);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+    if (dismissSeconds_ == 0) unschedule("poker dismiss");
+}
+
+void TestGameScene::removemPrivateDismissPlaneNode()
+{
+    unschedule("poker dismiss");
+    if (dismiss_) dismiss_->setVisible(false);
+}
 
 // --- the card counter ---
 

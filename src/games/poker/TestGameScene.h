@@ -11,6 +11,7 @@
 
 #include "engine/ui/ImageView.h"
 #include "framework/scene/GameBase.h"
+#include "kit/records/CMD_Private.h"
 #include "games/poker/TestJipaiqi.h"
 #include "games/poker/art/PokerCardArt.h"
 
@@ -87,6 +88,18 @@ public:
 
 protected:
 
+public:
+    // --- the dismiss vote ---
+    static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
+    static constexpr int kDismissLines = 4;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    void removemPrivateDismissPlaneNode();
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    // The seats of the table (both poker tables have three).
+    virtual int seatCount() const { return 3; }
+
+protected:
+
     // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
     void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
 
@@ -121,7 +134,10 @@ private:
     void placeHandCard(std::size_t index);
 
     void tickClock();
+    void tickDismiss();
 
+    engine::RefPtr<engine::Node> dismiss_;
+    int dismissSeconds_ = 0;
     engine::RefPtr<TestJipaiqi> jipaiqi_;
     std::vector<engine::Node*> clocks_;
     int clockView_ = -1, clockSeconds_ = 0;

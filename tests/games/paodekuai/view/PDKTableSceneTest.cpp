@@ -21,7 +21,9 @@
 #include "kit/server/GV.h"
 #include "servers/game/poker/PDKDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/framework/scene/TableFixture.h"
 #include "tests/support/TableTestKit.h"
+#include "kit/util/ScriptData.h"
 
 namespace qxtest {
 namespace {
@@ -275,6 +277,55 @@ TEST_F(PaodekuaiTable, ASnapshotRestoresTheSameTableAndARefusedPlayShowsWhy)
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(click(table->visibleButton("Button_tishi")));
     playHand(table, dealer);
     ASSERT_FALSE(HasFatalFailure());
+}
+
+// The dismiss vote: a line for each answer, then each seat still to answer; counts past the record's
+// arrays and chairs past the seats index nothing; a decided vote takes the panel away.
+TEST_F(PaodekuaiTable, TheDismissVoteShowsEveryAnswer)
+{
+    PDKGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    tabletest::FakeUser a(11, 0, 0, kit::US_SIT, "me"), b(12, 0, 1, kit::US_SIT, "bob"), c(13, 0, 2, kit::US_SIT, "cat");
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwSecondsLeft = 60;
+    // Not everybody seated: no panel.
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_FALSE(table->dismissPanel() && table->dismissPanel()->isVisible());
+    for (auto* u : {&a, &b, &c}) table->addGamePlayerToList(new GamePlayer(u));
+    vote.dwRefuseCount = 1;
+    vote.dwRefuseChair[0] = 2;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    ASSERT_TRUE(table->dismissPanel()->isVisible());
+    auto& strings = *ScriptData::Instance();
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateName0"), "bob");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), strings.getString("yes_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateName1"), "cat");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), strings.getString("no_for_private_dismiss"));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateName2"), "me");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState2"), strings.getString("wait_for_private_dismiss"));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "DissPrivateName3")));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    seconds(3);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "57");
+    screenshot("pdk-dismiss.png");
+    // Counts of 2^32-1 and chairs far past the seats.
+    vote.dwAgreeCount = 0xFFFFFFFFu;
+    vote.dwRefuseCount = 0xFFFFFFFFu;
+    for (auto& ch : vote.dwAgreeChair) ch = 0xFFFFFFFFu;
+    vote.dwAgreeChair[1] = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_TRUE(table->dismissPanel()->isVisible());
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateName0"), "");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateName1"), "me");
+    // The own chair has answered: its buttons go.
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    vote.dwAgreeCount = 0;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
 }
 
 TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)

@@ -490,6 +490,7 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 void DDZGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
+    removemPrivateDismissPlaneNode();
     roomEndInfo_ = *info;
     roomEndSeats_ = seatsAtRoomEnd(kSeats, roomUsers_);
     // The last hand's result comes first: its button then leads to the room end.

@@ -527,6 +527,7 @@ void PDKGameScene::setRoomRuleInfo(Node* panel, uint32_t rule, int first)
 void PDKGameScene::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
+    removemPrivateDismissPlaneNode();
     roomEndInfo_ = *info;
     roomEndSeats_ = seatsAtRoomEnd(kSeats, roomUsers_);
     // At the end of the last hand its result comes first and leads on; a room ended another way
