@@ -49,6 +49,14 @@ TEST(DDZRecords, APlayCountOf255IsCutToTwenty)
     EXPECT_FALSE(DDZ::DecodePlay(b.data(), b.size() - 1));
 }
 
+TEST(DDZRecords, TheCallAndRobRecords)
+{
+    EXPECT_EQ(DDZ::EncodeCall(true), (std::vector<uint8_t>{1}));
+    EXPECT_EQ(DDZ::EncodeCall(false), (std::vector<uint8_t>{255}));
+    EXPECT_EQ(DDZ::EncodeRob(true, 2), (std::vector<uint8_t>{1, 2, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(DDZ::EncodeRob(false, 0x0102), (std::vector<uint8_t>{0, 2, 1, 1, 0, 0, 0}));
+}
+
 TEST(PDKRecords, CountsPastTheBytesAndChairsPastTheSeats)
 {
     struct Case {

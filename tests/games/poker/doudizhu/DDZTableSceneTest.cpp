@@ -316,6 +316,24 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// The base score shows the highest bid: a later "no bid" does not bring it back to one.
+TEST_F(DoudizhuTable, TheBaseScoreIsTheHighestBid)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 3);
+    dealer.Start(1, 1);
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 1");
+    const uint8_t two = 2, none = 255;
+    ASSERT_TRUE(dealer.OnClient(1, 1, &two, 1));
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+    ASSERT_TRUE(dealer.OnClient(2, 1, &none, 1));
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+}
+
 // The turn clock runs at the seat of the chair to act and goes when the hand ends.
 TEST_F(DoudizhuTable, TheTurnClockFollowsTheChairToAct)
 {

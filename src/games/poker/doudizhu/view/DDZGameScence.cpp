@@ -290,6 +290,8 @@ void DDZGameScence::Refresh()
         putText(info, "Text_playcount",
                 playTotal_ ? "局数: " + std::to_string(playCount_) + "/" + std::to_string(playTotal_) : std::string());
         putText(info, "Text_beishu", "倍数: " + std::to_string(model_->multiple()));
+        // The base score is the highest bid so far, whoever bid last; one while nobody has bid.
+        putText(info, "Text_difen", "底分: " + std::to_string(model_->highestBid() ? model_->highestBid() : 1));
     }
     if (Node* bottom = SceneLookups::descendant(root_.get(), "Node_dipai")) {
         // Face down while the bidding goes on, face up once the landlord has taken them.
@@ -610,6 +612,7 @@ void DDZGameScence::drawReplay()
         putText(info, "Text_roomNum", std::string());
         putText(info, "Text_playcount", std::string());
         putText(info, "Text_beishu", std::string());
+        putText(info, "Text_difen", std::string());
     }
     const DDZGameRecord& r = replay_->record();
     for (int v = 0; v < kSeats; ++v) {
