@@ -120,6 +120,8 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
     if (hand == handDrawn_ && handNodes_.size() == hand.size()) return;
     // A changed hand starts with nothing raised: the cards under the raise may have gone.
     row->removeAllChildren();
+    handRow_ = row;
+    swipeFrom_ = -1;
     handNodes_.clear();
     touchNodes_.clear();
     handDrawn_ = hand;
@@ -138,12 +140,49 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
             placeHandCard(i);
             onSelectionChanged();
         });
+        // A finger drawn across the row toggles every card it passed; a touch that ends on the card
+        // it began on is a tap (the click above).
+        touch->addTouchEventListener([this, i](engine::Ref* sender, engine::ui::Widget::TouchEventType t) {
+            auto* w = static_cast<engine::ui::Widget*>(sender);
+            using T = engine::ui::Widget::TouchEventType;
+            if (!handListens_) return;
+            if (t == T::Began) swipeFrom_ = static_cast<int>(i);
+            else if (t == T::Canceled) endSwipe(w, w->getTouchEndPosition());
+            else if (t == T::Ended) swipeFrom_ = -1;
+        });
         c->addChild(touch.get());
         row->addChild(c.get(), static_cast<int>(i));
         handNodes_.push_back(c.get());
         touchNodes_.push_back(touch.get());
     }
     for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
+}
+
+std::size_t TestGameScene::handIndexAt(float x) const
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < handNodes_.size(); ++i)
+        if (x >= handNodes_[i]->getPositionX() - kCardWidth / 2) at = i;
+    return at;
+}
+
+void TestGameScene::endSwipe(Node* from, engine::Vec2 world)
+{
+    const int start = swipeFrom_;
+    swipeFrom_ = -1;
+    if (start < 0 || !handRow_ || !from || handNodes_.empty()) return;
+    const std::size_t a = static_cast<std::size_t>(start);
+    const std::size_t b = handIndexAt(handRow_->convertToNodeSpace(world).x);
+    const std::size_t lo = std::min(a, b), hi = std::max(a, b);
+    if (lo == hi || hi >= selected_.size()) return;
+    std::size_t touched = 0;
+    for (std::size_t k = lo; k <= hi; ++k) {
+        selected_[k] = !selected_[k];
+        touched += selected_[k];
+        placeHandCard(k);
+    }
+    onSwipe(touched);
+    onSelectionChanged();
 }
 
 void TestGameScene::drawRow(Node* row, const std::vector<uint8_t>& cards, float anchor, float step) const

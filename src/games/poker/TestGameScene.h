@@ -63,6 +63,8 @@ protected:
 
     // Called after a tap changed the selection.
     virtual void onSelectionChanged() {}
+    // Called after a swipe toggled `touched` cards of the hand row (before onSelectionChanged).
+    virtual void onSwipe(std::size_t touched) { (void)touched; }
 
     // The card counter, placed in the table's "Node_Jipaiqi" (hidden until the rule word asks for it).
     void initJipaiqi(engine::Node* tableRoot, bool paodekuai);
@@ -132,6 +134,9 @@ protected:
 
 private:
     void placeHandCard(std::size_t index);
+    // The hand card whose touch strip holds the row's x (the first or last beyond the ends).
+    std::size_t handIndexAt(float rowX) const;
+    void endSwipe(engine::Node* from, engine::Vec2 world);
 
     void tickClock();
     void tickDismiss();
@@ -153,4 +158,6 @@ private:
     std::vector<engine::Node*> touchNodes_;
     std::vector<bool> selected_;
     bool handListens_ = true;
+    engine::Node* handRow_ = nullptr;
+    int swipeFrom_ = -1;
 };

@@ -288,7 +288,9 @@ bool DDZTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t si
             highestBid_ = l->bid;
             logic_.SetLaiZiCard(wild_);
             if (landlord_ != kNoChair && bottomDue) {
-                counts_[landlord_] = std::min(counts_[landlord_] + 3, kMaxCards);
+                // The landlord takes as many cards as the bottom holds.
+                const int taken = static_cast<int>(std::count_if(bottom_.begin(), bottom_.end(), [](uint8_t c) { return c != 0; }));
+                counts_[landlord_] = std::min(counts_[landlord_] + taken, kMaxCards);
                 if (landlord_ == local_ && hand_.size() + 3 <= std::size_t(kMaxCards)) {
                     for (uint8_t c : bottom_)
                         if (c) hand_.push_back(c);

@@ -170,7 +170,7 @@ TEST_F(PaodekuaiTable, WholeHandsArePlayedWithTheTablesOwnButtons)
         // The local player's row first, then the others in chair order.
         engine::Node* mine = SceneLookups::child(table->smallResult(), "Node_User0");
         const int64_t s = scores[0];
-        EXPECT_EQ(textOf(mine, s >= 0 ? "Text_WinTotalScore" : "Text_loseTotalScore"), (s >= 0 ? "+" : "") + std::to_string(s));
+        EXPECT_EQ(textOf(mine, s >= 0 ? "Text_WinTotalScore" : "Text_loseTotalScore"), (s > 0 ? "+" : "") + std::to_string(s));
         EXPECT_EQ(shownWithAncestors(SceneLookups::child(table->smallResult(), "Result_bg_win")), s > 0);
         for (int c = 0; c < 3; ++c) totals[size_t(c)] += scores[size_t(c)];
         if (hand == 1) screenshot("pdk-hand-result.png");
@@ -326,6 +326,29 @@ TEST_F(PaodekuaiTable, TheDismissVoteShowsEveryAnswer)
     vote.dwAgreeCount = 0;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_FALSE(table->dismissPanel()->isVisible());
+}
+
+// Hosting from the table's button: the table plays the rest of the hand by itself, leading with the
+// table's own lead; its cancel button gives the hand back.
+TEST_F(PaodekuaiTable, AHostedPlayerFinishesTheHand)
+{
+    PDKGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    PDKDealer dealer(0, 64);
+    dealer.Start(0, 2);
+    playHand(table, dealer, {}, [&] { return dealer.hand(0).size() < 15; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    ASSERT_TRUE(click(table->visibleButton("Button_hosted")));
+    EXPECT_TRUE(table->model().hosted());
+    EXPECT_TRUE(table->visibleButton("Image_hosted"));
+    EXPECT_TRUE(table->visibleButton("Button_cancelHosted"));
+    screenshot("pdk-hosted.png");
+    presses.clear();
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(presses.empty()) << "a hosted player presses nothing";
+    EXPECT_FALSE(table->model().hosted());
 }
 
 TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)

@@ -316,6 +316,46 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// A finger drawn across the hand toggles every card it passed; over five or more cards that make no
+// play, only the longest straight among them stays up.
+TEST_F(DoudizhuTable, ASwipeSelectsAndFindsTheStraight)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    std::vector<uint8_t> deal(DDZ::kDealSize, 0);
+    const uint8_t mine[17] = {0x09, 0x08, 0x18, 0x07, 0x06, 0x05, 0x03, 0x13, 0x0B, 0x1B, 0x2B, 0x0C, 0x1C, 0x0D, 0x01, 0x11, 0x4F};
+    std::copy(std::begin(mine), std::end(mine), deal.begin() + 5);
+    deal[65] = 0x02, deal[66] = 0x12, deal[67] = 0x4E;
+    table->OnEventGameMessage(DDZ::SUB_S_SEND_CARD, deal.data(), int(deal.size()));
+    const auto& hand = table->model().hand();
+    ASSERT_EQ(hand.size(), 17u);
+    auto at = [&](uint8_t card) {
+        const std::size_t i = std::size_t(std::find(hand.begin(), hand.end(), card) - hand.begin());
+        engine::Node* t = table->handTouches()[i];
+        const auto size = t->getContentSize();
+        return t->convertToWorldSpace({size.width / 2, size.height / 2});
+    };
+    auto swipe = [&](uint8_t from, uint8_t to) {
+        auto& in = input();
+        const auto a = at(from), b = at(to);
+        in.injectTouchBegan(0, a);
+        for (int k = 1; k <= 4; ++k) in.injectTouchMoved(0, a + (b - a) * (float(k) / 4));
+        in.injectTouchEnded(0, b);
+    };
+    // Three cards: just those.
+    swipe(0x0D, 0x0C);
+    EXPECT_EQ(table->selectedCards().size(), 3u);
+    table->clearSelection();
+    // Nine down to five, with the second eight: no play, so the straight 9-8-7-6-5.
+    swipe(0x09, 0x05);
+    auto sel = table->selectedCards();
+    std::sort(sel.begin(), sel.end());
+    ASSERT_EQ(sel.size(), 5u);
+    for (uint8_t v = 5; v <= 9; ++v)
+        EXPECT_EQ(std::count_if(sel.begin(), sel.end(), [&](uint8_t c) { return (c & 0x0F) == v; }), 1) << int(v);
+    screenshot("ddz-swipe.png");
+}
+
 // The base score shows the highest bid: a later "no bid" does not bring it back to one.
 TEST_F(DoudizhuTable, TheBaseScoreIsTheHighestBid)
 {

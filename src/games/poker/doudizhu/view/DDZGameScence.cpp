@@ -81,6 +81,16 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
     onClick(panel, "Button_tishi", [this] { pressHint(); });
     onClick(panel, "Button_chupai", [this] { pressPlay(); });
     onClick(panel, "Button_chupai1", [this] { pressPlay(); });
+    Node* hosted = SceneLookups::child(root_.get(), "Panel_Hosted");
+    onClick(hosted, "Button_Hosted", [this] {
+        model_->SetHosted(!model_->hosted());
+        clearSelection();
+        Refresh();
+    });
+    onClick(hosted, "Button_cancelHosted", [this] {
+        model_->SetHosted(false);
+        Refresh();
+    });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -310,6 +320,13 @@ void DDZGameScence::Refresh()
         }
     }
     drawButtons();
+    // Hosting is offered while a hand is played; a hosted player sees the mark and the way back.
+    if (Node* hosted = SceneLookups::child(root_.get(), "Panel_Hosted")) {
+        const bool playing = model_->gameState() != 0;
+        show(hosted, "Button_Hosted", playing && !model_->hosted());
+        show(hosted, "Button_cancelHosted", playing && model_->hosted());
+        show(hosted, "Image_hosted", playing && model_->hosted());
+    }
 }
 
 void DDZGameScence::drawSeat(int view)
@@ -369,6 +386,18 @@ void DDZGameScence::drawButtons()
     case Buttons::Lead: show(panel, "Button_chupai1", true); break;
     default: break;
     }
+}
+
+// A swipe over five or more cards that make no play keeps only the longest straight among them.
+void DDZGameScence::onSwipe(std::size_t touched)
+{
+    if (touched < 5) return;
+    Cards sel = selectedCards();
+    if (sel.size() > static_cast<std::size_t>(kMaxCards)) sel.resize(kMaxCards);
+    if (logic_.GetCardType(sel.data(), static_cast<uint8_t>(sel.size())) != 0) return;
+    TestGame::tagOutCardResult r{};
+    if (logic_.SearchMaxLongCard(sel.data(), static_cast<uint8_t>(sel.size()), r) && r.cbCount)
+        selectCards(Cards(r.cbCards, r.cbCards + std::min<int>(r.cbCount, kMaxCards)));
 }
 
 // --- presses ---
@@ -608,6 +637,7 @@ void DDZGameScence::drawReplay()
     show(root_.get(), "Button_ready", false);
     show(root_.get(), "BottomBg", false);
     setJipaiqiState(0, false);
+    for (const char* n : {"Button_Hosted", "Button_cancelHosted", "Image_hosted"}) show(root_.get(), n, false);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
         putText(info, "Text_roomNum", std::string());
         putText(info, "Text_playcount", std::string());

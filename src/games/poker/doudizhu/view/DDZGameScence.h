@@ -107,6 +107,7 @@ private:
     void playSound(uint16_t sub, const void* data, int size);
     void drawSeat(int view);
     void runClock();
+    void onSwipe(std::size_t touched) override;
     void drawReplay();
     void drawButtons();
     void pressBid(uint8_t bid);

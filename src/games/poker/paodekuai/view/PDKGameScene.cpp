@@ -96,6 +96,16 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(panel, "Button_tishi", [this] { pressHint(); });
     onClick(panel, "Button_chupai", [this] { pressPlay(); });
     onClick(panel, "Button_chupai1", [this] { pressPlay(); });
+    onClick(SceneLookups::child(root_.get(), "Panel_Canvas"), "Button_hosted", [this] {
+        if (model_->gameState() != 3) return;
+        clearSelection();
+        model_->SetHosted(true);
+        Refresh();
+    });
+    onClick(SceneLookups::child(root_.get(), "Panel_new_private"), "Button_cancelHosted", [this] {
+        model_->SetHosted(false);
+        Refresh();
+    });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -309,6 +319,17 @@ void PDKGameScene::Refresh()
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
+    drawHosted();
+}
+
+// Hosting is offered while a hand is played (the button shows in play); a hosted player sees the
+// mark and the way back.
+void PDKGameScene::drawHosted()
+{
+    const bool playing = model_->gameState() == 3 && !replay_;
+    show(root_.get(), "Button_hosted", playing && !model_->hosted());
+    show(root_.get(), "Button_cancelHosted", playing && model_->hosted());
+    show(root_.get(), "Image_hosted", playing && model_->hosted());
 }
 
 void PDKGameScene::drawSeat(int view)
@@ -454,7 +475,8 @@ void PDKGameScene::showSmallResult()
         putText(panel, "Text_UserName", p ? name8(p->GetNickName()) : std::string());
         putText(panel, "Text_CardsNum", std::to_string(shownCount));
         const bool win = e.score >= 0;
-        putText(panel, win ? "Text_WinTotalScore" : "Text_loseTotalScore", (win ? "+" : "") + std::to_string(e.score));
+        // A score of 0 reads "0".
+        putText(panel, win ? "Text_WinTotalScore" : "Text_loseTotalScore", (e.score > 0 ? "+" : "") + std::to_string(e.score));
         show(panel, "Text_WinTotalScore", win);
         show(panel, "Text_loseTotalScore", !win);
         show(panel, "Image_beiguan", e.leftCount == static_cast<uint32_t>(model_->handSize()));
@@ -631,6 +653,7 @@ void PDKGameScene::drawReplay()
     if (roomInfo_) roomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", false);
     setJipaiqiState(0, false);
+    drawHosted();
     const PDKGameRecord& r = replay_->record();
     for (int v = 0; v < kSeats; ++v) {
         const SeatNodes& s = seats_[v];

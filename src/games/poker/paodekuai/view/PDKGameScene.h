@@ -104,6 +104,7 @@ private:
     void drawSeat(int view);
     void runClock();
     void drawButtons();
+    void drawHosted();
     void drawReplay();
     void tip(const char* name);
     void refreshReady();
