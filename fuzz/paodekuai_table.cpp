@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const uint16_t subs[] = {101, 102, 103, 104};
     std::size_t i = 2;
     while (i + 2 <= size) {
-        const uint8_t sel = data[i++];
-        const std::size_t n = std::min<std::size_t>(data[i++], size - i);
+        const uint8_t sel = data[i];
+        const uint8_t len = data[i + 1];
+        i += 2;
+        const std::size_t n = std::min<std::size_t>(len, size - i);
         if (sel & 0x80)
             t.OnSceneBody(data + i, n);
         else
