@@ -95,6 +95,32 @@ void TestGameScene::selectCards(const std::vector<uint8_t>& cards)
 
 void TestGameScene::clearSelection() { selectCards({}); }
 
+void TestGameScene::shieldCards(const std::vector<uint8_t>& cards)
+{
+    std::vector<uint8_t> left = cards;
+    shielded_.assign(handDrawn_.size(), false);
+    for (std::size_t i = 0; i < handDrawn_.size() && i < handNodes_.size(); ++i) {
+        auto it = std::find(left.begin(), left.end(), handDrawn_[i]);
+        shielded_[i] = it != left.end();
+        if (shielded_[i]) {
+            left.erase(it);
+            if (selected_[i]) {
+                selected_[i] = false;
+                placeHandCard(i);
+            }
+        }
+        Node* grey = handNodes_[i]->getChildByName("Grey");
+        if (shielded_[i] && !grey) {
+            auto g = picture(PokerArt::kCardGrey);
+            g->setName("Grey");
+            g->setAnchorPoint({0.0f, 0.0f});
+            handNodes_[i]->addChild(g.get(), 1);
+        } else if (grey) {
+            grey->setVisible(shielded_[i]);
+        }
+    }
+}
+
 void TestGameScene::setHandListens(bool on)
 {
     handListens_ = on;
@@ -126,6 +152,7 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
     touchNodes_.clear();
     handDrawn_ = hand;
     selected_.assign(hand.size(), false);
+    shielded_.assign(hand.size(), false);
     for (std::size_t i = 0; i < hand.size(); ++i) {
         auto c = card(hand[i], PokerArt::CardSize::Large);
         c->setName("Card" + std::to_string(i));
@@ -135,7 +162,7 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touch->setAnchorPoint({0.0f, 0.0f});
         touch->setTouchEnabled(handListens_);
         touch->addClickEventListener([this, i](engine::Ref*) {
-            if (i >= selected_.size() || !handListens_) return;
+            if (i >= selected_.size() || !handListens_ || isShielded(i)) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
             onSelectionChanged();
@@ -177,6 +204,7 @@ void TestGameScene::endSwipe(Node* from, engine::Vec2 world)
     if (lo == hi || hi >= selected_.size()) return;
     std::size_t touched = 0;
     for (std::size_t k = lo; k <= hi; ++k) {
+        if (isShielded(k)) continue;
         selected_[k] = !selected_[k];
         touched += selected_[k];
         placeHandCard(k);

@@ -35,6 +35,9 @@ public:
     void clearSelection();
     // The card counter, or null when the table has no place for it.
     TestJipaiqi* jipaiqi() const { return jipaiqi_.get(); }
+    // Greys these hand cards (each byte once) and lets no touch raise them; the rest come back.
+    void shieldCards(const std::vector<uint8_t>& cards);
+    bool isShielded(std::size_t index) const { return index < shielded_.size() && shielded_[index]; }
     // Whether a touch on the hand row raises cards (a replay's hand only shows).
     void setHandListens(bool on);
 
@@ -157,6 +160,7 @@ private:
     std::vector<engine::Node*> handNodes_;
     std::vector<engine::Node*> touchNodes_;
     std::vector<bool> selected_;
+    std::vector<bool> shielded_;
     bool handListens_ = true;
     engine::Node* handRow_ = nullptr;
     int swipeFrom_ = -1;

@@ -258,11 +258,23 @@ TEST_F(PaodekuaiTable, ASnapshotRestoresTheSameTableAndARefusedPlayShowsWhy)
         after.push_back(table->visibleButton(b) != nullptr);
     EXPECT_EQ(after, buttons);
 
+    // Cards that answer nothing are greyed and a tap leaves them down.
+    const auto unplayable = table->model().Unplayable();
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        const bool grey = std::find(unplayable.begin(), unplayable.end(), hand[i]) != unplayable.end();
+        EXPECT_EQ(table->isShielded(i), grey) << i;
+        if (grey) {
+            ASSERT_TRUE(click(table->handTouches()[i]));
+            EXPECT_FALSE(table->isSelected(i));
+        }
+    }
     // A selection that is no play is refused: nothing is sent, the tip shows, the lock stays free.
-    std::size_t other = 1;
-    while (other < hand.size() && (hand[other] & 0x0F) == (hand[0] & 0x0F)) ++other;
+    std::size_t first = 0;
+    while (first < hand.size() && table->isShielded(first)) ++first;
+    std::size_t other = first + 1;
+    while (other < hand.size() && ((hand[other] & 0x0F) == (hand[first] & 0x0F) || table->isShielded(other))) ++other;
     ASSERT_LT(other, hand.size());
-    ASSERT_TRUE(click(table->handTouches()[0]));
+    ASSERT_TRUE(click(table->handTouches()[first]));
     ASSERT_TRUE(click(table->handTouches()[other]));
     link.sent.clear();
     ASSERT_TRUE(click(table->visibleButton("Button_chupai")));
@@ -272,8 +284,8 @@ TEST_F(PaodekuaiTable, ASnapshotRestoresTheSameTableAndARefusedPlayShowsWhy)
     EXPECT_FALSE(table->model().playLocked());
     // Hint presses step through the answers and come round again.
     ASSERT_TRUE(click(table->visibleButton("Button_tishi")));
-    const auto first = table->selectedCards();
-    ASSERT_FALSE(first.empty());
+    const auto hinted = table->selectedCards();
+    ASSERT_FALSE(hinted.empty());
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(click(table->visibleButton("Button_tishi")));
     playHand(table, dealer);
     ASSERT_FALSE(HasFatalFailure());

@@ -352,7 +352,11 @@ void PDKGameScene::drawSeat(int view)
     }
     if (s.ready)
         s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(small_ && small_->isVisible()));
-    if (view == 0) drawHand(s.hand, model_->hand());
+    if (view == 0) {
+        drawHand(s.hand, model_->hand());
+        // Cards that answer nothing on the table cannot be chosen while the player must answer.
+        shieldCards(model_->buttons() == PDKButtons::MayBeat ? model_->Unplayable() : Cards{});
+    }
     if (s.recordHand) s.recordHand->removeAllChildren();
     drawRow(s.out, playing ? model_->lastPlayOf(chair).cards : Cards{}, outAnchor(view));
     if (s.state) {
