@@ -343,6 +343,26 @@ bool TestGameScene::choosePanelShown() const { return choose_ && choose_->isVisi
 
 Node* TestGameScene::chooseRow(std::size_t i) const { return i < chooseRows_.size() ? chooseRows_[i] : nullptr; }
 
+// --- sharing ---
+
+void TestGameScene::showSharePanel(std::function<void(int)> invite)
+{
+    if (!share_) {
+        share_ = engine::SceneReader::instance().load(kShareFile);
+        share_->setPosition(640, 360);
+        addChild(share_.get(), 70);
+        auto pick = [this](int target) {
+            share_->setVisible(false);
+            if (invite_) invite_(target);
+        };
+        onClick(share_.get(), "Button_exit", [this] { share_->setVisible(false); });
+        onClick(share_.get(), "Button_haoyou", [pick] { pick(0); });
+        onClick(share_.get(), "Button_xianliao", [pick] { pick(1); });
+    }
+    invite_ = std::move(invite);
+    share_->setVisible(true);
+}
+
 // --- the dismiss vote ---
 
 void TestGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)

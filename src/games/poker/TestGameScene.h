@@ -94,6 +94,12 @@ public:
 protected:
 
 public:
+    // --- sharing ---
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
+    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite.
+    void showSharePanel(std::function<void(int target)> invite);
+    engine::Node* sharePanel() const { return share_.get(); }
+
     // --- the dismiss vote ---
     static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
     static constexpr int kDismissLines = 4;
@@ -145,6 +151,8 @@ private:
     void tickDismiss();
 
     engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> share_;
+    std::function<void(int)> invite_;
     int dismissSeconds_ = 0;
     engine::RefPtr<TestJipaiqi> jipaiqi_;
     std::vector<engine::Node*> clocks_;

@@ -217,6 +217,12 @@ TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)
         EXPECT_EQ(textOf(row, t >= 0 ? "Text_WinTotalScore" : "Text_loseTotalScore"), want);
     }
     screenshot("pdk-room-end.png");
+    // The result's share button opens the share choice; a choice closes it.
+    ASSERT_TRUE(click(SceneLookups::descendant(table->bigResult(), "Button_fenxiang")));
+    ASSERT_NE(table->sharePanel(), nullptr);
+    EXPECT_TRUE(table->sharePanel()->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_haoyou")));
+    EXPECT_FALSE(table->sharePanel()->isVisible());
 
     // A room dismissed mid-hand goes to the room result by itself half a second later.
     PDKGameScene* again = enter(0);

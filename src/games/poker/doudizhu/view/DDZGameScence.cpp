@@ -471,6 +471,7 @@ void DDZGameScence::showResult()
             closeResult();
             showRoomEnd();
         });
+        onClick(result_.get(), "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
     }
     const uint16_t me = model_->localChair();
     const int64_t mine = me < kSeats ? end->scores[me] : 0;
@@ -509,6 +510,7 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     if (!info) return;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
+    roomInfo_ = *info;
     roomUsers_ = info->kUserID;
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
@@ -545,6 +547,7 @@ void DDZGameScence::showRoomEnd()
             roomEnd_->setVisible(false);
             ExitGame();
         });
+        onClick(roomEnd_.get(), "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
     }
     show(root_.get(), "Button_ready", false);
     roomEnd_->setVisible(true);
@@ -709,6 +712,13 @@ void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated
     const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
                              std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
+}
+
+void DDZGameScence::shareRoom(int target)
+{
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
+    WeiXinShare(roomInfo_, seated, target);
 }
 
 // --- the headless player ---

@@ -137,6 +137,8 @@ private:
     Buttons drawnButtons_ = Buttons::None;
     std::unique_ptr<DDZReplay> replay_;
     uint32_t ruleWord_ = 0;
+    CMD_GF_Private_Room_Info roomInfo_;
+    void shareRoom(int target);
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

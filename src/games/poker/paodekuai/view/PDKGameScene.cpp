@@ -123,6 +123,8 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         closeSmallResult();
         showBigResult();
     });
+    onClick(small_, "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
+    onClick(big_, "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
     onClick(big_, "Button_backDating", [this] {
         if (big_) big_->setVisible(false);
         ExitGame();
@@ -510,6 +512,7 @@ void PDKGameScene::closeSmallResult()
 void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 {
     if (!info) return;
+    roomRecord_ = *info;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
     roomUsers_ = info->kUserID;
@@ -724,6 +727,13 @@ void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated,
     const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
                              std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
+}
+
+void PDKGameScene::shareRoom(int target)
+{
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
+    WeiXinShare(roomRecord_, seated, target);
 }
 
 // --- the headless player ---

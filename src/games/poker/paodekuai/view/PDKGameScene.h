@@ -133,6 +133,8 @@ private:
     Cards leadTarget_;
     PDKButtons drawnButtons_ = PDKButtons::None;
     std::unique_ptr<PDKReplay> replay_;
+    CMD_GF_Private_Room_Info roomRecord_;
+    void shareRoom(int target);
 };
 
 // Registers the paodekuai table for kind 28; false when the registry refused it.
