@@ -6,6 +6,7 @@
 #include "servers/game/niuniu/NNRules.h"
 #include "servers/game/poker/DDZRules.h"
 #include "servers/game/gandengyan/GDYRules.h"
+#include "servers/game/poker/PDKRules.h"
 #include "servers/game/zipai/ZipaiRules.h"
 
 #include <httplib.h>
@@ -63,6 +64,7 @@ std::optional<RulesFamily> rulesOf(uint16_t kind)
     case 211: return ddz::ddzRules();
     case 226: return gdy::gdyRules();
     case 26: return niuniu::niuniuRules();
+    case 28: return pdk::pdkRules();
     default: return std::nullopt;
     }
 }

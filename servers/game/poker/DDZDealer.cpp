@@ -290,7 +290,11 @@ std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
     for (uint16_t c = 0; c < 3; ++c) r.u8(82 + c, uint8_t(hands_[c].size()));
     if (chair < 3) r.row(22 + 20 * chair, hands_[chair], 20);
     r.u8(85, uint8_t(turnCards_.size())).row(86, turnCards_, 20).row(106, turnShown_, 20).u8(126, turnType_);
-    r.u8(130, wild_).u8(189, uint8_t(bombs_));
+    // The cards the chair has not seen: what the other two still hold.
+    std::vector<uint8_t> unseen;
+    for (uint16_t c = 0; c < 3; ++c)
+        if (c != chair) unseen.insert(unseen.end(), hands_[c].begin(), hands_[c].end());
+    r.u8(130, wild_).row(134, unseen, 54).u8(188, uint8_t(std::min<std::size_t>(unseen.size(), 54))).u8(189, uint8_t(bombs_));
     return r.take();
 }
 

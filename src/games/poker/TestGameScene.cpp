@@ -5,10 +5,17 @@
 
 #include "engine/image/SpriteFrameCache.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
+#include "engine/ui/Button.h"
+#include "framework/game/GameScreens.h"
+#include "framework/room/QXPrivateScenceBase.h"
+#include "kit/util/ScriptData.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/ui/ResourceContext.h"
 #include "engine/ui/Text.h"
+#include "games/poker/sound/PokerSoundPaths.h"
+#include "kit/sound/SoundFun.h"
 
 using engine::Node;
 using engine::RefPtr;
@@ -88,6 +95,39 @@ void TestGameScene::selectCards(const std::vector<uint8_t>& cards)
 
 void TestGameScene::clearSelection() { selectCards({}); }
 
+void TestGameScene::shieldCards(const std::vector<uint8_t>& cards)
+{
+    std::vector<uint8_t> left = cards;
+    shielded_.assign(handDrawn_.size(), false);
+    for (std::size_t i = 0; i < handDrawn_.size() && i < handNodes_.size(); ++i) {
+        auto it = std::find(left.begin(), left.end(), handDrawn_[i]);
+        shielded_[i] = it != left.end();
+        if (shielded_[i]) {
+            left.erase(it);
+            if (selected_[i]) {
+                selected_[i] = false;
+                placeHandCard(i);
+            }
+        }
+        Node* grey = handNodes_[i]->getChildByName("Grey");
+        if (shielded_[i] && !grey) {
+            auto g = picture(PokerArt::kCardGrey);
+            g->setName("Grey");
+            g->setAnchorPoint({0.0f, 0.0f});
+            handNodes_[i]->addChild(g.get(), 1);
+        } else if (grey) {
+            grey->setVisible(shielded_[i]);
+        }
+    }
+}
+
+void TestGameScene::setHandListens(bool on)
+{
+    handListens_ = on;
+    for (Node* t : touchNodes_)
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(t)) w->setTouchEnabled(on);
+}
+
 void TestGameScene::placeHandCard(std::size_t i)
 {
     if (i >= handNodes_.size()) return;
@@ -106,10 +146,13 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
     if (hand == handDrawn_ && handNodes_.size() == hand.size()) return;
     // A changed hand starts with nothing raised: the cards under the raise may have gone.
     row->removeAllChildren();
+    handRow_ = row;
+    swipeFrom_ = -1;
     handNodes_.clear();
     touchNodes_.clear();
     handDrawn_ = hand;
     selected_.assign(hand.size(), false);
+    shielded_.assign(hand.size(), false);
     for (std::size_t i = 0; i < hand.size(); ++i) {
         auto c = card(hand[i], PokerArt::CardSize::Large);
         c->setName("Card" + std::to_string(i));
@@ -117,13 +160,23 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         auto touch = engine::ui::Widget::create();
         touch->setName("Touch");
         touch->setAnchorPoint({0.0f, 0.0f});
-        touch->setTouchEnabled(true);
+        touch->setTouchEnabled(handListens_);
         touch->addClickEventListener([this, i](engine::Ref*) {
-            if (i >= selected_.size()) return;
+            if (i >= selected_.size() || !handListens_ || isShielded(i)) return;
             if (!selected_[i] && !mayRaise(i)) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
             onSelectionChanged();
+        });
+        // A finger drawn across the row toggles every card it passed; a touch that ends on the card
+        // it began on is a tap (the click above).
+        touch->addTouchEventListener([this, i](engine::Ref* sender, engine::ui::Widget::TouchEventType t) {
+            auto* w = static_cast<engine::ui::Widget*>(sender);
+            using T = engine::ui::Widget::TouchEventType;
+            if (!handListens_) return;
+            if (t == T::Began) swipeFrom_ = static_cast<int>(i);
+            else if (t == T::Canceled) endSwipe(w, w->getTouchEndPosition());
+            else if (t == T::Ended) swipeFrom_ = -1;
         });
         c->addChild(touch.get());
         row->addChild(c.get(), static_cast<int>(i));
@@ -131,6 +184,34 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touchNodes_.push_back(touch.get());
     }
     for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
+}
+
+std::size_t TestGameScene::handIndexAt(float x) const
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < handNodes_.size(); ++i)
+        if (x >= handNodes_[i]->getPositionX() - kCardWidth / 2) at = i;
+    return at;
+}
+
+void TestGameScene::endSwipe(Node* from, engine::Vec2 world)
+{
+    const int start = swipeFrom_;
+    swipeFrom_ = -1;
+    if (start < 0 || !handRow_ || !from || handNodes_.empty()) return;
+    const std::size_t a = static_cast<std::size_t>(start);
+    const std::size_t b = handIndexAt(handRow_->convertToNodeSpace(world).x);
+    const std::size_t lo = std::min(a, b), hi = std::max(a, b);
+    if (lo == hi || hi >= selected_.size()) return;
+    std::size_t touched = 0;
+    for (std::size_t k = lo; k <= hi; ++k) {
+        if (isShielded(k)) continue;
+        selected_[k] = !selected_[k];
+        touched += selected_[k];
+        placeHandCard(k);
+    }
+    onSwipe(touched);
+    onSelectionChanged();
 }
 
 void TestGameScene::drawRow(Node* row, const std::vector<uint8_t>& cards, float anchor, float step) const
@@ -173,4 +254,304 @@ void TestGameScene::onClick(Node* parent, const char* name, std::function<void()
     if (!b) return;
     b->setTouchEnabled(true);
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
+}
+
+// --- the turn clock ---
+
+void TestGameScene::setWaitTime(int view, int seconds)
+{
+    unschedule("poker clock");
+    for (Node* c : clocks_)
+        if (c) c->setVisible(false);
+    clockView_ = -1;
+    if (view < 0 || view >= static_cast<int>(clocks_.size()) || !clocks_[static_cast<std::size_t>(view)]) return;
+    clockView_ = view;
+    clockSeconds_ = std::max(seconds, 0);
+    Node* c = clocks_[static_cast<std::size_t>(view)];
+    putText(c, "Text_time", std::to_string(clockSeconds_));
+    c->setVisible(true);
+    schedule([this](float) { tickClock(); }, "poker clock", 1.0f, static_cast<unsigned>(clockSeconds_), 1.0f);
+}
+
+void TestGameScene::tickClock()
+{
+    if (clockView_ < 0 || clockView_ >= static_cast<int>(clocks_.size())) return;
+    Node* c = clocks_[static_cast<std::size_t>(clockView_)];
+    clockSeconds_ = std::max(clockSeconds_ - 1, 0);
+    if (clockView_ == 0 && clockSeconds_ >= 1 && clockSeconds_ <= 9) {
+        const PokerSound s = PokerSoundPaths::sound(PokerSoundPaths::kDoudizhu,
+                                                    clockSeconds_ > 3 ? PokerSoundPaths::kEnterButton : PokerSoundPaths::kClockTick, 0);
+        if (s.use == PokerSound::Use::Effect) SoundFun::Instance()->playEffect(s.path);
+    }
+    putText(c, "Text_time", std::to_string(clockSeconds_));
+    // At 0 the clock stays on 0 until the turn moves on.
+}
+
+// --- the choose panel ---
+
+bool TestGameScene::creatOutCardChoosePanel(const std::vector<std::vector<uint8_t>>& readings, bool allowSingle,
+                                            std::function<void(std::size_t)> chosen)
+{
+    if (readings.empty() || (readings.size() == 1 && !allowSingle)) return false;
+    if (!choose_) {
+        choose_ = engine::SceneReader::instance().load(kChooseFile);
+        addChild(choose_.get(), 40);
+        // A tap beside the rows closes the panel.
+        onClick(choose_.get(), "Panel_ChooseCards", [this] { CloseOutCardChoosePanel(); });
+    }
+    CloseOutCardChoosePanel();
+    Node* bg = SceneLookups::descendant(choose_.get(), "Image_changeCards_bg1");
+    if (!bg) return false;
+    chosen_ = std::move(chosen);
+    setHandListens(false);
+    // Rows stand one above the other, centred on the panel, closer when there are many.
+    const float rowHeight = std::min(110.0f, 330.0f / static_cast<float>(readings.size()));
+    const float top = 180.0f + static_cast<float>(readings.size() - 1) * rowHeight / 2;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        auto row = engine::ui::Widget::create();
+        row->setName("Row" + std::to_string(i));
+        row->setContentSize({560, 100});
+        row->setAnchorPoint({0.5f, 0.5f});
+        row->setPosition(320, top - rowHeight * static_cast<float>(i));
+        row->setTouchEnabled(true);
+        row->addClickEventListener([this, i](engine::Ref*) {
+            auto fn = chosen_;
+            CloseOutCardChoosePanel();
+            if (fn) fn(i);
+        });
+        auto cards = Node::create();
+        cards->setPosition(280, 50);
+        row->addChild(cards.get());
+        drawRow(cards.get(), readings[i], 0.5f);
+        bg->addChild(row.get());
+        chooseRows_.push_back(row.get());
+    }
+    choose_->setVisible(true);
+    return true;
+}
+
+void TestGameScene::CloseOutCardChoosePanel()
+{
+    for (Node* r : chooseRows_) r->removeFromParent();
+    chooseRows_.clear();
+    if (choose_ && choose_->isVisible()) {
+        choose_->setVisible(false);
+        setHandListens(true);
+    }
+}
+
+bool TestGameScene::choosePanelShown() const { return choose_ && choose_->isVisible(); }
+
+Node* TestGameScene::chooseRow(std::size_t i) const { return i < chooseRows_.size() ? chooseRows_[i] : nullptr; }
+
+// --- sharing ---
+
+void TestGameScene::showSharePanel(std::function<void(int)> invite)
+{
+    if (!share_) {
+        share_ = engine::SceneReader::instance().load(kShareFile);
+        share_->setPosition(640, 360);
+        addChild(share_.get(), 70);
+        auto pick = [this](int target) {
+            share_->setVisible(false);
+            if (invite_) invite_(target);
+        };
+        onClick(share_.get(), "Button_exit", [this] { share_->setVisible(false); });
+        onClick(share_.get(), "Button_haoyou", [pick] { pick(0); });
+        onClick(share_.get(), "Button_xianliao", [pick] { pick(1); });
+    }
+    invite_ = std::move(invite);
+    share_->setVisible(true);
+}
+
+// --- the dismiss vote ---
+
+void TestGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
+{
+    if (!info) return;
+    const int n = std::clamp(seatCount(), 1, kDismissLines);
+    int seated = 0;
+    for (int c = 0; c < n; ++c) seated += getPlayerByChairID(static_cast<uint16_t>(c)) != nullptr;
+    // The record's counts are bounded by its own arrays.
+    const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
+    const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
+    // A decided vote (no agreement left) or a table that is not full ends the panel.
+    if (seated < n || agree == 0) {
+        removemPrivateDismissPlaneNode();
+        return;
+    }
+    const bool opening = !dismiss_ || !dismiss_->isVisible();
+    if (!dismiss_) {
+        dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        addChild(dismiss_.get(), 55);
+        Node* buttons = SceneLookups::descendant(dismiss_.get(), "btn_panel");
+        onClick(buttons, "Button_DismissPrivate", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_SureeDismissPrivate();
+        });
+        onClick(buttons, "Button_DismissPrivateNot", [] {
+            if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
+        });
+    }
+    auto nameOf = [this](uint32_t chair) {
+        const GamePlayer* p = chair < 0xFFFFu ? getPlayerByChairID(static_cast<uint16_t>(chair)) : nullptr;
+        return p ? p->GetNickName() : std::string();
+    };
+    auto& strings = *ScriptData::Instance();
+    std::vector<bool> voted(static_cast<std::size_t>(n), false);
+    int line = 0;
+    auto put = [&](const std::string& name, const std::string& state, engine::Color4B colour) {
+        if (line >= kDismissLines) return;
+        const std::string k = std::to_string(line++);
+        putText(dismiss_.get(), ("DissPrivateName" + k).c_str(), name);
+        show(dismiss_.get(), ("DissPrivateName" + k).c_str(), true);
+        if (auto* t = SceneLookups::descendant<engine::ui::Text>(dismiss_.get(), "DissPrivateState" + k)) {
+            t->setString(state);
+            t->setTextColor(colour);
+            t->setVisible(true);
+        }
+    };
+    // A chair outside the seats takes a line with no name and marks nobody.
+    auto mark = [&](uint32_t chair) {
+        if (chair < static_cast<uint32_t>(n)) voted[chair] = true;
+        return chair < static_cast<uint32_t>(n) ? nameOf(chair) : std::string();
+    };
+    for (uint32_t i = 0; i < agree; ++i)
+        put(mark(info->dwAgreeChair[i]), strings.getString("yes_for_private_dismiss"), {9, 249, 9, 255});
+    for (uint32_t i = 0; i < refuse; ++i)
+        put(mark(info->dwRefuseChair[i]), strings.getString("no_for_private_dismiss"), {255, 0, 0, 255});
+    for (int c = 0; c < n; ++c) {
+        if (voted[static_cast<std::size_t>(c)]) continue;
+        const std::string name = nameOf(static_cast<uint32_t>(c));
+        if (name.empty()) continue;
+        put(name, strings.getString("wait_for_private_dismiss"), {255, 255, 255, 255});
+    }
+    for (int k = line; k < kDismissLines; ++k) {
+        show(dismiss_.get(), ("DissPrivateName" + std::to_string(k)).c_str(), false);
+        show(dismiss_.get(), ("DissPrivateState" + std::to_string(k)).c_str(), false);
+    }
+    // The local player who has answered has no buttons left.
+    const uint16_t self = getSelfChairID();
+    const bool answered = self < voted.size() && voted[self];
+    Node* buttons = SceneLookups::descendant(dismiss_.get(), "btn_panel");
+    if (buttons) buttons->setVisible(!answered);
+    if (opening) {
+        dismissSeconds_ = static_cast<int>(std::min<uint32_t>(info->dwSecondsLeft, 3600));
+        putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+        schedule([this](float) { tickDismiss(); }, "poker dismiss", 1.0f);
+    }
+    dismiss_->setVisible(true);
+}
+
+void TestGameScene::tickDismiss()
+{
+    if (!dismiss_) return;
+    dismissSeconds_ = std::max(dismissSeconds_ - 1, 0);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissSeconds_));
+    if (dismissSeconds_ == 0) unschedule("poker dismiss");
+}
+
+void TestGameScene::removemPrivateDismissPlaneNode()
+{
+    unschedule("poker dismiss");
+    if (dismiss_) dismiss_->setVisible(false);
+}
+
+// --- the card counter ---
+
+void TestGameScene::initJipaiqi(Node* tableRoot, bool paodekuai)
+{
+    Node* at = tableRoot ? SceneLookups::child(tableRoot, "Node_Jipaiqi") : nullptr;
+    if (!at || jipaiqi_) return;
+    jipaiqi_ = engine::make<TestJipaiqi>(paodekuai);
+    at->addChild(jipaiqi_.get());
+    jipaiqi_->setButtonState(TestJipaiqi::kHidden);
+}
+
+void TestGameScene::setJipaiqiState(uint32_t rule, bool handUnderWay)
+{
+    if (!jipaiqi_) return;
+    const bool on = (rule & 0x100000) && !(rule & 0x200000);
+    jipaiqi_->setButtonState(!on ? TestJipaiqi::kHidden : handUnderWay ? TestJipaiqi::kCounts : TestJipaiqi::kButton);
+}
+
+// --- the replay bar ---
+
+namespace {
+constexpr const char* kStepKey = "poker record step";
+constexpr const char* kPlayPicture = "ScenceGameRecord/hist_rec_play.png";
+constexpr const char* kPausePicture = "ScenceGameRecord/hist_rec_pause.png";
+}  // namespace
+
+void TestGameScene::createRecord()
+{
+    if (!recordBar_) {
+        recordBar_ = engine::SceneReader::instance().load(kRecordBarFile);
+        addChild(recordBar_.get(), 45);
+        Node* bar = recordBar_.get();
+        onClick(bar, "Button_backward", [this] { recordStep_ = std::min(kSlowestStep, recordStep_ + kStepChange); });
+        onClick(bar, "Button_forward", [this] { recordStep_ = std::max(kFastestStep, recordStep_ - kStepChange); });
+        onClick(bar, "Button_play", [this] { Button_GameRecordPlayPause(true); });
+        onClick(bar, "Button_exit", [this] { Button_GameRecordExit(); });
+        onClick(bar, "Button_Replay", [this] {
+            if (!recordLoaded()) return;
+            show(recordBar_.get(), "Button_Replay", false);
+            showRecordProgress(0);
+            playRecord(false);
+        });
+    }
+    unschedule(kStepKey);
+    recordBar_->setVisible(true);
+    if (auto* play = SceneLookups::descendant(recordBar_.get(), "Button_play")) play->setTag(0);
+    showRecordProgress(0);
+}
+
+void TestGameScene::removeRecord()
+{
+    unschedule(kStepKey);
+    if (recordBar_) recordBar_->setVisible(false);
+}
+
+bool TestGameScene::recordPlaying() const
+{
+    Node* play = recordBar_ ? SceneLookups::descendant(recordBar_.get(), "Button_play") : nullptr;
+    return play && play->getTag() == 1;
+}
+
+void TestGameScene::Button_GameRecordPlayPause(bool pressed)
+{
+    auto* play = recordBar_ ? SceneLookups::descendant<engine::ui::Button>(recordBar_.get(), "Button_play") : nullptr;
+    if (!play) return;
+    (void)pressed;
+    unschedule(kStepKey);
+    if (recordLoaded() && !recordStepsLeft()) {
+        play->setTag(1);
+        play->loadTextures(kPlayPicture, kPlayPicture);
+        return;
+    }
+    if (play->getTag() == 1) {
+        play->setTag(0);
+        play->loadTextures(kPlayPicture, kPlayPicture);
+        return;
+    }
+    play->setTag(1);
+    play->loadTextures(kPausePicture, kPausePicture);
+    scheduleOnce([this](float) { NextPaoRecordAction(); }, kStepKey, recordStep_);
+}
+
+void TestGameScene::showRecordProgress(int percent)
+{
+    if (!recordBar_) return;
+    const bool done = percent >= 100;
+    putText(recordBar_.get(), "Text_Percentage", std::to_string(std::clamp(percent, 0, 100)) + "%");
+    show(recordBar_.get(), "Text_Percentage", !done);
+    show(recordBar_.get(), "Button_Replay", done);
+}
+
+void TestGameScene::Button_GameRecordExit()
+{
+    if (auto* play = recordBar_ ? SceneLookups::descendant(recordBar_.get(), "Button_play") : nullptr) play->setTag(0);
+    removeRecord();
+    setVisible(false);
+    QX::GameScreens::get().GameBackScence();
+    QX::GameScreens::get().showRecordDeals();
 }

@@ -11,6 +11,8 @@
 
 #include "engine/ui/ImageView.h"
 #include "framework/scene/GameBase.h"
+#include "kit/records/CMD_Private.h"
+#include "games/poker/TestJipaiqi.h"
 #include "games/poker/art/PokerCardArt.h"
 
 class TestGameScene : public GameBase {
@@ -31,6 +33,13 @@ public:
     // Raises exactly these cards (each byte once), lowering the rest.
     void selectCards(const std::vector<uint8_t>& cards);
     void clearSelection();
+    // The card counter, or null when the table has no place for it.
+    TestJipaiqi* jipaiqi() const { return jipaiqi_.get(); }
+    // Greys these hand cards (each byte once) and lets no touch raise them; the rest come back.
+    void shieldCards(const std::vector<uint8_t>& cards);
+    bool isShielded(std::size_t index) const { return index < shielded_.size() && shielded_[index]; }
+    // Whether a touch on the hand row raises cards (a replay's hand only shows).
+    void setHandListens(bool on);
 
     // The named widget below root when it and every ancestor is on show, else null.
     static engine::Node* shownNode(engine::Node* root, const std::string& name);
@@ -66,9 +75,102 @@ protected:
         (void)index;
         return true;
     }
+    // Called after a swipe toggled `touched` cards of the hand row (before onSelectionChanged).
+    virtual void onSwipe(std::size_t touched) { (void)touched; }
+
+    // The card counter, placed in the table's "Node_Jipaiqi" (hidden until the rule word asks for it).
+    void initJipaiqi(engine::Node* tableRoot, bool paodekuai);
+public:
+    // The seats' clocks by view (each a node with a "Text_time" text); the turn clock runs on one.
+    void setClocks(std::vector<engine::Node*> clocks) { clocks_ = std::move(clocks); }
+    // Starts the clock of that view with the seconds, hiding the others; a view outside the seats
+    // (no chair) only hides them. The local player's clock ticks audibly in its last nine seconds.
+    void setWaitTime(int view, int seconds);
+    int clockView() const { return clockView_; }
+    int clockSeconds() const { return clockSeconds_; }
+
+    // The panel that offers each reading of an ambiguous play as a row of small cards; a tap on a
+    // row calls chosen with its index, a tap beside the rows closes it. False (nothing opened) for no
+    // reading, or for one when a single reading needs no choice.
+    static constexpr const char* kChooseFile = "GameTest/ChooseCards.csb";
+    bool creatOutCardChoosePanel(const std::vector<std::vector<uint8_t>>& readings, bool allowSingle,
+                                 std::function<void(std::size_t)> chosen);
+    void CloseOutCardChoosePanel();
+    bool choosePanelShown() const;
+    // The row of reading i on the open panel, or null.
+    engine::Node* chooseRow(std::size_t i) const;
+
+protected:
+
+public:
+    // --- sharing ---
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
+    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite.
+    void showSharePanel(std::function<void(int target)> invite);
+    engine::Node* sharePanel() const { return share_.get(); }
+
+    // --- the dismiss vote ---
+    static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
+    static constexpr int kDismissLines = 4;
+    void OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info) override;
+    void removemPrivateDismissPlaneNode();
+    engine::Node* dismissPanel() const { return dismiss_.get(); }
+    // The seats of the table (both poker tables have three).
+    virtual int seatCount() const { return 3; }
+
+protected:
+
+    // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
+    void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
+
+public:
+    // --- the replay bar the families' replays drive ---
+    static constexpr const char* kRecordBarFile = "GameTest/RecordButton.csb";
+    static constexpr float kSlowestStep = 4.0f, kFastestStep = 0.5f, kStepChange = 0.2f;
+    // Shows the bar (built the first time): 0%, the replay button hidden, paused.
+    void createRecord();
+    // Hides the bar and stops the step timer.
+    void removeRecord();
+    // Lays the recorded hand out and starts stepping; false when it cannot be shown.
+    virtual bool playRecord(bool again) { (void)again; return true; }
+    // Performs one recorded step (the timer calls it).
+    virtual void NextPaoRecordAction() {}
+    virtual bool recordLoaded() const { return false; }
+    virtual bool recordStepsLeft() const { return false; }
+    // Leaves the replay for the record screen.
+    virtual void Button_GameRecordExit();
+    // Play and pause; with pressed false it re-arms the timer (or stops it after the last step).
+    void Button_GameRecordPlayPause(bool pressed);
+    // The percentage after a step; at 100 the replay button takes its place.
+    void showRecordProgress(int percent);
+    engine::Node* recordBar() const { return recordBar_.get(); }
+    float recordStep() const { return recordStep_; }
+    void setRecordStep(float s) { recordStep_ = s; }
+    bool recordPlaying() const;
+
+protected:
 
 private:
     void placeHandCard(std::size_t index);
+    // The hand card whose touch strip holds the row's x (the first or last beyond the ends).
+    std::size_t handIndexAt(float rowX) const;
+    void endSwipe(engine::Node* from, engine::Vec2 world);
+
+    void tickClock();
+    void tickDismiss();
+
+    engine::RefPtr<engine::Node> dismiss_;
+    engine::RefPtr<engine::Node> share_;
+    std::function<void(int)> invite_;
+    int dismissSeconds_ = 0;
+    engine::RefPtr<TestJipaiqi> jipaiqi_;
+    std::vector<engine::Node*> clocks_;
+    int clockView_ = -1, clockSeconds_ = 0;
+    engine::RefPtr<engine::Node> choose_;
+    std::vector<engine::Node*> chooseRows_;
+    std::function<void(std::size_t)> chosen_;
+    engine::RefPtr<engine::Node> recordBar_;
+    float recordStep_ = 2.0f;
 
     const PokerArt::CardSheet& sheet_;
     float handStep_ = kHandStep;
@@ -76,4 +178,8 @@ private:
     std::vector<engine::Node*> handNodes_;
     std::vector<engine::Node*> touchNodes_;
     std::vector<bool> selected_;
+    std::vector<bool> shielded_;
+    bool handListens_ = true;
+    engine::Node* handRow_ = nullptr;
+    int swipeFrom_ = -1;
 };

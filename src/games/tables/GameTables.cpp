@@ -6,6 +6,7 @@
 #include "games/gandengyan/view/WBGDYGameScene.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
 #include "games/poker/niuniu/view/NNGameScence.h"
+#include "games/poker/paodekuai/view/PDKGameScene.h"
 
 namespace QX {
 
@@ -19,6 +20,7 @@ bool registerGameTables()
     ok = DayeZipai::RegisterDayeZipaiTable() && ok;
     ok = K510::RegisterK510Tables() && ok;
     ok = NUINUI::RegisterNiuniuTable() && ok;
+    ok = PDK::RegisterPaodekuaiTable() && ok;
     return ok;
 }
 

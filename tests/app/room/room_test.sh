@@ -26,7 +26,7 @@ case $kind in
   367) chairs=3 tab=13 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_2) ;;
   366) chairs=2 tab=12 picks=(ListView_item/Button_2 yangxin_layout/Panel_tail/Node_text/Text_3) ;;
   361) chairs=4 tab=5 picks=(ListView_item/Button_3) ;;
-  211) chairs=3 tab=9 exit_button=Button_GameExit replays=0
+  211) chairs=3 tab=9 exit_button=Button_GameExit replay_tail=replay-poker.qxs
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
   226) chairs=5 tab=10 exit_button=Button_fan
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_4)
@@ -47,6 +47,8 @@ case $kind in
     exit_button=$table/$over/Button_fanhui
     replay_names="s#GameRecordControlPlane#$table/Panel_RecordButton#; s#^click Button_GameRecordRight\$#click $table/Panel_RecordButton/Button_forward\nclick $table/Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay\$#$table/Panel_RecordButton/Button_play#; s#Button_GameRecordPase#$table/Panel_RecordButton/Image_playing#; s#GameRecordPercentTxt#$table/Panel_RecordButton/Text_Percentage#; s#Button_GameRecordExit#$table/Panel_RecordButton/Button_exit#; s#^wait-text 240 #wait-text 900 #"
     picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick) ;;
+  28) chairs=3 tab=11 exit_button=Button_backDating replay_tail=replay-poker.qxs
+      picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_6) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -104,4 +106,4 @@ dumps="$work/client.log"
 grep -q "Text \"Text_roomid\" .* text=\"$number\"" "$dumps" || fail "the record screen did not list room $number"
 rows=$(grep -c "Button \"Button_1\" .* text=\"回放\"" "$dumps")
 [ "$rows" = 8 ] || fail "the room's deal view should show 8 deals with their replay buttons, it showed $rows"
-echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" = 1 ] && echo ", the first replayed")"
+echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" != 0 ] && echo ", the first replayed")"

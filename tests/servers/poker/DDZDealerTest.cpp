@@ -106,6 +106,33 @@ TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
     EXPECT_GT(bombs, 0);
 }
 
+// On a lead the hint starts from the smallest single and each press steps upwards.
+TEST(DDZDealer, HintsOnALeadStepUpwards)
+{
+    Room room(0, 9);
+    room.dealer.Start(0, 1);
+    room.deliver();
+    for (int i = 0; i < 200 && room.tables[0]->buttons() != Buttons::Lead; ++i) {
+        const uint16_t c = room.dealer.waiting();
+        if (c == 0) {
+            Press(*room.tables[0]);
+            for (auto& [sub, bytes] : room.sent[0]) room.dealer.OnClient(0, sub, bytes.data(), bytes.size());
+            room.sent[0].clear();
+        } else {
+            auto m = room.dealer.RobotMove(c);
+            room.dealer.OnClient(c, m->first, m->second.data(), m->second.size());
+        }
+        room.deliver();
+    }
+    ASSERT_EQ(room.tables[0]->buttons(), Buttons::Lead);
+    DDZGameLogic logic;
+    const DDZ::Cards first = room.tables[0]->Hint();
+    ASSERT_EQ(first.size(), 1u);
+    const DDZ::Cards second = room.tables[0]->Hint();
+    ASSERT_FALSE(second.empty());
+    EXPECT_GT(logic.GetCardLogicValue(second.front()), logic.GetCardLogicValue(first.front()));
+}
+
 TEST(DDZDealer, RefusesWhatTheRulesDoNot)
 {
     DDZDealer d(0, 5);

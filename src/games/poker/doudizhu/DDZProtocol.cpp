@@ -161,6 +161,13 @@ std::optional<PlaySnapshot> DecodePlaySnapshot(const void* data, std::size_t siz
 
 std::vector<uint8_t> EncodeBid(uint8_t bid) { return {bid}; }
 
+std::vector<uint8_t> EncodeCall(bool call) { return {call ? uint8_t(1) : kNoBid}; }
+
+std::vector<uint8_t> EncodeRob(bool rob, uint16_t ownChair)
+{
+    return {uint8_t(rob ? 1 : 0), uint8_t(ownChair & 0xFF), uint8_t(ownChair >> 8), 1, 0, 0, 0};
+}
+
 std::vector<uint8_t> EncodePlay(const Cards& cards, const Cards& reading)
 {
     CMD_C_OutCard c{};

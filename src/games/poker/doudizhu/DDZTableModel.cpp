@@ -7,17 +7,18 @@ namespace DDZ {
 
 DDZTableModel::DDZTableModel(Sender sender, DDZGameLogic& logic) : send_(std::move(sender)), logic_(logic) {}
 
-void DDZTableModel::EnterRoom(uint32_t rule)
+void DDZTableModel::SetRule(uint32_t rule)
 {
+    rule_ = rule;
     wildRule_ = (rule & 0x08) != 0;
     hardBomb_ = (rule & 0x10) != 0;
     logic_.SetHardBomb(hardBomb_);
-    if (rule & 0x20)
-        bombCap_ = 3;
-    else if (rule & 0x40)
-        bombCap_ = 4;
-    else if (rule & 0x80)
-        bombCap_ = 5;
+    bombCap_ = (rule & 0x20) ? 3 : (rule & 0x40) ? 4 : (rule & 0x80) ? 5 : 0;
+}
+
+void DDZTableModel::EnterRoom(uint32_t rule)
+{
+    SetRule(rule);
     hosted_ = false;
     totals_ = {};
     reset();
@@ -214,6 +215,8 @@ Cards DDZTableModel::Hint()
 {
     if (buttons_ != Buttons::Follow && buttons_ != Buttons::Lead) return {};
     SeatPlay turn = playToBeat();
+    // A lead beats "nothing": the hints start from the smallest single and step upwards.
+    if (turn.empty()) turn.type = TestGame::CT_SINGLE;
     if (!hintRunning_) logic_.setNeedSearchCards(turn.shown.data(), static_cast<uint8_t>(turn.shown.size()), turn.type);
     uint8_t beat[kMaxCards] = {};
     uint8_t beatCount = static_cast<uint8_t>(turn.shown.size());
@@ -285,7 +288,9 @@ bool DDZTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t si
             highestBid_ = l->bid;
             logic_.SetLaiZiCard(wild_);
             if (landlord_ != kNoChair && bottomDue) {
-                counts_[landlord_] = std::min(counts_[landlord_] + 3, kMaxCards);
+                // The landlord takes as many cards as the bottom holds.
+                const int taken = static_cast<int>(std::count_if(bottom_.begin(), bottom_.end(), [](uint8_t c) { return c != 0; }));
+                counts_[landlord_] = std::min(counts_[landlord_] + taken, kMaxCards);
                 if (landlord_ == local_ && hand_.size() + 3 <= std::size_t(kMaxCards)) {
                     for (uint8_t c : bottom_)
                         if (c) hand_.push_back(c);

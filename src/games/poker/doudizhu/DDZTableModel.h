@@ -31,6 +31,10 @@ public:
     DDZTableModel(Sender sender, DDZGameLogic& logic);
 
     void EnterRoom(uint32_t ruleWord);
+    // The room's rule word as the room information gives it (wild card, hard bombs, bomb cap); the
+    // totals and the hand under way stay.
+    void SetRule(uint32_t ruleWord);
+    uint32_t rule() const { return rule_; }
     void SetLocalChair(uint16_t chair) { local_ = CheckedChair(chair); }
     bool OnGameMessage(uint16_t sub, const void* data, std::size_t size);
     void OnSceneMessage(uint8_t status, const void* data, std::size_t size);
@@ -82,6 +86,7 @@ private:
     DDZGameLogic& logic_;
     uint16_t local_ = kNoChair;
     int state_ = 0;
+    uint32_t rule_ = 0;
     bool wildRule_ = false, hardBomb_ = false;
     int bombCap_ = 0;
     uint16_t landlord_ = kNoChair, current_ = kNoChair;

@@ -316,5 +316,209 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// A finger drawn across the hand toggles every card it passed; over five or more cards that make no
+// play, only the longest straight among them stays up.
+TEST_F(DoudizhuTable, ASwipeSelectsAndFindsTheStraight)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    std::vector<uint8_t> deal(DDZ::kDealSize, 0);
+    const uint8_t mine[17] = {0x09, 0x08, 0x18, 0x07, 0x06, 0x05, 0x03, 0x13, 0x0B, 0x1B, 0x2B, 0x0C, 0x1C, 0x0D, 0x01, 0x11, 0x4F};
+    std::copy(std::begin(mine), std::end(mine), deal.begin() + 5);
+    deal[65] = 0x02, deal[66] = 0x12, deal[67] = 0x4E;
+    table->OnEventGameMessage(DDZ::SUB_S_SEND_CARD, deal.data(), int(deal.size()));
+    const auto& hand = table->model().hand();
+    ASSERT_EQ(hand.size(), 17u);
+    auto at = [&](uint8_t card) {
+        const std::size_t i = std::size_t(std::find(hand.begin(), hand.end(), card) - hand.begin());
+        engine::Node* t = table->handTouches()[i];
+        const auto size = t->getContentSize();
+        return t->convertToWorldSpace({size.width / 2, size.height / 2});
+    };
+    auto swipe = [&](uint8_t from, uint8_t to) {
+        auto& in = input();
+        const auto a = at(from), b = at(to);
+        in.injectTouchBegan(0, a);
+        for (int k = 1; k <= 4; ++k) in.injectTouchMoved(0, a + (b - a) * (float(k) / 4));
+        in.injectTouchEnded(0, b);
+    };
+    // Three cards: just those.
+    swipe(0x0D, 0x0C);
+    EXPECT_EQ(table->selectedCards().size(), 3u);
+    table->clearSelection();
+    // Nine down to five, with the second eight: no play, so the straight 9-8-7-6-5.
+    swipe(0x09, 0x05);
+    auto sel = table->selectedCards();
+    std::sort(sel.begin(), sel.end());
+    ASSERT_EQ(sel.size(), 5u);
+    for (uint8_t v = 5; v <= 9; ++v)
+        EXPECT_EQ(std::count_if(sel.begin(), sel.end(), [&](uint8_t c) { return (c & 0x0F) == v; }), 1) << int(v);
+    screenshot("ddz-swipe.png");
+}
+
+// The base score shows the highest bid: a later "no bid" does not bring it back to one.
+TEST_F(DoudizhuTable, TheBaseScoreIsTheHighestBid)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 3);
+    dealer.Start(1, 1);
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 1");
+    const uint8_t two = 2, none = 255;
+    ASSERT_TRUE(dealer.OnClient(1, 1, &two, 1));
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+    ASSERT_TRUE(dealer.OnClient(2, 1, &none, 1));
+    deliver(table, dealer);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+}
+
+// The turn clock runs at the seat of the chair to act and goes when the hand ends.
+TEST_F(DoudizhuTable, TheTurnClockFollowsTheChairToAct)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 5);
+    dealer.Start(1, 1);
+    deliver(table, dealer);
+    const int view = table->model().viewOfChair(1);
+    EXPECT_EQ(table->clockView(), view);
+    engine::Node* clock = SceneLookups::child(table->seatNode(view), "Clock");
+    ASSERT_TRUE(shownWithAncestors(clock));
+    EXPECT_EQ(textOf(clock, "Text_time"), "30");
+    seconds(3);
+    EXPECT_EQ(textOf(clock, "Text_time"), "27");
+    for (int v = 0; v < 3; ++v) {
+        if (v != view) {
+            EXPECT_FALSE(shownWithAncestors(SceneLookups::child(table->seatNode(v), "Clock")));
+        }
+    }
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(table->clockView(), -1);
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(shownWithAncestors(SceneLookups::child(table->seatNode(v), "Clock")));
+}
+
+// The choose panel offers each reading as a row; a row's tap answers with its index, a tap beside
+// the rows closes the panel and gives the hand row its touches back.
+TEST_F(DoudizhuTable, TheChoosePanelOffersEachReading)
+{
+    DDZGameScence* table = enter(0x08);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->creatOutCardChoosePanel({}, false, {}));
+    EXPECT_FALSE(table->creatOutCardChoosePanel({{0x03, 0x13}}, false, {}));
+    int picked = -1;
+    ASSERT_TRUE(table->creatOutCardChoosePanel({{0x53, 0x53, 0x03}, {0x54, 0x54, 0x04}, {0x55, 0x55, 0x05}}, false,
+                                               [&](std::size_t i) { picked = int(i); }));
+    ASSERT_TRUE(table->choosePanelShown());
+    ASSERT_NE(table->chooseRow(2), nullptr);
+    EXPECT_EQ(table->chooseRow(3), nullptr);
+    EXPECT_EQ(table->NextPressNode(), table->chooseRow(0));
+    screenshot("ddz-choose.png");
+    ASSERT_TRUE(click(table->chooseRow(1)));
+    EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(table->choosePanelShown());
+    ASSERT_TRUE(table->creatOutCardChoosePanel({{0x53}, {0x54}}, false, [&](std::size_t i) { picked = int(i); }));
+    picked = -1;
+    input().click(engine::Vec2(30, 30));
+    EXPECT_FALSE(table->choosePanelShown());
+    EXPECT_EQ(picked, -1);
+}
+
+// The counter shows, for each value, the cards the local player has not seen: what the other two
+// still hold; a reconnect brings back the same counts.
+TEST_F(DoudizhuTable, TheCardCounterCountsWhatTheOthersStillHold)
+{
+    const uint32_t rule = 0x100000 | 0x08;
+    DDZGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = rule;
+    info.dwPlayTotal = 4;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    ASSERT_NE(table->jipaiqi(), nullptr);
+    DDZDealer dealer(rule, 21);
+    dealer.Start(0, 1);
+    auto expectCounts = [&] {
+        int want[16] = {};
+        for (uint16_t c = 1; c < 3; ++c)
+            for (uint8_t card : dealer.hand(c)) ++want[card & 0x0F];
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(table->jipaiqi()->counts().count(k), want[k]) << "value " << k;
+    };
+    playHand(table, dealer, {}, [&] { return !dealer.bidding() && dealer.hand(0).size() < 15; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+    expectCounts();
+    screenshot("ddz-counter.png");
+    auto play = dealer.PlaySnapshot(0);
+    table->OnEventSceneMessage(play.data(), int(play.size()));
+    expectCounts();
+    // Its button slides the counts away and back.
+    engine::Node* button = SceneLookups::descendant(table->jipaiqi(), "Button_jipaiqi");
+    ASSERT_TRUE(click(button));
+    EXPECT_FALSE(shownWithAncestors(table->jipaiqi()->row()));
+    ASSERT_TRUE(click(button));
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+}
+
+TEST_F(DoudizhuTable, AReplayPlaysTheDealersHandToItsEndFromTheViewersSeat)
+{
+    DDZDealer dealer(0x08, 12);
+    dealer.Start(1, 1);
+    dealer.Take();
+    for (int i = 0; i < 2000 && !dealer.over(); ++i) {
+        auto m = dealer.RobotMove(dealer.waiting());
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(dealer.OnClient(dealer.waiting(), m->first, m->second.data(), m->second.size()));
+    }
+    const auto bytes = dealer.ReplayBytes({{7, "a"}, {8, "b"}, {9, "c"}});
+    datastream s(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartDDZRecord(s));
+    auto* table = dynamic_cast<DDZGameScence*>(QX::GameRegistry::instance().existing(211));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->replay(), nullptr);
+    engine::Node* bar = table->recordBar();
+    ASSERT_TRUE(shownWithAncestors(bar));
+    EXPECT_EQ(textOf(bar, "Text_Percentage"), "0%");
+    const uint16_t landlord = dealer.landlord();
+    const int landlordView = table->replay()->viewOfChair(landlord);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->seatNode(landlordView), "Dizhu")));
+    EXPECT_EQ(table->NextPressNode(), nullptr);
+    // The hand row only shows in a replay.
+    ASSERT_FALSE(table->handTouches().empty());
+    input().clickNode(table->handTouches()[0]);
+    EXPECT_TRUE(table->selectedCards().empty());
+    seconds(DDZGameScence::kRecordStep + 0.1);
+    EXPECT_EQ(table->replay()->record().stepIndex, 1);
+    screenshot("ddz-replay.png");
+    engine::Node* play = SceneLookups::descendant(bar, "Button_play");
+    ASSERT_TRUE(click(play));
+    seconds(5);
+    EXPECT_EQ(table->replay()->record().stepIndex, 1);
+    ASSERT_TRUE(click(play));
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_backward")));
+    EXPECT_FLOAT_EQ(table->recordStep(), DDZGameScence::kRecordStep + DDZGameScence::kStepChange);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_forward")));
+    EXPECT_FLOAT_EQ(table->recordStep(), DDZGameScence::kFastestStep);
+    seconds(0.6 * double(table->replay()->record().steps.size()) + 3);
+    EXPECT_TRUE(table->replay()->ended());
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(bar, "Button_Replay")));
+    EXPECT_EQ(textOf(bar, "Text_Percentage"), "100%");
+    for (uint16_t c = 0; c < 3; ++c) EXPECT_EQ(table->replay()->hand(c).size(), dealer.hand(c).size());
+    screenshot("ddz-replay-end.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_Replay")));
+    EXPECT_EQ(table->replay()->record().stepIndex, 0);
+    EXPECT_EQ(table->replay()->hand(landlord).size(), 20u);
+    ASSERT_TRUE(click(SceneLookups::descendant(bar, "Button_exit")));
+    EXPECT_EQ(table->replay(), nullptr);
+    EXPECT_FALSE(shownWithAncestors(bar));
+    // A record of four players does not start.
+    datastream four;
+    four.push(int32_t(4));
+    EXPECT_FALSE(QX::QXGameManager::Instance()->StartDDZRecord(four));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -6,8 +6,14 @@
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/game/GameScreens.h"
+#include "framework/wechat/MissionWeiXin.h"
+#include "framework/web/WebSettings.h"
+#include "kit/util/GbkText.h"
+#include "kit/util/ScriptData.h"
 #include "games/poker/sound/PokerSoundPaths.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -43,6 +49,7 @@ const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2F
 DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt::kDDZ)
 {
     setName("DDZGameScence");
+    ScriptData::Instance()->loadStrings(kStringFile);
     model_ = std::make_unique<DDZTableModel>(
         [this](uint16_t sub, const std::vector<uint8_t>& bytes) {
             SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
@@ -55,6 +62,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         s.root = SceneLookups::child(root_.get(), "Player" + std::to_string(v));
         if (!s.root) continue;
         if (v == 0) s.hand = SceneLookups::child(s.root, "HandNode");
+        else s.recordHand = SceneLookups::child(s.root, "RecordHand");
         s.out = SceneLookups::child(s.root, "OutNode");
         s.state = SceneLookups::child<Text>(s.root, "StateTxt");
         s.ready = SceneLookups::child(s.root, "ReadyState");
@@ -73,11 +81,25 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
     onClick(panel, "Button_tishi", [this] { pressHint(); });
     onClick(panel, "Button_chupai", [this] { pressPlay(); });
     onClick(panel, "Button_chupai1", [this] { pressPlay(); });
+    Node* hosted = SceneLookups::child(root_.get(), "Panel_Hosted");
+    onClick(hosted, "Button_Hosted", [this] {
+        model_->SetHosted(!model_->hosted());
+        clearSelection();
+        Refresh();
+    });
+    onClick(hosted, "Button_cancelHosted", [this] {
+        model_->SetHosted(false);
+        Refresh();
+    });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
     hideActionButtons();
+    initJipaiqi(root_.get(), false);
+    std::vector<Node*> clocks;
+    for (const SeatNodes& st : seats_) clocks.push_back(st.root ? SceneLookups::child(st.root, "Clock") : nullptr);
+    setClocks(clocks);
 }
 
 DDZGameScence::~DDZGameScence() = default;
@@ -97,6 +119,7 @@ void DDZGameScence::playInGameMusic()
 
 void DDZGameScence::EnterRoom(uint32_t ruleWord)
 {
+    ruleWord_ = ruleWord;
     model_->EnterRoom(ruleWord);
     roomEndInfo_.reset();
     if (roomEnd_) roomEnd_->setVisible(false);
@@ -155,7 +178,23 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         bidWords_ = {};
     }
     model_->OnGameMessage(sub, data, n);
+    if (TestJipaiqi* counter = jipaiqi()) {
+        // The counter shows what the local player has not seen: the deck less its own cards and the
+        // cards the others played.
+        auto& counts = counter->counts();
+        if (sub == SUB_S_SEND_CARD) {
+            counts.init(1);
+            counts.remove(model_->hand().data(), model_->hand().size());
+            counter->setWild(model_->wild());
+        } else if (sub == SUB_S_GAME_START && model_->landlord() == model_->localChair()) {
+            counts.remove(model_->bottom().data(), model_->bottom().size());
+        } else if (sub == SUB_S_OUT_CARD) {
+            if (auto p = DecodePlay(data, n); p && p->player != model_->localChair()) counts.remove(p->cards.data(), p->cards.size());
+        }
+        counter->update();
+    }
     playSound(sub, data, size);
+    runClock();
     if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
     Refresh();
 }
@@ -164,8 +203,21 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    if (TestJipaiqi* counter = jipaiqi()) {
+        auto& counts = counter->counts();
+        const auto n = static_cast<std::size_t>(size);
+        if (auto s = SceneStatusOfSize(n); s && *s == GS_PLAY) {
+            if (auto snap = DecodePlaySnapshot(data, n, model_->localChair())) counts.setRemaining(snap->unseen.data(), snap->unseen.size());
+        } else {
+            counts.init(1);
+            counts.remove(model_->hand().data(), model_->hand().size());
+        }
+        counter->setWild(model_->wild());
+        counter->update();
+    }
     bidWords_ = {};
     closeResult();
+    runClock();
     Refresh();
     refreshReady();
     return true;
@@ -224,16 +276,32 @@ void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
     }
 }
 
+// The clock of the chair to act, thirty seconds a turn; none between hands.
+void DDZGameScence::runClock()
+{
+    const uint16_t c = model_->current();
+    setWaitTime(model_->gameState() != 0 && c != kNoChair ? model_->viewOfChair(c) : -1, kTurnSeconds);
+}
+
 // --- drawing ---
 
 void DDZGameScence::Refresh()
 {
+    if (model_->buttons() != Buttons::Follow && model_->buttons() != Buttons::Lead) CloseOutCardChoosePanel();
+    if (replay_) {
+        drawReplay();
+        return;
+    }
+    show(root_.get(), "BottomBg", true);
+    setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
         putText(info, "Text_roomNum", roomNumber_ ? "房号: " + std::to_string(roomNumber_) : std::string());
         putText(info, "Text_playcount",
                 playTotal_ ? "局数: " + std::to_string(playCount_) + "/" + std::to_string(playTotal_) : std::string());
         putText(info, "Text_beishu", "倍数: " + std::to_string(model_->multiple()));
+        // The base score is the highest bid so far, whoever bid last; one while nobody has bid.
+        putText(info, "Text_difen", "底分: " + std::to_string(model_->highestBid() ? model_->highestBid() : 1));
     }
     if (Node* bottom = SceneLookups::descendant(root_.get(), "Node_dipai")) {
         // Face down while the bidding goes on, face up once the landlord has taken them.
@@ -252,6 +320,13 @@ void DDZGameScence::Refresh()
         }
     }
     drawButtons();
+    // Hosting is offered while a hand is played; a hosted player sees the mark and the way back.
+    if (Node* hosted = SceneLookups::child(root_.get(), "Panel_Hosted")) {
+        const bool playing = model_->gameState() != 0;
+        show(hosted, "Button_Hosted", playing && !model_->hosted());
+        show(hosted, "Button_cancelHosted", playing && model_->hosted());
+        show(hosted, "Image_hosted", playing && model_->hosted());
+    }
 }
 
 void DDZGameScence::drawSeat(int view)
@@ -273,6 +348,7 @@ void DDZGameScence::drawSeat(int view)
     }
     if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
     if (view == 0) drawHand(s.hand, model_->hand());
+    if (s.recordHand) s.recordHand->removeAllChildren();
     const SeatPlay& play = model_->lastPlayOf(chair);
     drawRow(s.out, playing ? play.cards : Cards{}, outAnchor(view));
     if (s.state) {
@@ -312,6 +388,18 @@ void DDZGameScence::drawButtons()
     }
 }
 
+// A swipe over five or more cards that make no play keeps only the longest straight among them.
+void DDZGameScence::onSwipe(std::size_t touched)
+{
+    if (touched < 5) return;
+    Cards sel = selectedCards();
+    if (sel.size() > static_cast<std::size_t>(kMaxCards)) sel.resize(kMaxCards);
+    if (logic_.GetCardType(sel.data(), static_cast<uint8_t>(sel.size())) != 0) return;
+    TestGame::tagOutCardResult r{};
+    if (logic_.SearchMaxLongCard(sel.data(), static_cast<uint8_t>(sel.size()), r) && r.cbCount)
+        selectCards(Cards(r.cbCards, r.cbCards + std::min<int>(r.cbCount, kMaxCards)));
+}
+
 // --- presses ---
 
 void DDZGameScence::pressBid(uint8_t bid)
@@ -337,8 +425,15 @@ void DDZGameScence::pressPlay()
     const Cards sel = selectedCards();
     switch (model_->Play(sel)) {
     case DDZTableModel::PlayResult::Sent: break;
-    // Several readings of a wild-card play: the first one the rules list goes out.
-    case DDZTableModel::PlayResult::Choose: model_->Choose(0); break;
+    // Several readings of a wild-card play: the player picks one on the choose panel.
+    case DDZTableModel::PlayResult::Choose:
+        if (!creatOutCardChoosePanel(model_->readings(), false, [this](std::size_t i) {
+                model_->Choose(i);
+                clearSelection();
+                Refresh();
+            }))
+            model_->Choose(0);
+        break;
     case DDZTableModel::PlayResult::Refused:
         clearSelection();
         leadTarget_.clear();
@@ -376,6 +471,7 @@ void DDZGameScence::showResult()
             closeResult();
             showRoomEnd();
         });
+        onClick(result_.get(), "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
     }
     const uint16_t me = model_->localChair();
     const int64_t mine = me < kSeats ? end->scores[me] : 0;
@@ -414,15 +510,20 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     if (!info) return;
     roomNumber_ = info->dwRoomNum;
     roomCreator_ = info->dwCreateUserID;
+    roomInfo_ = *info;
     roomUsers_ = info->kUserID;
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
+    // The rule word is the room's; a hand under way keeps the one it was dealt with.
+    ruleWord_ = info->bGameRuleIdex;
+    if (model_->gameState() == 0) model_->SetRule(ruleWord_);
     Refresh();
 }
 
 void DDZGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
 {
     if (!info) return;
+    removemPrivateDismissPlaneNode();
     roomEndInfo_ = *info;
     roomEndSeats_ = seatsAtRoomEnd(kSeats, roomUsers_);
     // The last hand's result comes first: its button then leads to the room end.
@@ -446,6 +547,7 @@ void DDZGameScence::showRoomEnd()
             roomEnd_->setVisible(false);
             ExitGame();
         });
+        onClick(roomEnd_.get(), "Button_fenxiang", [this] { showSharePanel([this](int t) { shareRoom(t); }); });
     }
     show(root_.get(), "Button_ready", false);
     roomEnd_->setVisible(true);
@@ -473,11 +575,158 @@ void DDZGameScence::showRoomEnd()
     }
 }
 
+// --- the replay ---
+
+bool DDZGameScence::StartRecord(datastream& stream)
+{
+    auto replay = std::make_unique<DDZReplay>();
+    if (!replay->Start(stream, QX::GameScreens::get().recordUserId())) {
+        engine::log("DDZGameScence::StartRecord: not a hand of three players");
+        return false;
+    }
+    createRecord();
+    setWaitTime(-1, 0);
+    CloseOutCardChoosePanel();
+    closeResult();
+    if (roomEnd_) roomEnd_->setVisible(false);
+    replay_ = std::move(replay);
+    setVisible(true);
+    return playRecord(false);
+}
+
+bool DDZGameScence::playRecord(bool again)
+{
+    if (!replay_) {
+        removeRecord();
+        return false;
+    }
+    if (!again) setRecordStep(kRecordStep);
+    replay_->Restart();
+    logic_.SetLaiZiCard(replay_->record().wild);
+    setHandListens(false);
+    clearSelection();
+    Refresh();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    showRecordProgress(replay_->percent());
+    Button_GameRecordPlayPause(false);
+    return true;
+}
+
+void DDZGameScence::NextPaoRecordAction()
+{
+    if (!replay_) return;
+    if (replay_->Next()) {
+        if (const DDZRecordOperateResult* st = replay_->lastStep()) {
+            if (st->kind == 2) sound(PokerSoundPaths::kPass);
+            else if (!st->shown.empty() || !st->cards.empty()) {
+                const Cards& shown = st->shown.empty() ? st->cards : st->shown;
+                const uint8_t face = shown.front() & 0x0F;
+                if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
+                else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
+                else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
+                else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
+            }
+        }
+        Refresh();
+    }
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    Button_GameRecordPlayPause(false);
+    showRecordProgress(replay_->percent());
+}
+
+void DDZGameScence::drawReplay()
+{
+    hideActionButtons();
+    show(root_.get(), "Button_ready", false);
+    show(root_.get(), "BottomBg", false);
+    setJipaiqiState(0, false);
+    for (const char* n : {"Button_Hosted", "Button_cancelHosted", "Image_hosted"}) show(root_.get(), n, false);
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
+        putText(info, "Text_roomNum", std::string());
+        putText(info, "Text_playcount", std::string());
+        putText(info, "Text_beishu", std::string());
+        putText(info, "Text_difen", std::string());
+    }
+    const DDZGameRecord& r = replay_->record();
+    for (int v = 0; v < kSeats; ++v) {
+        const SeatNodes& s = seats_[v];
+        if (!s.root) continue;
+        const uint16_t chair = replay_->chairOfView(v);
+        const DDZGameRecordPlayer& p = r.players[chair];
+        if (s.head) {
+            s.head->setVisible(true);
+            putText(s.head, "Name", utility::a_u8(p.name));
+            putText(s.head, "GoldTxt", "0");
+            show(s.head, "Dizhu", chair == r.landlord);
+            if (v != 0) {
+                show(s.head, "CountBg", true);
+                putText(s.head, "CardCount", std::to_string(replay_->hand(chair).size()));
+            }
+        }
+        if (s.ready) s.ready->setVisible(false);
+        if (v == 0) drawHand(s.hand, replay_->hand(chair));
+        else drawRow(s.recordHand, replay_->hand(chair), v == 1 ? 1.0f : 0.0f, 22.0f);
+        drawRow(s.out, replay_->lastPlay(chair).shown, outAnchor(v));
+        if (s.state) {
+            s.state->setString(replay_->passed(chair) ? "不出" : "");
+            s.state->setVisible(replay_->passed(chair));
+        }
+    }
+}
+
+void DDZGameScence::Button_GameRecordExit()
+{
+    replay_.reset();
+    setHandListens(true);
+    model_->EnterRoom(0);
+    TestGameScene::Button_GameRecordExit();
+}
+
+void DDZGameScence::ExitGame()
+{
+    if (replay_) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
+}
+
+// --- sharing ---
+
+TestGame::ShareText DDZGameScence::shareText(const CMD_GF_Private_Room_Info& info, int seated) const
+{
+    TestGame::ShareRoom room;
+    room.roomNumber = info.dwRoomNum;
+    room.payType = info.cbPayType;
+    room.roundIndex = info.cbByte0;
+    room.rule = info.bGameRuleIdex;
+    room.baseScore = model_->highestBid() ? model_->highestBid() : 1;
+    room.seated = std::clamp(seated, 0, kSeats);
+    const TestGame::TextOf text = [](const std::string& key) { return ScriptData::Instance()->getString(key); };
+    return TestGame::DDZShareText(room, text);
+}
+
+void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
+{
+    const TestGame::ShareText s = shareText(info, seated);
+    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
+                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
+    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
+}
+
+void DDZGameScence::shareRoom(int target)
+{
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
+    WeiXinShare(roomInfo_, seated, target);
+}
+
 // --- the headless player ---
 
 Node* DDZGameScence::NextPressNode()
 {
-    if (roomEndShown() || resultPending_) return nullptr;
+    if (replay_ || roomEndShown() || resultPending_) return nullptr;
+    if (choosePanelShown()) return chooseRow(0);
     if (result_ && result_->isVisible())
         return roomEndInfo_ ? shownNode(result_.get(), "Button_GameEnd") : shownNode(result_.get(), "Button_Continue");
     if (Node* ready = visibleButton("Button_ready")) return ready;

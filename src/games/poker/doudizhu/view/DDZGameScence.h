@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "games/poker/TestGameScene.h"
+#include "games/poker/logic/PokerShareTexts.h"
+#include "games/poker/doudizhu/DDZGameRecord.h"
 #include "games/poker/doudizhu/DDZTableModel.h"
 #include "kit/records/CMD_Private.h"
 
@@ -26,8 +28,10 @@ public:
     static constexpr const char* kTableFile = "GameDDZ/MainDeskNode.csb";
     static constexpr const char* kResultFile = "GameDDZ/Scene/GameEnd.csb";
     static constexpr const char* kRoomEndFile = "GameDDZ/Scene/PrivateEnd.csb";
+    static constexpr const char* kStringFile = "GameDDZ/XML/ScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 5;
     static constexpr uint32_t kOptionWord = 16;
+    static constexpr int kTurnSeconds = 30;
     static constexpr float kResultDelay = 2.0f;  // the last play stays on show this long
 
     DDZGameScence();
@@ -69,13 +73,30 @@ public:
     // The widget a player would click now: the result's button, ready, a bid, hint then play, pass.
     engine::Node* NextPressNode();
 
+    // The room's invitation link with its title and text, shared to WeChat friends (0) or the other
+    // app (1); the hall shares a listed room through it too.
+    void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
+    TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
+
     const char* typeName() const override { return "DDZGameScence"; }
+
+    // --- the replay of a recorded hand ---
+    static constexpr float kRecordStep = 2.0f;
+    bool StartRecord(datastream& stream) override;
+    bool playRecord(bool again) override;
+    void NextPaoRecordAction() override;
+    bool recordLoaded() const override { return replay_ != nullptr; }
+    bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
+    void Button_GameRecordExit() override;
+    void ExitGame() override;
+    const DDZReplay* replay() const { return replay_.get(); }
 
 private:
     struct SeatNodes {
         engine::Node* root = nullptr;
         engine::Node* head = nullptr;
         engine::Node* hand = nullptr;
+        engine::Node* recordHand = nullptr;
         engine::Node* out = nullptr;
         engine::ui::Text* state = nullptr;
         engine::Node* ready = nullptr;
@@ -85,6 +106,9 @@ private:
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
     void drawSeat(int view);
+    void runClock();
+    void onSwipe(std::size_t touched) override;
+    void drawReplay();
     void drawButtons();
     void pressBid(uint8_t bid);
     void pressPlay();
@@ -111,6 +135,10 @@ private:
     // The cards a headless lead picks, kept while the lead button is on show.
     Cards leadTarget_;
     Buttons drawnButtons_ = Buttons::None;
+    std::unique_ptr<DDZReplay> replay_;
+    uint32_t ruleWord_ = 0;
+    CMD_GF_Private_Room_Info roomInfo_;
+    void shareRoom(int target);
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

@@ -22,6 +22,9 @@ bool RegisterDoudizhuTable()
         auto* t = dynamic_cast<DDZGameScence*>(n);
         return t ? t->NextPressNode() : nullptr;
     };
+    e.share = [](engine::Node* n, const CMD_GF_Private_Room_Info& info, int seated, int target) {
+        if (auto* t = dynamic_cast<DDZGameScence*>(n)) t->WeiXinShare(info, seated, target);
+    };
     e.hideAll = [](engine::Node* n) {
         if (auto* t = dynamic_cast<DDZGameScence*>(n)) t->HideAll();
     };
