@@ -277,13 +277,11 @@ void QXPrivateScenceQX::OnBtnCreateRoom(engine::Ref*, int payType)
         if (known) read = r;
         kind = known ? hall::mahjongKind(mahjong_.gameTypeIndex()) : 0;
     } else if (tabLayouts_[1] && tabLayouts_[1]->isVisible()) {
-        // Until the poker and zipai readers land, these tabs create their shortest room, the one
-        // their cost label shows.
-        read.option = 0;
-        read.roundIndex = 0;
         kind = poker_.kind();
+        if (poker_.game() == hall::kDagong) engine::log("three players:%d", int(poker_.dagongThreePlayers()));
+        read = poker_.read(m_iPlayCoutIdex);
     } else {
-        read.roundIndex = 1;
+        read = zipai_.read(m_iPlayCoutIdex);
         kind = zipai_.kind();
     }
     m_dwPlayRule = read.rule;
@@ -306,6 +304,7 @@ void QXPrivateScenceQX::OnBtnCreateRoom(engine::Ref*, int payType)
     if (screens().isNetWorkVisible(true)) {
         UserInfo::Instance()->printTime("QXPrivateScenceQX OnBtnCreateRoom");
         ++createsStarted_;
+        lastKind_ = kind;
         CServerItem* linked = payType == 2 ? ConnectAndCreateDaiRenGVByKindID(kind, record)
                                            : ConnectAndCreatePrivateByKindID(kind, record);
         if (!linked) {
