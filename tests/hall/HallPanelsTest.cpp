@@ -1,0 +1,202 @@
+// The hall's information panels opened from the home screen by their buttons, with their web
+// replies: good, empty, wrong member types, and none at all.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "framework/screen/NoticeMsg.h"
+#include "framework/web/TWWebReq.h"
+#include "hall/QXApplyAgent.h"
+#include "hall/QXCustomerService.h"
+#include "hall/QXHomeScence.h"
+#include "hall/QXUserInfo.h"
+#include "kit/util/ScriptData.h"
+#include "tests/Main/ClientFixture.h"
+
+namespace qxtest {
+namespace {
+
+using engine::SceneLookups;
+using engine::ui::ListView;
+using engine::ui::Text;
+
+std::string textOf(const engine::Node* parent, const char* name)
+{
+    auto* t = SceneLookups::descendant<Text>(parent, name);
+    return t ? t->getString() : "<none>";
+}
+
+std::string script(const char* key) { return ScriptData::Instance()->getString(key); }
+
+rapidjson::Document parse(const char* json)
+{
+    rapidjson::Document d;
+    d.Parse(json);
+    return d;
+}
+
+class Panels : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        manager->InHomeScence();
+    }
+    engine::Node* home() { return QXHomeScence::Instance()->find("main_imageBg"); }
+    void press(const char* parent, const char* name)
+    {
+        engine::Node* p = parent ? SceneLookups::descendant(home(), parent) : home();
+        ASSERT_TRUE(input().clickNode(SceneLookups::descendant(p, name))) << name;
+    }
+    // Web requests still waiting whose URL ends with the path.
+    int pendingFor(const std::string& path)
+    {
+        int n = 0;
+        for (const auto& p : QX::TWWebReq::instance()->pending()) {
+            const std::string& u = p.request->url;
+            if (u.size() >= path.size() && u.compare(u.size() - path.size(), path.size(), path) == 0) ++n;
+        }
+        return n;
+    }
+    tagGlobalUserData* user() { return CGlobalUserInfo::Instance()->GetGlobalUserData(); }
+};
+
+TEST_F(Panels, PlayerInfoShowsTheAccountAndTheReferrerOrItsButton)
+{
+    struct Case {
+        uint32_t referrer;
+        const char* shown;
+        bool button;
+    };
+    user()->dwUserID = 123456;
+    std::strncpy(user()->szNickName, "abcdefghijkl", sizeof(user()->szNickName) - 1);
+    user()->lUserInsure = 88;
+    user()->dwExperience = 300;
+    for (const Case& c : std::vector<Case>{{0, "UserInfoSpreadID", true}, {654321, "654321", false}, {0, "UserInfoSpreadID", false}}) {
+        user()->dwSpreaderID = c.referrer;
+        press(nullptr, "Image_headbg");
+        QXUserInfo* info = QXUserInfo::Instance();
+        ASSERT_TRUE(info->isVisible());
+        engine::Node* texts = info->find("Panel_Text");
+        EXPECT_EQ(textOf(texts, "Text_ID"), "123456");
+        EXPECT_EQ(textOf(texts, "Text_Money"), "88");
+        EXPECT_EQ(textOf(texts, "Text_jifen"), "300");
+        EXPECT_EQ(textOf(texts, "Text_Name"), "abcdefghij...");
+        EXPECT_EQ(textOf(texts, "Text_tuijan"), c.referrer ? std::string(c.shown) : script(c.shown));
+        // Once a referrer is shown the bind button stays hidden, also on later openings.
+        EXPECT_EQ(info->find("Button_tuijian")->isVisible(), c.button) << c.referrer;
+        manager->HideAll();
+        manager->InHomeScence();
+    }
+}
+
+TEST_F(Panels, PlayerInfoLocationLineScrollsTheStoredPlaceAndEmptiesOnClose)
+{
+    press(nullptr, "Image_headbg");
+    QXUserInfo* info = QXUserInfo::Instance();
+    ASSERT_NE(info->gpsText(), nullptr);
+    EXPECT_EQ(info->gpsText()->getString(), script("GPSUpdateUser"));
+    const float start = info->gpsText()->getPositionX();
+    seconds(2);
+    EXPECT_LT(info->gpsText()->getPositionX(), start);
+    ASSERT_TRUE(input().clickNode(info->find("Button_Exit1")));
+    EXPECT_EQ(info->gpsText()->getString(), "");
+    seconds(0.5);
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(Panels, AgentListFromItsReply)
+{
+    struct Case {
+        const char* what;
+        const char* json;  // nullptr: not JSON at all
+        std::vector<std::string> accounts;
+    };
+    const std::vector<Case> cases = {
+        {"good", R"({"proxy":[{"weixin0":"黄石市","weixin1":"hs01"},{"weixin0":"大冶市","weixin1":"dy01"}]})", {"hs01", "dy01"}},
+        {"empty", R"({"proxy":[]})", {}},
+        {"wrong types", R"({"proxy":[{"weixin0":5,"weixin1":["x"]}]})", {""}},
+        {"no member", R"({"list":[]})", {}},
+        {"an array", R"([1,2])", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = pendingFor(QXApplyAgent::kPath);
+        press(nullptr, "Button_daili");
+        QXApplyAgent* agents = QXApplyAgent::Instance();
+        EXPECT_EQ(pendingFor(QXApplyAgent::kPath), before + 1);
+        press(nullptr, "Button_daili");  // a second press sends nothing more
+        EXPECT_EQ(pendingFor(QXApplyAgent::kPath), before + 1);
+        rapidjson::Document d = parse(c.json);
+        agents->HttpCallback(&d);
+        EXPECT_TRUE(agents->isVisible());
+        auto* list = agents->find<ListView>("ListView_1");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), c.accounts.size() + 1);  // the introduction first
+        EXPECT_EQ(list->getItems()[0]->getName(), "Panel_jieshao");
+        for (size_t i = 0; i < c.accounts.size(); ++i) {
+            EXPECT_EQ(textOf(list->getItems()[i + 1].get(), "Text_weixin"), c.accounts[i]);
+            phone.clipboard.clear();
+            ASSERT_TRUE(input().clickNode(SceneLookups::descendant(list->getItems()[i + 1].get(), "Button_fuzhi")));
+            EXPECT_EQ(phone.clipboard, c.accounts[i]);
+            EXPECT_EQ(QX::NoticeMsg::Instance()->stripText()->getString(), script("CopySucceedWeixin"));
+        }
+        manager->HideAll();
+        manager->InHomeScence();
+    }
+    EXPECT_EQ(QXApplyAgent::Instance()->ReadWeiXin(7), "");
+}
+
+TEST_F(Panels, AgentListWithoutAReplyStaysClosed)
+{
+    press(nullptr, "Button_daili");
+    ticks(7);
+    EXPECT_FALSE(QXApplyAgent::Instance()->isVisible());
+    EXPECT_FALSE(QXApplyAgent::Instance()->reloadPending());
+}
+
+TEST_F(Panels, CustomerServiceTwoToARowWithTheirIcons)
+{
+    press("Image_bottom", "Button_1");
+    QXCustomerService* cs = QXCustomerService::Instance();
+    rapidjson::Document d = parse(R"({"custom":[{"id":"1","weixin0":"客服QQ","weixin1":"800001"},
+        {"id":"01","weixin0":"a","weixin1":"wx-a"},{"id":"x","weixin0":"b","weixin1":""}]})");
+    cs->HttpCallback(&d);
+    ASSERT_TRUE(cs->isVisible());
+    auto* list = cs->find<ListView>("ListView_kefu");
+    ASSERT_EQ(list->getItems().size(), 3u);  // introduction, two rows
+    auto* row0 = dynamic_cast<ListView*>(list->getItems()[1].get());
+    auto* row1 = dynamic_cast<ListView*>(list->getItems()[2].get());
+    ASSERT_TRUE(row0 && row1);
+    ASSERT_EQ(row0->getItems().size(), 2u);
+    ASSERT_EQ(row1->getItems().size(), 1u);
+    EXPECT_TRUE(SceneLookups::descendant(row0->getItems()[0].get(), "Image_QQ")->isVisible());
+    EXPECT_TRUE(SceneLookups::descendant(row0->getItems()[1].get(), "Image_QQ")->isVisible());
+    EXPECT_TRUE(SceneLookups::descendant(row1->getItems()[0].get(), "Image_WX")->isVisible());
+    EXPECT_FALSE(SceneLookups::descendant(row1->getItems()[0].get(), "Image_QQ")->isVisible());
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(row0->getItems()[1].get(), "Button_fuzhi")));
+    EXPECT_EQ(phone.clipboard, "wx-a");
+    EXPECT_EQ(QX::NoticeMsg::Instance()->stripText()->getString(), script("CopySucceed"));
+    phone.clipboard = "before";
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(row1->getItems()[0].get(), "Button_fuzhi")));
+    EXPECT_EQ(phone.clipboard, "");  // an empty account copies the empty text
+
+    // Wrong types and a reply of another shape leave only the introduction.
+    for (const char* json : {R"({"custom":{"id":"1"}})", R"({"custom":[]})", "7"}) {
+        manager->HideAll();
+        manager->InHomeScence();
+        press("Image_bottom", "Button_1");
+        rapidjson::Document e = parse(json);
+        cs->HttpCallback(&e);
+        EXPECT_EQ(cs->find<ListView>("ListView_kefu")->getItems().size(), 1u) << json;
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
