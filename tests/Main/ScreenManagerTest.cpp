@@ -11,13 +11,15 @@
 #include "Main/QXLogScence.h"
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
-#include "Main/shells/QXApplyAgent.h"
+#include <rapidjson/document.h>
+
+#include "hall/QXApplyAgent.h"
 #include "Main/shells/QXClubScence.h"
-#include "Main/shells/QXCustomerService.h"
+#include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "Main/shells/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXUserInfo.h"
+#include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
@@ -172,6 +174,11 @@ TEST_F(ScreenManager, HomeButtonsOpenTheirPanelsOutsideTheHall)
         engine::Node* home = QXHomeScence::Instance();
         engine::Node* from = c.under ? SceneLookups::descendant(home, c.under) : home;
         ASSERT_TRUE(input().clickNode(SceneLookups::descendant(from, c.button)));
+        // The contact lists show with their web reply.
+        rapidjson::Document reply;
+        reply.Parse("{}");
+        if (c.panel == QXApplyAgent::Instance()) QXApplyAgent::Instance()->HttpCallback(&reply);
+        if (c.panel == QXCustomerService::Instance()) QXCustomerService::Instance()->HttpCallback(&reply);
         EXPECT_TRUE(c.panel->isVisible());
     }
     EXPECT_EQ(SceneLookups::missCount(), 0u);

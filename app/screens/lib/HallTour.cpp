@@ -267,13 +267,29 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
              settle(0.6);
              return r->niuniuView();
          }},
-        {"player info", "shell-userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance()), false},
+        {"player info", "userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance())},
         {"club", "shell-club.png", shell(enter(QXClubScence::Instance()), QXClubScence::Instance()), false},
         {"shop", "shell-shop.png", shell(homeButton("Button_shop"), QXTopUpScence::Instance()), false},
         {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
-        {"agents", "shell-agents.png", shell(homeButton("Button_daili"), QXApplyAgent::Instance()), false},
+        {"agents", "agents.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_daili");
+             rapidjson::Document d;
+             d.Parse(R"({"proxy":[{"weixin0":"黄石市","weixin1":"qipai_hs01"},{"weixin0":"大冶市","weixin1":"qipai_dy01"}]})");
+             QXApplyAgent::Instance()->HttpCallback(&d);
+             return QXApplyAgent::Instance();
+         }},
         {"notice board", "shell-notices.png", shell(homeButton("Button_0"), QXNoticeUpdate::Instance()), false},
-        {"customer service", "shell-service.png", shell(homeButton("Button_1"), QXCustomerService::Instance()), false},
+        {"customer service", "service.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_1");
+             rapidjson::Document d;
+             d.Parse(R"({"custom":[{"id":"1","weixin0":"客服QQ","weixin1":"800000001"},{"id":"2","weixin0":"客服微信","weixin1":"qipai_kefu"},{"id":"2","weixin0":"投诉建议","weixin1":"qipai_jy"}]})");
+             QXCustomerService::Instance()->HttpCallback(&d);
+             return QXCustomerService::Instance();
+         }},
     };
 }
 
