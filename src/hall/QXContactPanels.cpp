@@ -1,3 +1,4 @@
+#include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"

@@ -15,6 +15,7 @@
 #include "framework/log/QXLog.h"
 #include "framework/screen/HallNavigator.h"
 #include "hall/HallLinks.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXJoinRoom.h"
 #include "kit/server/CServerItem.h"
 #include "kit/ui/WidgetManager.h"
@@ -92,6 +93,14 @@ void QXPrivateScenceQX::buildFrame()
     wm->addButtonCallback("Button_DismissPrivate", [this](engine::Ref* s, const engine::SceneUserInfo*) { Button_DismissPrivate(s); });
     wm->addButtonCallback("Button_DismissPrivateNot",
                           [this](engine::Ref* s, const engine::SceneUserInfo*) { Button_DismissPrivateNot(s); });
+
+    // The rules of the game shown open over the panel.
+    hall::HallLinks links;
+    links.showHelp = [](int id) {
+        if (!QXPrivateScenceQX::hasInstance()) return;
+        if (auto help = QXHelpScence::addHelpScene(id)) QXPrivateScenceQX::Instance()->addChild(help.get(), 100);
+    };
+    hall::setHallLinks(links);
 
     Button* create = at<Button>(root_, "Button_create");
     gold_ = at<Text>(create, "Text_gold");

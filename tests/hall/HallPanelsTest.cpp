@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
@@ -14,7 +15,9 @@
 #include "framework/web/TWWebReq.h"
 #include "hall/QXApplyAgent.h"
 #include "hall/QXCustomerService.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXHomeScence.h"
+#include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUserInfo.h"
 #include "kit/util/ScriptData.h"
 #include "tests/Main/ClientFixture.h"
@@ -196,6 +199,64 @@ TEST_F(Panels, CustomerServiceTwoToARowWithTheirIcons)
         cs->HttpCallback(&e);
         EXPECT_EQ(cs->find<ListView>("ListView_kefu")->getItems().size(), 1u) << json;
     }
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+TEST_F(Panels, HelpPagesByIdWithNiuniuTabsAndZanwuForTheRest)
+{
+    struct Case {
+        int id;
+        const char* picture;  // "" : the zanwu text
+    };
+    const std::vector<Case> cases = {{11, "hs_fc.png"}, {32, "hs_daye_zhuang.png"}, {110, "wushiK.png"}, {115, "3rdagong.png"},
+                                     {201, "dayezipai.png"}, {0, ""}, {999, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto help = QXHelpScence::addHelpScene(c.id);
+        ASSERT_TRUE(help);
+        manager->getRootNode()->addChild(help.get());
+        auto* list = SceneLookups::descendant<ListView>(help->helpNode(), "ListView_3");
+        ASSERT_EQ(list->getItems().size(), 1u);
+        if (*c.picture) {
+            EXPECT_EQ(QXHelpScence::pictureOf(c.id), c.picture);
+            EXPECT_NEAR(list->getItems()[0]->getContentSize().width, list->getContentSize().width, 0.5);
+        } else {
+            auto* t = SceneLookups::descendant<Text>(list->getItems()[0].get(), "");
+            (void)t;
+            bool found = false;
+            for (const auto& ch : list->getItems()[0]->getChildren())
+                if (auto* tx = dynamic_cast<Text*>(ch.get())) found = tx->getString() == script("zanwu");
+            EXPECT_TRUE(found);
+        }
+        ASSERT_TRUE(input().clickNode(SceneLookups::descendant(help->helpNode(), "Button_close")));
+        EXPECT_EQ(help->getParent(), nullptr);
+    }
+    auto nn = QXHelpScence::addHelpScene(QXHelpScence::kNiuniu);
+    manager->getRootNode()->addChild(nn.get());
+    EXPECT_FALSE(SceneLookups::descendant(nn->helpNode(), "ListView_3")->isVisible());
+    auto* b1 = SceneLookups::descendant<engine::ui::Button>(nn->pageNode(), "Button_1");
+    auto* b3 = SceneLookups::descendant<engine::ui::Button>(nn->pageNode(), "Button_3");
+    EXPECT_FALSE(b1->isEnabled());
+    ASSERT_TRUE(input().clickNode(b3));
+    EXPECT_FALSE(b3->isEnabled());
+    EXPECT_TRUE(b1->isEnabled());
+    EXPECT_EQ(SceneLookups::descendant<ListView>(nn->pageNode(), "ListView_1")->getItems().size(), 1u);
+}
+
+TEST_F(Panels, CreationPanelHelpButtonOpensTheGamesRules)
+{
+    press(nullptr, "Button_createRoom");
+    QXPrivateScenceQX* panel = QXPrivateScenceQX::Instance();
+    panel->touch(SceneLookups::childByPath(panel->sceneRoot(), "Button_2"));
+    panel->touch(SceneLookups::childByPath(panel->sceneRoot(), "Image_bg/FileNode_2/Panel_All/nn_layout_1/Button_guizi"));
+    auto* help = dynamic_cast<QXHelpScence*>(panel->getChildByName("QXHelpScence"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->helpId(), 110);
 }
 
 }  // namespace
