@@ -14,7 +14,7 @@
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
-#include "Main/shells/QXNoticeUpdate.h"
+#include "hall/QXNoticeUpdate.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXSetScence.h"
 #include "Main/shells/QXShareGetCard.h"

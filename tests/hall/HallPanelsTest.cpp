@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
@@ -16,6 +17,7 @@
 #include "hall/QXApplyAgent.h"
 #include "hall/QXCustomerService.h"
 #include "hall/QXHelpScence.h"
+#include "hall/QXNoticeUpdate.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUserInfo.h"
@@ -257,6 +259,117 @@ TEST_F(Panels, CreationPanelHelpButtonOpensTheGamesRules)
     auto* help = dynamic_cast<QXHelpScence*>(panel->getChildByName("QXHelpScence"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->helpId(), 110);
+}
+
+}  // namespace
+}  // namespace qxtest
+
+#include <fstream>
+
+#include "engine/image/Image.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "kit/util/PictureName.h"
+
+namespace qxtest {
+namespace {
+
+std::vector<uint8_t> png()
+{
+    engine::Image image(40, 30);
+    image.setStraightPixel(1, 1, {255, 0, 0, 255});
+    return image.encodePng();
+}
+
+class NoticeBoard : public Panels {
+protected:
+    void SetUp() override
+    {
+        Panels::SetUp();
+        QX::ImagicDownManager::GetInstance()->setFetcher([this](const std::string& url, std::function<void(const engine::HttpResponse&)> cb) {
+            fetched.push_back(url);
+            waiting.push_back(std::move(cb));
+        });
+    }
+    void answer(bool ok)
+    {
+        engine::HttpResponse r;
+        r.succeeded = ok;
+        r.statusCode = ok ? 200 : 0;
+        if (ok) r.body = png();
+        auto cb = waiting.front();
+        waiting.erase(waiting.begin());
+        cb(r);
+    }
+    void reply(const char* json)
+    {
+        rapidjson::Document d = parse(json);
+        QXNoticeUpdate::Instance()->UpdateGongGao(&d);
+    }
+    std::vector<std::string> fetched;
+    std::vector<std::function<void(const engine::HttpResponse&)>> waiting;
+};
+
+TEST_F(NoticeBoard, OpensFromTheHallAndShowsTheFirstTabsPictureAfterItsDownload)
+{
+    const int before = pendingFor(QXNoticeUpdate::kPath);
+    press("Image_bottom", "Button_0");
+    QXNoticeUpdate* board = QXNoticeUpdate::Instance();
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_EQ(pendingFor(QXNoticeUpdate::kPath), before + 1);
+    reply(R"({"List":[{"id":1,"AdImage":"http://web/uploads/notice1.png","IsDisplay":true},
+                      {"id":2,"AdImage":"http://web/uploads/notice2","IsDisplay":false},
+                      {"id":"3","AdImage":7,"IsDisplay":1}]})");
+    EXPECT_EQ(board->slot(0).id, "1");
+    EXPECT_EQ(board->slot(1).url, "http://web/uploads/notice2");
+    EXPECT_EQ(board->slot(2).id, "0");  // wrong types read as their defaults
+    EXPECT_EQ(board->slot(2).url, "");
+    EXPECT_FALSE(board->slot(2).display);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0], "http://web/uploads/notice1.png");
+    // The loading text until the picture is in, then the picture 0.1 s after.
+    ASSERT_TRUE(board->list());
+    EXPECT_TRUE(board->list()->isVisible());
+    ASSERT_EQ(board->list()->getItems().size(), 1u);
+    EXPECT_EQ(board->imageView(), nullptr);
+    answer(true);
+    seconds(0.3);
+    ASSERT_NE(board->imageView(), nullptr);
+    ASSERT_EQ(board->list()->getItems().size(), 1u);
+    EXPECT_EQ(board->list()->getItems()[0].get(), static_cast<engine::ui::Widget*>(board->imageView()));
+    EXPECT_EQ(board->imageView()->getName(), "m_imageView");
+
+    // Cached now: shown at once the next time. A hidden slot shows nothing; the chosen tab is dimmed.
+    ASSERT_TRUE(input().clickNode(board->find("Button_xitong")));
+    EXPECT_FALSE(board->list()->isVisible());
+    EXPECT_FALSE(board->find<engine::ui::Button>("Button_xitong")->isEnabled());
+    EXPECT_TRUE(board->find<engine::ui::Button>("Button_jingcai")->isEnabled());
+    ASSERT_TRUE(input().clickNode(board->find("Button_jingcai")));
+    EXPECT_EQ(fetched.size(), 2u);  // the system tab's picture was asked for; the first is cached
+    EXPECT_TRUE(board->list()->isVisible());
+    EXPECT_EQ(board->list()->getItems()[0].get(), static_cast<engine::ui::Widget*>(board->imageView()));
+}
+
+TEST_F(NoticeBoard, OneElementFillsOnlyTheFirstSlotAndOtherRepliesChangeNothing)
+{
+    press("Image_bottom", "Button_0");
+    QXNoticeUpdate* board = QXNoticeUpdate::Instance();
+    reply(R"({"List":[{"id":1,"AdImage":"http://web/a.png","IsDisplay":true},{"id":2,"AdImage":"http://web/b.png","IsDisplay":true}]})");
+    reply(R"({"List":[{"id":9,"AdImage":"http://web/c.png","IsDisplay":false}]})");
+    EXPECT_EQ(board->slot(0).id, "9");
+    EXPECT_EQ(board->slot(1).id, "2");
+    for (const char* other : {"[1]", R"({"List":{}})", R"({"List":[]})", "\"x\""}) {
+        reply(other);
+        EXPECT_EQ(board->slot(0).id, "9") << other;
+        EXPECT_EQ(board->slot(1).url, "http://web/b.png") << other;
+    }
+    board->UpdateGongGao(nullptr);
+    EXPECT_EQ(board->slot(0).url, "http://web/c.png");
+    // A failed download leaves the tab with no picture.
+    for (size_t i = 0; i < waiting.size();) answer(false);
+    seconds(0.3);
+    EXPECT_EQ(board->imageView() ? board->imageView()->getParent() : nullptr, nullptr);
+    EXPECT_EQ(QXNoticeUpdate::pictureName("http://x/y/z.tar.png"), "z.tar");
+    EXPECT_EQ(QXNoticeUpdate::pictureName("http://x/y/noext"), "noext");
 }
 
 }  // namespace
