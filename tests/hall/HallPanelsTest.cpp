@@ -374,3 +374,44 @@ TEST_F(NoticeBoard, OneElementFillsOnlyTheFirstSlotAndOtherRepliesChangeNothing)
 
 }  // namespace
 }  // namespace qxtest
+
+#include "hall/QXLeaf.h"
+
+namespace qxtest {
+namespace {
+
+TEST_F(Panels, FallingGoldKeepsEachPiecesTagAndDrawingOrderAcrossRestarts)
+{
+    long n = 0;
+    QXLeaf::setRandom([&n] { return n += 37; });
+    auto leaf = QXLeaf::create();
+    QXHomeScence::Instance()->addChild(leaf.get(), -1);
+    ASSERT_EQ(leaf->getChildrenCount(), size_t(QXLeaf::kPieces));
+    for (const auto& c : leaf->getChildren()) {
+        EXPECT_FALSE(c->isVisible());  // the first fall is unseen
+        EXPECT_EQ(c->getLocalZOrder(), c->getTag() - 1);
+    }
+    seconds(3.5, 0.25);  // piece 2 falls in 3 s
+    engine::Node* two = leaf->getChildByTag(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(two->isVisible());
+    EXPECT_EQ(two->getLocalZOrder(), 1);
+    EXPECT_LE(two->getScale(), 99.0f / 300.0f);
+    EXPECT_GT(two->getPositionY(), 30);
+    seconds(25, 0.5);
+    EXPECT_EQ(leaf->getChildrenCount(), size_t(QXLeaf::kPieces));
+    for (int tag = 1; tag <= QXLeaf::kPieces; ++tag) {
+        engine::Node* p = leaf->getChildByTag(tag);
+        ASSERT_NE(p, nullptr) << tag;
+        EXPECT_TRUE(p->isVisible()) << tag;
+        EXPECT_EQ(p->getLocalZOrder(), tag - 1);
+        if (tag > 5) {
+            EXPECT_FLOAT_EQ(p->getScale(), 0.2f);
+        }
+    }
+    QXLeaf::setRandom(nullptr);
+    leaf->removeFromParent();
+}
+
+}  // namespace
+}  // namespace qxtest
