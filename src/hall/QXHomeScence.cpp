@@ -1,7 +1,5 @@
 #include "hall/QXHomeScence.h"
 
-#include "hall/QXLeaf.h"
-
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -91,8 +89,6 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
     mission_->setMissionSink(this);
 
     bg_ = find("main_imageBg");
-    // The falling gold goes over the background, behind every widget on it.
-    if (bg_) bg_->addChild(QXLeaf::create().get(), -1);
     head_ = SceneLookups::descendant(bg_, "Sprite_head");
     marquee_ = SceneLookups::descendant(bg_, "Image_paomadeng");
     marqueeStrip_ = SceneLookups::descendant(marquee_, "Panel_paomadeng");

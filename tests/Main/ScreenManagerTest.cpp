@@ -17,7 +17,7 @@
 #include "Main/shells/QXClubScence.h"
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
-#include "Main/shells/QXNoticeUpdate.h"
+#include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
