@@ -10,7 +10,7 @@
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXLogonScence.h"

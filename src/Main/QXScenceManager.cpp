@@ -18,7 +18,7 @@
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXSetScence.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "hall/QXUpdateVersions.h"
 #include "hall/QXUserInfo.h"
 #include "engine/core/Engine.h"

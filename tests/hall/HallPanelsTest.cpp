@@ -415,3 +415,95 @@ TEST_F(Panels, FallingGoldKeepsEachPiecesTagAndDrawingOrderAcrossRestarts)
 
 }  // namespace
 }  // namespace qxtest
+
+#include "hall/QXTopUpScence.h"
+
+namespace qxtest {
+namespace {
+
+std::string pictureOfCell(engine::Node* row, size_t cell)
+{
+    auto* list = dynamic_cast<ListView*>(row);
+    auto* pic = list ? SceneLookups::descendant<engine::ui::ImageView>(list->getItems()[cell].get(), "Image_zuanshi") : nullptr;
+    return pic ? pic->getRenderFile() : "<none>";
+}
+
+TEST_F(Panels, ShopDiamondsGridTwoToARowFromTheArrayReply)
+{
+    const int before = pendingFor(QXTopUpScence::kMoneyPath);
+    press(nullptr, "Button_shop");
+    QXTopUpScence* shop = QXTopUpScence::Instance();
+    ASSERT_TRUE(shop->isVisible());
+    EXPECT_EQ(shop->currentTab(), 1);
+    EXPECT_EQ(pendingFor(QXTopUpScence::kMoneyPath), before + 1);
+    struct Case {
+        const char* json;
+        int items;
+        size_t rows;
+        const char* lastPicture;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"money":"10","price":"1"},{"money":"30","price":"5"},{"money":"68","price":"12"},{"money":"128","price":"25"},{"money":"328","price":"70"},{"money":"648","price":"150"}])",
+         6, 3, "platform/buy/images/zuan_5.png"},
+        {R"([{"money":"1"},{"money":"2"},{"money":"3"},{"money":"4"},{"money":"5"},{"money":"6"},{"money":"7"}])", 7, 4,
+         "platform/buy/images/zuan_5.png"},
+        {R"([{"money":"10"},{"money":"20"},{"money":"30"},{"money":"40"},{"money":"50"}])", 5, 3, "platform/buy/images/zuan_4.png"},
+        {R"({"List":[{"money":"10"}]})", 0, 0, ""},  // an object where an array belongs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        rapidjson::Document d = parse(c.json);
+        shop->onListReply(&d);
+        EXPECT_EQ(shop->itemCount(), c.items);
+        ASSERT_EQ(shop->grid()->getItems().size(), c.rows);
+        if (!c.rows) continue;
+        auto* last = dynamic_cast<ListView*>(shop->grid()->getItems().back().get());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->getItems().size(), c.items % 2 ? 1u : 2u);
+        EXPECT_EQ(pictureOfCell(last, last->getItems().size() - 1), c.lastPicture);
+        EXPECT_EQ(pictureOfCell(shop->grid()->getItems()[0].get(), 0), c.items > 6 ? "platform/buy/images/zuan_5.png" : "platform/buy/images/zuan_0.png");
+        // No referrer: no bonus tags.
+        EXPECT_FALSE(SceneLookups::descendant(last->getItems()[0].get(), "Image_song")->isVisible());
+    }
+}
+
+TEST_F(Panels, ShopPointsExchangeAsksTheLoginServerOnlyWithEnoughPoints)
+{
+    user()->dwExperience = 300;
+    press(nullptr, "Image_moneyA");
+    QXTopUpScence* shop = QXTopUpScence::Instance();
+    EXPECT_EQ(shop->currentTab(), 2);
+    EXPECT_EQ(textOf(shop->sceneRoot(), "Text_jinbi"), "300");
+    rapidjson::Document d = parse(R"({"List":[{"getmoney":1,"fraction":100},{"getmoney":6,"fraction":500},{"getmoney":"x","fraction":"y"}]})");
+    shop->onListReply(&d);
+    ASSERT_EQ(shop->itemCount(), 3);
+    auto* row0 = dynamic_cast<ListView*>(shop->grid()->getItems()[0].get());
+    auto* row1 = dynamic_cast<ListView*>(shop->grid()->getItems()[1].get());
+    EXPECT_EQ(textOf(row0->getItems()[1].get(), "AtlasLabel_2"), "500");
+    EXPECT_EQ(textOf(row1->getItems()[0].get(), "AtlasLabel_1"), "0");  // wrong types read as 0
+    // 500 points with 300 held: no request, the message.
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(row0->getItems()[1].get(), "Button_1")));
+    ASSERT_TRUE(shop->exchangeConfirm()->isVisible());
+    const size_t queued = shop->mission().queuedCalls();
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(shop->exchangeConfirm(), "Buttonconfirm")));
+    EXPECT_EQ(shop->mission().queuedCalls(), queued);
+    EXPECT_EQ(QX::NoticeMsg::Instance()->stripText()->getString(), script("Integralinsufficient"));
+    // 100 points: the exchange request goes out (no login server here: it is refused by the link,
+    // not by the points check).
+    QX::NoticeMsg::Instance()->stripText()->setString("");
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(shop->exchangeConfirm(), "Buttoncancel")));
+    EXPECT_FALSE(shop->exchangeConfirm()->isVisible());
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(row0->getItems()[0].get(), "Button_bg")));
+    ASSERT_TRUE(input().clickNode(SceneLookups::descendant(shop->exchangeConfirm(), "Buttonconfirm")));
+    EXPECT_NE(QX::NoticeMsg::Instance()->stripText()->getString(), script("Integralinsufficient"));
+    shop->onCGPShopInfoResult();
+    EXPECT_FALSE(shop->exchangeConfirm()->isVisible());
+    shop->mission().stop();
+    // Closing empties the lists: the next opening asks again.
+    ASSERT_TRUE(input().clickNode(shop->find("Button_Exit1")));
+    EXPECT_FALSE(shop->isVisible());
+    EXPECT_EQ(shop->itemCount(), 0);
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -20,7 +20,7 @@
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"

@@ -11,7 +11,7 @@
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLookups.h"
