@@ -24,7 +24,7 @@
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
