@@ -269,7 +269,15 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
          }},
         {"player info", "userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance())},
         {"club", "shell-club.png", shell(enter(QXClubScence::Instance()), QXClubScence::Instance()), false},
-        {"shop", "shell-shop.png", shell(homeButton("Button_shop"), QXTopUpScence::Instance()), false},
+        {"shop", "shop.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             rapidjson::Document d;
+             d.Parse(R"([{"money":"10","price":"1"},{"money":"30","price":"5"},{"money":"68","price":"12"},{"money":"128","price":"25"},{"money":"328","price":"70"}])");
+             QXTopUpScence::Instance()->onListReply(&d);
+             return QXTopUpScence::Instance();
+         }},
         {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
         {"agents", "agents.png",
          [home, clickIn]() -> Node* {
