@@ -185,30 +185,84 @@ def mahjong(w):
     w.close("Node")
 
 
-POKER = [("510K", 12), ("打拱", 12), ("干瞪眼", 10), ("斗地主", 10), ("跑得快", 12)]
+# Poker-family games: list text, help tag, option labels (box k is label k), the boxes the file
+# selects, the boxes it hides, and the rows the boxes sit in (each row keeps its groups together).
+POKER = [
+    ("510K", 110,
+     ["大冶玩法", "黄石玩法", "8局", "16局", "24局", "5分", "10分", "20分", "不记牌", "记牌器", "防作弊", "禁止互动",
+      "王癞", "23张"],
+     (1, 3, 6, 9), (), [(1, 2), (3, 4, 5), (6, 7, 8), (9, 10), (11, 12, 13, 14)]),
+    ("打拱", 111,
+     ["王当2", "王当3", "8局", "16局", "24局", "5分", "10分", "20分", "不记牌", "记牌器", "防作弊", "禁止互动",
+      "双王自动独"],
+     (1, 3, 6, 9), (13,), [(1, 2), (3, 4, 5), (6, 7, 8), (9, 10), (11, 12, 13)]),
+    ("干瞪眼", 112,
+     ["8局", "16局", "1分", "2分", "3分", "不记牌", "记牌器", "防作弊", "硬炸"],
+     (1, 3, 6), (), [(1, 2), (3, 4, 5), (6, 7), (8, 9)]),
+    ("斗地主", 113,
+     ["8局", "24局", "癞子", "硬炸", "3炸封顶", "4炸封顶", "5炸封顶", "不记牌", "记牌器", "防作弊", "禁止互动"],
+     (1, 5, 8), (), [(1, 2), (3, 4), (5, 6, 7), (8, 9), (10, 11)]),
+    ("跑得快", 114,
+     ["8局", "16局", "16张", "15张", "防作弊", "禁止互动", "显示牌数", "不显示牌数", "可不要", "必须管", "黑桃3先出",
+      "红桃3先出", "炸弹可拆", "炸弹不可拆", "四带三"],
+     (1, 3, 7, 9, 11, 13), (), [(1, 2, 3, 4), (7, 8, 9, 10), (11, 12, 13, 14), (5, 6, 15)]),
+]
+
+
+def rowed(w, panel, labels, selected, hidden, rows, keep_open=False, height=360, **attrs):
+    """A numbered panel whose boxes sit in the given rows, one row a line."""
+    n = len(labels)
+    w.open("Layout", panel, width=860, height=height, **attrs)
+    place = {}
+    for r, row in enumerate(rows):
+        for c, k in enumerate(row):
+            place[k] = (40 + c * 210, 320 - r * 62)
+    for kind in ("Node_checkbox", "Node_text"):
+        w.open("Node", kind)
+        for k in range(1, n + 1):
+            x, y = place[k]
+            if kind == "Node_checkbox":
+                a = dict(x=x, y=y, tag=k - 1)
+                if k in selected:
+                    a["selected"] = 1
+                if k in hidden:
+                    a["visible"] = 0
+                w.leaf("CheckBox", "CheckBox_%d" % k, BOX, **a)
+            else:
+                a = dict(x=x + 28, y=y, tag=k - 1, text=labels[k - 1], fontSize=22, textColor="#e9deff", anchorX=0,
+                         touchEnabled=1)
+                if k in hidden:
+                    a["visible"] = 0
+                w.leaf("Text", "Text_%d" % k, **a)
+        w.close("Node")
+    if not keep_open:
+        w.close("Layout")
 
 
 def poker(w):
     w.open("Node", "FileNode_2", x=590, y=340, visible=0)
     w.open("Layout", "Panel_All", width=1080, height=520, x=-540, y=-260)
     w.open("Layout", "Panel_4", width=200, height=520)
-    game_list(w, [("Button_%d" % (i + 2), n) for i, (n, _) in enumerate(POKER)])
+    game_list(w, [("Button_%d" % (i + 2), g[0]) for i, g in enumerate(POKER)])
     w.close("Layout")
-    for i, (n, count) in enumerate(POKER):
+    for i, (name, help_tag, labels, selected, hidden, rows) in enumerate(POKER):
         w.open("Layout", "nn_layout_%d" % (i + 1), width=860, height=520, x=220, **({} if i == 0 else {"visible": 0}))
-        w.leaf("Button", "Button_guizi", normal="public/help.png", x=800, y=490, width=48, height=48)
-        numbered(w, "Panel_1", ["选项%d" % k for k in range(1, count + 1)], selected=(1,), y=80)
+        w.leaf("Button", "Button_guizi", normal="public/help.png", x=800, y=490, width=48, height=48, tag=help_tag)
+        rowed(w, "Panel_1", labels, selected, hidden, rows, y=100)
         if i == 1:
             # Dagong's players choice.
             w.open("Layout", "Panel_tail", width=860, height=60, y=20)
             w.leaf("CheckBox", "CheckBox_1", BOX, x=40, y=30, tag=13, selected=1)
-            w.leaf("CheckBox", "CheckBox_2", BOX, x=270, y=30, tag=14)
+            w.leaf("CheckBox", "CheckBox_2", BOX, x=250, y=30, tag=14)
             w.leaf("Text", "Text_1", text="四人", fontSize=22, x=68, y=30, anchorX=0, touchEnabled=1)
-            w.leaf("Text", "Text_2", text="三人", fontSize=22, x=298, y=30, anchorX=0, touchEnabled=1)
+            w.leaf("Text", "Text_2", text="三人", fontSize=22, x=278, y=30, anchorX=0, touchEnabled=1)
             w.close("Layout")
         w.close("Layout")
     w.close("Layout")
     w.close("Node")
+
+
+ZIPAI_LABELS = ["8局", "16局", "24局", "1分", "2分", "3分", "防作弊"]
 
 
 def zipai(w):
@@ -219,10 +273,8 @@ def zipai(w):
     w.close("Layout")
     for i, name in enumerate(["paohuzi_layout", "dayezipai_layout"]):
         w.open("Layout", name, width=860, height=520, x=220, **({} if i == 0 else {"visible": 0}))
-        w.open("Layout", "Panel_guize", width=860, height=440, y=40)
-        options(w, ["CheckBox_%d" % k for k in range(1, 8)], ["选项%d" % k for k in range(1, 8)], selected=["CheckBox_1"])
-        fix_text_names(w, 7)
-        w.leaf("Button", "Button_guize", normal="public/help.png", x=800, y=410, width=48, height=48)
+        rowed(w, "Panel_guize", ZIPAI_LABELS, (1, 4), (), [(1, 2, 3), (4, 5, 6), (7,)], keep_open=True, height=440, y=40)
+        w.leaf("Button", "Button_guize", normal="public/help.png", x=800, y=410, width=48, height=48, tag=200 + i)
         w.close("Layout")
         w.close("Layout")
     w.close("Layout")

@@ -305,6 +305,13 @@ bool Store::addDiamonds(uint32_t userId, int64_t delta)
     return q.run() && sqlite3_changes(db_) == 1;
 }
 
+bool Store::exchangeExperience(uint32_t userId, uint32_t points, int64_t diamonds)
+{
+    Statement q(db_, "UPDATE accounts SET experience = experience - ?, diamonds = diamonds + ? WHERE user_id = ? AND experience >= ?");
+    q.bind(1, int64_t(points)).bind(2, diamonds).bind(3, int64_t(userId)).bind(4, int64_t(points));
+    return q.run() && sqlite3_changes(db_) == 1;
+}
+
 namespace {
 
 RoomRecord readRoom(Statement& q)

@@ -108,6 +108,8 @@ public:
 
     void setHeldServer(uint32_t userId, uint32_t kindId, uint32_t serverId);
     bool addDiamonds(uint32_t userId, int64_t delta);
+    // Points for diamonds in one step: nothing changes unless the account holds the points.
+    bool exchangeExperience(uint32_t userId, uint32_t points, int64_t diamonds);
     bool addScore(uint32_t userId, int64_t delta);
 
     // A six-digit room number no waiting or running room uses (0 when the store is broken).

@@ -26,6 +26,13 @@ struct LoginConfig {
     int64_t startDiamonds = 100;
     uint8_t hallFeatures = 0;  // the 603 answer: 0 rooms for others and niuniu, 1 niuniu only, 2 neither
     std::map<std::string, int32_t> scriptValues;  // the 500/501 answers by key
+    // The shop's exchanges, in the order of the web list (/Interface/GetExChangeDiamond.aspx): the
+    // points each costs and the diamonds it gives. The 1103 request names one by its place from 1.
+    struct Exchange {
+        uint32_t points;
+        int64_t diamonds;
+    };
+    std::vector<Exchange> exchanges = {{100, 1}, {500, 6}, {1000, 13}, {5000, 70}};
     double silenceSeconds = 30;  // a login link silent this long is closed, as a game link is
     // How a password is hashed with its salt; empty: the store's PBKDF2. Runs on a worker thread of
     // the loop, so it must be safe to call from any thread.
@@ -74,6 +81,7 @@ private:
     void changeProfile(Link& link, const kit::PacketView& p);
     void bindSpreader(Link& link, const kit::PacketView& p);
     void changeSpreader(Link& link, const kit::PacketView& p);
+    void exchangeExperience(Link& link, const kit::PacketView& p);
     void changeGps(Link& link, const kit::PacketView& p);
     void roomLookup(Link& link, const kit::PacketView& p);
     void roomsForOthers(Link& link, const kit::PacketView& p);

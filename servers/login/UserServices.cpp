@@ -5,6 +5,7 @@
 #include "servers/core/ByteStream.h"
 #include "servers/core/Fields.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <cstdio>
@@ -68,6 +69,7 @@ bool LoginService::userService(Link& link, const kit::PacketView& p)
     case 550: roomRecords(link, p); return true;
     case 551: roomRecord(link, p); return true;
     case 552: dealRecord(link, p); return true;
+    case 1103: exchangeExperience(link, p); return true;
     case 330: {
         FieldWriter w(5);
         w.u32(0, p.size >= 4 ? FieldReader(p.body, p.size).u32(0) : 0).u8(4, config_.hallFeatures);
@@ -148,6 +150,23 @@ void LoginService::changeProfile(Link& link, const kit::PacketView& p)
     if (!store_.setProfileText(userId, nickname, headUrl, gender) || !store_.saveProfile(userId, prof))
         return individual(link, 901, int32_t(kNoSuchAccount), "修改失败");
     individual(link, 900, 0, "修改成功");
+}
+
+void LoginService::exchangeExperience(Link& link, const kit::PacketView& p)
+{
+    if (p.size != 41) return individual(link, 901, int32_t(kBadRecord), "数据有误");
+    FieldReader r(p.body, p.size);
+    const uint32_t userId = r.u32(0);
+    const uint32_t place = r.u32(37);
+    if (!authorised(userId, r.text(4, 33))) return individual(link, 901, int32_t(kNoSuchAccount), "用户不存在");
+    if (place < 1 || place > config_.exchanges.size()) return individual(link, 901, int32_t(kBadRecord), "兑换项不存在");
+    const LoginConfig::Exchange& e = config_.exchanges[place - 1];
+    const bool done = store_.exchangeExperience(userId, e.points, e.diamonds);
+    auto a = store_.accountByUserId(userId);
+    if (!a) return individual(link, 901, int32_t(kNoSuchAccount), "用户不存在");
+    FieldWriter w(9);
+    w.u8(0, done ? 0 : 1).u32(1, a->experience).u32(5, uint32_t(std::max<int64_t>(0, a->diamonds)));
+    link.send(3, 1104, w.data(), w.size());
 }
 
 void LoginService::bindSpreader(Link& link, const kit::PacketView& p)

@@ -4,14 +4,14 @@
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
 #include "Main/QXScenceManager.h"
-#include "Main/shells/QXApplyAgent.h"
+#include "hall/QXApplyAgent.h"
 #include "club/QXClubScence.h"
-#include "Main/shells/QXCustomerService.h"
+#include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
-#include "Main/shells/QXNoticeUpdate.h"
+#include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
-#include "Main/shells/QXUserInfo.h"
+#include "hall/QXTopUpScence.h"
+#include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
@@ -145,8 +145,10 @@ void ClientScreens::open(Panel panel)
 
 void ClientScreens::showClubLayer() { QXClubScence::Instance()->showClubLayer(); }
 
-// The player-info panel is a shell without its location line yet.
-void ClientScreens::ShowGPS() {}
+void ClientScreens::ShowGPS()
+{
+    if (QXUserInfo::hasInstance()) QXUserInfo::Instance()->ShowGPS();
+}
 
 void ClientScreens::ShowPromptchuangjian() { QXPromptBox::Instance()->ShowPromptchuangjian(); }
 

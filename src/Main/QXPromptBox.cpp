@@ -2,7 +2,7 @@
 
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"

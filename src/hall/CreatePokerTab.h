@@ -1,13 +1,14 @@
 #pragma once
 
-// The poker-family tab of the room-creation panel: 510K, dagong, gandengyan, doudizhu and
-// paodekuai, one layout each. Their options are shown but not read yet: the tab creates the
-// shortest room of the chosen game, the one its cost label shows.
+// The poker-family tab of the room-creation panel: 510K, dagong (four or three players),
+// gandengyan, doudizhu and paodekuai, one option layout each, the cost each shows and the rule word
+// its reader makes of the ticked boxes.
 
 #include <array>
 #include <functional>
 
 #include "hall/CreateWiring.h"
+#include "hall/PokerRules.h"
 
 namespace hall {
 
@@ -23,14 +24,37 @@ public:
     // Game 1 to 5 in the list's order.
     void choose(int index);
     void showCurrent() { choose(game_); }
-    int kind() const;
+    int game() const { return game_; }
+    // Dagong's three-player form counts when its players panel and box are shown and the box ticked.
+    bool dagongThreePlayers() const;
+    int kind() const { return pokerKind(game_, dagongThreePlayers()); }
+    // The shown game's rule word, rounds and option byte; roundIndex is the panel's current one.
+    RuleRead read(int roundIndex) const;
+    // Refreshes the cost label of the shown game.
+    void refreshCost();
 
 private:
+    using Numbered = CreateWiring::Numbered;
+
+    void init510K();
+    void initDagong();
+    void initGandengyan();
+    void initDoudizhu();
+    void initPaodekuai();
+    void chooseDagongPlayers(bool three);
+    // Every text of a layout takes its box's colour.
+    void recolour(int game);
+    Selection selection(int game) const { return CreateWiring::selectionOf(panels_[size_t(game)].panel); }
+
     CreateWiring& w_;
     std::function<void(int, int)> setCost_;
     bool built_ = false;
     std::array<engine::ui::Button*, 6> buttons_{};  // [1..5]
     std::array<engine::Node*, 6> layouts_{};
+    std::array<Numbered, 6> panels_{};
+    engine::Node* dagongTail_ = nullptr;
+    engine::ui::CheckBox* dagongFour_ = nullptr;
+    engine::ui::CheckBox* dagongThree_ = nullptr;
     int game_ = 1;
 };
 

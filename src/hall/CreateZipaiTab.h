@@ -1,12 +1,12 @@
 #pragma once
 
-// The zipai tab of the room-creation panel: Huangshi zipai and Daye zipai, one layout each. Their
-// options are shown but not read yet: the tab creates the chosen game's room with an empty rule
-// word.
+// The zipai tab of the room-creation panel: Huangshi zipai and Daye zipai, one layout each with the
+// same seven options; the shown layout's boxes make the rule word.
 
 #include <functional>
 
 #include "hall/CreateWiring.h"
+#include "hall/PokerRules.h"
 
 namespace hall {
 
@@ -21,12 +21,20 @@ public:
     bool built() const { return layouts_[0] && layouts_[1]; }
     void choose(bool daye);
     void showCurrent() { choose(daye_); }
-    int kind() const { return daye_ ? 417 : 415; }
+    bool dayeShown() const { return !(layouts_[0] && layouts_[0]->isVisible()); }
+    int kind() const { return dayeShown() ? 417 : 415; }
+    RuleRead read(int roundIndex) const;
 
 private:
+    using Numbered = CreateWiring::Numbered;
+    void initLayout(int i);
+    // Only the shown layout's label counts.
+    void refreshCost(int i);
+
     CreateWiring& w_;
     std::function<void(int, int)> setCost_;
     engine::Node* layouts_[2] = {nullptr, nullptr};
+    Numbered panels_[2];
     engine::ui::Button* buttons_[2] = {nullptr, nullptr};
     bool daye_ = false;
 };

@@ -36,7 +36,8 @@ public:
     static constexpr float kListSeconds = 5, kRoomSeconds = 6, kDealSeconds = 5;
     static constexpr float kSlideSeconds = 0.3f;
     static constexpr float kPadSeconds = 0.15f;
-    static constexpr int kPadDigits = 5;
+    // User ids run to six digits: the pad takes six.
+    static constexpr int kPadDigits = 6;
 
     QXGameRecord();
     ~QXGameRecord() override;

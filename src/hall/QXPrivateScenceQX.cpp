@@ -15,6 +15,7 @@
 #include "framework/log/QXLog.h"
 #include "framework/screen/HallNavigator.h"
 #include "hall/HallLinks.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXJoinRoom.h"
 #include "kit/server/CServerItem.h"
 #include "kit/ui/WidgetManager.h"
@@ -92,6 +93,14 @@ void QXPrivateScenceQX::buildFrame()
     wm->addButtonCallback("Button_DismissPrivate", [this](engine::Ref* s, const engine::SceneUserInfo*) { Button_DismissPrivate(s); });
     wm->addButtonCallback("Button_DismissPrivateNot",
                           [this](engine::Ref* s, const engine::SceneUserInfo*) { Button_DismissPrivateNot(s); });
+
+    // The rules of the game shown open over the panel.
+    hall::HallLinks links;
+    links.showHelp = [](int id) {
+        if (!QXPrivateScenceQX::hasInstance()) return;
+        if (auto help = QXHelpScence::addHelpScene(id)) QXPrivateScenceQX::Instance()->addChild(help.get(), 100);
+    };
+    hall::setHallLinks(links);
 
     Button* create = at<Button>(root_, "Button_create");
     gold_ = at<Text>(create, "Text_gold");
@@ -277,13 +286,11 @@ void QXPrivateScenceQX::OnBtnCreateRoom(engine::Ref*, int payType)
         if (known) read = r;
         kind = known ? hall::mahjongKind(mahjong_.gameTypeIndex()) : 0;
     } else if (tabLayouts_[1] && tabLayouts_[1]->isVisible()) {
-        // Until the poker and zipai readers land, these tabs create their shortest room, the one
-        // their cost label shows.
-        read.option = 0;
-        read.roundIndex = 0;
         kind = poker_.kind();
+        if (poker_.game() == hall::kDagong) engine::log("three players:%d", int(poker_.dagongThreePlayers()));
+        read = poker_.read(m_iPlayCoutIdex);
     } else {
-        read.roundIndex = 1;
+        read = zipai_.read(m_iPlayCoutIdex);
         kind = zipai_.kind();
     }
     m_dwPlayRule = read.rule;
@@ -306,6 +313,7 @@ void QXPrivateScenceQX::OnBtnCreateRoom(engine::Ref*, int payType)
     if (screens().isNetWorkVisible(true)) {
         UserInfo::Instance()->printTime("QXPrivateScenceQX OnBtnCreateRoom");
         ++createsStarted_;
+        lastKind_ = kind;
         CServerItem* linked = payType == 2 ? ConnectAndCreateDaiRenGVByKindID(kind, record)
                                            : ConnectAndCreatePrivateByKindID(kind, record);
         if (!linked) {

@@ -1,9 +1,7 @@
 #pragma once
 
 // The room-creation screen: three tabs (mahjong, poker family, zipai: each its own class), four pay
-// types, the cost label, and the create road through the private-room flow it derives from. The
-// mahjong tab reads its rules; the poker and zipai tabs show their layouts and create with an empty
-// rule word until their readers land.
+// types, the cost label, and the create road through the private-room flow it derives from.
 // touch() presses a widget of the panel or of a tab as a finger would (CreateWiring).
 
 #include <array>
@@ -71,6 +69,8 @@ public:
     // The cost label's number as shown.
     std::string costText() const;
     int createsStarted() const { return createsStarted_; }
+    // The kind of the last create press that got past the checks.
+    int lastKind() const { return lastKind_; }
 
 private:
     void buildFrame();
@@ -101,4 +101,5 @@ private:
     int costSeats_ = 4;
     bool reopen_ = false;
     int createsStarted_ = 0;
+    int lastKind_ = 0;
 };

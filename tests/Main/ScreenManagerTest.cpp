@@ -11,18 +11,20 @@
 #include "Main/QXLogScence.h"
 #include "Main/QXNetTipView.h"
 #include "Main/QXPromptBox.h"
-#include "Main/shells/QXApplyAgent.h"
+#include <rapidjson/document.h>
+
+#include "hall/QXApplyAgent.h"
 #include "club/QXClubScence.h"
-#include "Main/shells/QXCustomerService.h"
+#include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
-#include "Main/shells/QXNoticeUpdate.h"
+#include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXUserInfo.h"
+#include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXJoinRoom.h"
 #include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
-#include "Main/shells/QXTopUpScence.h"
+#include "hall/QXTopUpScence.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
@@ -172,6 +174,11 @@ TEST_F(ScreenManager, HomeButtonsOpenTheirPanelsOutsideTheHall)
         engine::Node* home = QXHomeScence::Instance();
         engine::Node* from = c.under ? SceneLookups::descendant(home, c.under) : home;
         ASSERT_TRUE(input().clickNode(SceneLookups::descendant(from, c.button)));
+        // The contact lists show with their web reply.
+        rapidjson::Document reply;
+        reply.Parse("{}");
+        if (c.panel == QXApplyAgent::Instance()) QXApplyAgent::Instance()->HttpCallback(&reply);
+        if (c.panel == QXCustomerService::Instance()) QXCustomerService::Instance()->HttpCallback(&reply);
         EXPECT_TRUE(c.panel->isVisible());
     }
     EXPECT_EQ(SceneLookups::missCount(), 0u);

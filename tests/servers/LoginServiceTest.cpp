@@ -1,6 +1,8 @@
 #include "servers/core/Fields.h"
 #include "servers/core/PacketServer.h"
 #include "servers/core/Store.h"
+#include <sqlite3.h>
+
 #include "servers/login/LoginService.h"
 #include "kit/net/TcpLink.h"
 #include "tests/support/TempFolder.h"
@@ -398,3 +400,59 @@ TEST(LoginSilence, ASilentLoginLinkIsClosedAndATalkingOneKept)
     EXPECT_FALSE(talking.closed());
     server.stop();
 }
+
+namespace {
+
+TEST_F(LoginServiceTest, PointsForDiamondsChangeTheAccountInTheStoreOnlyWhenItHoldsThePoints)
+{
+    auto a = store_.createAccount("WeiXinshop", "pw", "shopper", "", 1, 10);
+    ASSERT_TRUE(a);
+    sqlite3_exec(store_.db(), ("UPDATE accounts SET experience = 600 WHERE user_id = " + std::to_string(a->userId)).c_str(),
+                 nullptr, nullptr, nullptr);
+    LoginClient c(port_);
+    auto exchange = [&](const std::string& password, uint32_t place) {
+        FieldWriter w(41);
+        w.u32(0, a->userId).text(4, 33, password).u32(37, place);
+        auto r = c.ask(3, 1103, w.bytes(), 1);
+        return r.empty() ? Reply{} : r[0];
+    };
+    struct Case {
+        const char* what;
+        std::string password;
+        uint32_t place;
+        uint16_t sub;
+        uint8_t result;
+        uint32_t experience;
+        int64_t diamonds;
+    };
+    const std::vector<Case> cases = {
+        {"500 points for 6", "pw", 2, 1104, 0, 100, 16},
+        {"not enough for the next", "pw", 2, 1104, 1, 100, 16},
+        {"100 points for 1", "pw", 1, 1104, 0, 0, 17},
+        {"a place the list has not", "pw", 9, 901, 0, 0, 17},
+        {"place 0", "pw", 0, 901, 0, 0, 17},
+        {"a wrong password", "nope", 1, 901, 0, 0, 17},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Reply reply = exchange(k.password, k.place);
+        EXPECT_EQ(reply.sub, k.sub);
+        if (k.sub == 1104) {
+            ASSERT_EQ(reply.body.size(), 9u);
+            FieldReader r(reply.body.data(), reply.body.size());
+            EXPECT_EQ(r.u8(0), k.result);
+            EXPECT_EQ(r.u32(1), k.experience);
+            EXPECT_EQ(int64_t(r.u32(5)), k.diamonds);
+        }
+        auto now = store_.accountByUserId(a->userId);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->experience, k.experience);
+        EXPECT_EQ(now->diamonds, k.diamonds);
+    }
+    // A record of another size changes nothing.
+    auto r = c.ask(3, 1103, std::vector<uint8_t>(40, 0), 1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sub, 901);
+}
+
+}  // namespace

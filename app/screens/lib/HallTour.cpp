@@ -5,14 +5,14 @@
 #include "Main/QXLoadingView.h"
 #include "Main/QXPromptBox.h"
 #include "Main/QXScenceManager.h"
-#include "Main/shells/QXApplyAgent.h"
+#include "hall/QXApplyAgent.h"
 #include "club/QXClubScence.h"
-#include "Main/shells/QXCustomerService.h"
+#include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
-#include "Main/shells/QXNoticeUpdate.h"
+#include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
-#include "Main/shells/QXTopUpScence.h"
-#include "Main/shells/QXUserInfo.h"
+#include "hall/QXTopUpScence.h"
+#include "hall/QXUserInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/ListView.h"
@@ -270,13 +270,37 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
              settle(0.6);
              return r->niuniuView();
          }},
-        {"player info", "shell-userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance()), false},
+        {"player info", "userinfo.png", shell(homeButton("Image_headbg"), QXUserInfo::Instance())},
         {"club", "shell-club.png", shell(enter(QXClubScence::Instance()), QXClubScence::Instance()), false},
-        {"shop", "shell-shop.png", shell(homeButton("Button_shop"), QXTopUpScence::Instance()), false},
+        {"shop", "shop.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             rapidjson::Document d;
+             d.Parse(R"([{"money":"10","price":"1"},{"money":"30","price":"5"},{"money":"68","price":"12"},{"money":"128","price":"25"},{"money":"328","price":"70"}])");
+             QXTopUpScence::Instance()->onListReply(&d);
+             return QXTopUpScence::Instance();
+         }},
         {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
-        {"agents", "shell-agents.png", shell(homeButton("Button_daili"), QXApplyAgent::Instance()), false},
+        {"agents", "agents.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_daili");
+             rapidjson::Document d;
+             d.Parse(R"({"proxy":[{"weixin0":"黄石市","weixin1":"qipai_hs01"},{"weixin0":"大冶市","weixin1":"qipai_dy01"}]})");
+             QXApplyAgent::Instance()->HttpCallback(&d);
+             return QXApplyAgent::Instance();
+         }},
         {"notice board", "shell-notices.png", shell(homeButton("Button_0"), QXNoticeUpdate::Instance()), false},
-        {"customer service", "shell-service.png", shell(homeButton("Button_1"), QXCustomerService::Instance()), false},
+        {"customer service", "service.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_1");
+             rapidjson::Document d;
+             d.Parse(R"({"custom":[{"id":"1","weixin0":"客服QQ","weixin1":"800000001"},{"id":"2","weixin0":"客服微信","weixin1":"qipai_kefu"},{"id":"2","weixin0":"投诉建议","weixin1":"qipai_jy"}]})");
+             QXCustomerService::Instance()->HttpCallback(&d);
+             return QXCustomerService::Instance();
+         }},
     };
 }
 

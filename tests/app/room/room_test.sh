@@ -31,7 +31,7 @@ case $kind in
   226) chairs=5 tab=10 exit_button=Button_fan
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_4)
        # Its replay plays from the start; its controls by their own names.
-       replay_names='s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
+       replay_names='/^expect-visible Text_record$/d; s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
   415) chairs=3 tab=8 exit_button=Button_backHome replay_tail=zipai-replay.qxs
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3) ;;
   417) chairs=3 tab=14 exit_button=Button_backHome replay_tail=zipai-replay.qxs
@@ -41,12 +41,13 @@ case $kind in
     case $kind in
       217) chairs=4 tab=0 table=QX510KGameScence over=Game510K/GameOverNode.csb pick=Button_2 ;;
       251) chairs=4 tab=6 table=DGGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
-      # Until the creation panel offers the three-player choice its dagong button creates 251.
-      253) chairs=3 tab=7 table=DG3RGameScence over=GameDaGong/GameOverNode.csb pick=Button_3 ;;
+      # Dagong's button, then its three-player choice.
+      253) chairs=3 tab=7 table=DG3RGameScence over=GameDaGong/GameOverNode.csb pick=Button_3
+           extra=nn_layout_2/Panel_tail/Text_2 ;;
     esac
     exit_button=$table/$over/Button_fanhui
-    replay_names="s#GameRecordControlPlane#$table/Panel_RecordButton#; s#^click Button_GameRecordRight\$#click $table/Panel_RecordButton/Button_forward\nclick $table/Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay\$#$table/Panel_RecordButton/Button_play#; s#Button_GameRecordPase#$table/Panel_RecordButton/Image_playing#; s#GameRecordPercentTxt#$table/Panel_RecordButton/Text_Percentage#; s#Button_GameRecordExit#$table/Panel_RecordButton/Button_exit#; s#^wait-text 240 #wait-text 900 #"
-    picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick) ;;
+    replay_names="/^expect-visible Text_record\$/d; s#GameRecordControlPlane#$table/Panel_RecordButton#; s#^click Button_GameRecordRight\$#click $table/Panel_RecordButton/Button_forward\nclick $table/Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay\$#$table/Panel_RecordButton/Button_play#; s#^expect-visible Button_GameRecordPase\$#click $table/Panel_RecordButton/Button_play\nwait 1\nexpect-visible $table/Panel_RecordButton/Image_playing#; s#GameRecordPercentTxt#$table/Panel_RecordButton/Text_Percentage#; s#Button_GameRecordExit#$table/Panel_RecordButton/Button_exit#; s#^wait-text 240 #wait-text 900 #"
+    picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick ${extra:-}) ;;
   28) chairs=3 tab=11 exit_button=Button_backDating replay_tail=replay-poker.qxs
       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_6) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;

@@ -523,8 +523,11 @@ TEST_F(Records, TheLookupPadShowsAnotherUsersRecords)
     seconds(0.3);
     Node* pad = record_->lookupPad();
     ASSERT_TRUE(shown(pad));
-    // Five digits at most; delete takes the last, clear takes them all.
+    // Six digits at most, so six-digit ids can be typed; delete takes the last, clear takes them all.
+    ASSERT_EQ(std::to_string(other_).size(), 5u);
     for (char c : std::to_string(other_) + "77") tap(pad, std::string("Button_") + c);
+    EXPECT_EQ(record_->lookupText(), std::to_string(other_) + "7");
+    tap(pad, "Button_delete");
     EXPECT_EQ(record_->lookupText(), std::to_string(other_));
     tap(pad, "Button_delete");
     EXPECT_EQ(record_->lookupText(), std::to_string(other_).substr(0, 4));
@@ -550,6 +553,15 @@ TEST_F(Records, TheLookupPadShowsAnotherUsersRecords)
     EXPECT_EQ(record_->GetRecordCurrentUserID(), 0u);
     EXPECT_TRUE(idle());
     EXPECT_EQ(roomNumbers(), (std::vector<int>{600002, 600001}));
+    // A six-digit id is looked up.
+    seconds(0.3);
+    tap(record_, "Button_look");
+    seconds(0.3);
+    for (char c : std::string("123456")) tap(pad, std::string("Button_") + c);
+    tap(pad, "Button_sure");
+    ASSERT_TRUE(pump([&] { return idle(); }));
+    EXPECT_EQ(record_->GetRecordCurrentUserID(), 123456u);
+    EXPECT_EQ(textOf(record_, "Text_currentLook"), "当前查看:123456");
     // A tap beside the pad closes it.
     tap(record_, "Button_look");
     seconds(0.3);

@@ -56,7 +56,7 @@ bool SameCards(std::vector<uint8_t> a, std::vector<uint8_t> b)
 
 TEST(PDKDealer, TheClientPlaysWholeHandsAgainstRobots)
 {
-    const uint32_t rules[] = {0, 0x4 | 0x8, 0x2 | 0x100, 0x2 | 0x800 | 0x10, 0x4 | 0x100 | 0x800};
+    const uint32_t rules[] = {0, 0x4 | 0x8, 0x2 | 0x100, 0x2 | 0x800 | 0x10, 0x4 | 0x100 | 0x800, 0xAC};
     int hands = 0, bombs = 0, springs = 0;
     for (uint32_t rule : rules) {
         for (uint64_t seed = 1; seed <= 12; ++seed) {
@@ -104,7 +104,7 @@ TEST(PDKDealer, TheClientPlaysWholeHandsAgainstRobots)
             ++hands;
         }
     }
-    EXPECT_EQ(hands, 60);
+    EXPECT_EQ(hands, 72);
     EXPECT_GT(bombs, 0);
     (void)springs;
 }

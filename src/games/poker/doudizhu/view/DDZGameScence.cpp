@@ -516,7 +516,9 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playTotal_ = info->dwPlayTotal;
     // The rule word is the room's; a hand under way keeps the one it was dealt with.
     ruleWord_ = info->bGameRuleIdex;
-    if (model_->gameState() == 0) model_->SetRule(ruleWord_);
+    // A room keeps its rule word, and its first deal may start before the room information arrives:
+    // read it whenever it comes, or the first hand is judged by the default rules.
+    model_->SetRule(ruleWord_);
     Refresh();
 }
 

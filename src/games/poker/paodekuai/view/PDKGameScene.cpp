@@ -519,7 +519,9 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
     ruleWord_ = info->bGameRuleIdex;
-    if (model_->gameState() == 0) model_->SetRule(ruleWord_);
+    // A room keeps its rule word, and its first deal may start before the room information arrives:
+    // read it whenever it comes, or the first hand is judged by the default rules.
+    model_->SetRule(ruleWord_);
     lastHand_ = playTotal_ != 0 && playCount_ >= playTotal_;
     if (Node* bg = SceneLookups::descendant(root_.get(), "Image_infoBG"))
         putText(bg, "Text_fangNum", "房号: " + std::to_string(roomNumber_));

@@ -1,3 +1,0 @@
-#include "Main/shells/QXApplyAgent.h"
-
-QXApplyAgent::QXApplyAgent() : QX::ScenePanel(kSceneFile, true) { setName("QXApplyAgent"); }

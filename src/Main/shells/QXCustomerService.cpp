@@ -1,3 +1,0 @@
-#include "Main/shells/QXCustomerService.h"
-
-QXCustomerService::QXCustomerService() : QX::ScenePanel(kSceneFile, true) { setName("QXCustomerService"); }

@@ -1,3 +1,0 @@
-#include "Main/shells/QXUserInfo.h"
-
-QXUserInfo::QXUserInfo() : QX::ScenePanel(kSceneFile, true) { setName("QXUserInfo"); }
