@@ -95,8 +95,8 @@ public:
     void Button_GameRecordPlayPause(bool pressed);
     void Button_GameRecordLeft();
     void Button_GameRecordRight();
-    void Button_GameRecordExit();
-    void NextPaoRecordAction();
+    void Button_GameRecordExit() override;
+    void NextPaoRecordAction() override;
     bool inReplay() const { return replay_ != nullptr; }
     const K510Replay* replay() const { return replay_.get(); }
     double recordInterval() const { return recordInterval_; }
