@@ -1,37 +1,21 @@
 #include "games/poker/doudizhu/DDZGameRecord.h"
 
+#include "games/poker/RecordFields.h"
+
 #include <algorithm>
 
 namespace DDZ {
 namespace {
+
+using PokerRecord::bytes;
+using PokerRecord::field;
+using PokerRecord::text;
 
 constexpr std::size_t kMostCards = 20;
 
 void cut(std::vector<uint8_t>& v)
 {
     if (v.size() > kMostCards) v.resize(kMostCards);
-}
-
-template <typename T>
-void field(datastream& s, bool write, T& v)
-{
-    if (write) s.push(v);
-    else s.pop(v);
-}
-
-void text(datastream& s, bool write, std::string& v)
-{
-    if (write) s.pushValue(v);
-    else s.popValue(v);
-}
-
-void bytes(datastream& s, bool write, std::vector<uint8_t>& v)
-{
-    if (write) s.pushValue(v);
-    else {
-        v.clear();
-        s.popValue(v);
-    }
 }
 
 }  // namespace

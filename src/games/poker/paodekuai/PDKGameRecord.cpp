@@ -1,31 +1,15 @@
 #include "games/poker/paodekuai/PDKGameRecord.h"
 
+#include "games/poker/RecordFields.h"
+
 #include <algorithm>
 
 namespace PDK {
 namespace {
 
-template <typename T>
-void field(datastream& s, bool write, T& v)
-{
-    if (write) s.push(v);
-    else s.pop(v);
-}
-
-void text(datastream& s, bool write, std::string& v)
-{
-    if (write) s.pushValue(v);
-    else s.popValue(v);
-}
-
-void bytes(datastream& s, bool write, std::vector<uint8_t>& v)
-{
-    if (write) s.pushValue(v);
-    else {
-        v.clear();
-        s.popValue(v);
-    }
-}
+using PokerRecord::bytes;
+using PokerRecord::field;
+using PokerRecord::text;
 
 void cut(std::vector<uint8_t>& v)
 {
