@@ -4,71 +4,25 @@
 // Targets: the layout under 20 us; the frame within 2x the blit.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "TableBench.h"
 
-#include "Main/AppDelegate.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Sprite.h"
-#include "framework/game/QXGameManager.h"
-#include "framework/registry/GameRegistry.h"
-#include "framework/scene/GameLink.h"
 #include "games/510k/model/K510BoardOrder.h"
 #include "games/510k/view/K510GameScence.h"
-#include "games/tables/GameTables.h"
-#include "kit/server/GV.h"
 #include "servers/game/510k/K510Dealer.h"
 
 namespace {
 
 using standin::k510::K510Dealer;
 
-struct Link : GameLink {
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        if (main == 200) sent.push_back({sub, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + size)});
-        return 1;
-    }
-    bool sendReady() override { return true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
 // A client with the 510K table entered and a hand played until the own hand is down to 16 cards.
-struct MidHand {
-    std::string tmp;
-    std::unique_ptr<engine::Runtime> rt;
-    AppDelegate app;
-    Link link;
+struct MidHand : tablebench::BootedClient {
     K510::K510GameScence* table = nullptr;
 
     bool open()
     {
-        tmp = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
-        if (!mkdtemp(tmp.data())) return false;
-        const char* env = std::getenv("QX_RESOURCES");
-        const char* gen = std::getenv("QX_GENERATED_RESOURCES");
-        engine::RuntimeConfig cfg;
-        cfg.resourceRoot = env && *env ? env : "resources";
-        cfg.generatedRoot = gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
-        cfg.writablePath = tmp + "/";
-        cfg.manualClock = true;
-        rt = std::make_unique<engine::Runtime>(cfg);
-        if (!QX::registerGameTables() || !rt->launch(app)) return false;
-        GameLink::setCurrent(&link);
-        GV::init(217, 4, 0, "510KGame");
-        table = dynamic_cast<K510::K510GameScence*>(QX::QXGameManager::Instance()->EnterGame(217, false));
+        if (!boot()) return false;
+        table = enter<K510::K510GameScence>(217, 4, "510KGame");
         if (!table) return false;
         table->EnterRoom(0x20);
         table->SetLocalChair(0);
@@ -92,18 +46,10 @@ struct MidHand {
             }
             deliver();
         }
-        for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+        frames(3);
         return !dealer.over();
     }
 
-    ~MidHand()
-    {
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
-    }
 };
 
 MidHand& midHand()
@@ -130,12 +76,7 @@ void BM_510KViewFrameMidHand(benchmark::State& state)
     MidHand& m = midHand();
     if (!m.table) return state.SkipWithError("no table mid-hand");
     m.table->setVisible(true);
-    for (auto _ : state) {
-        // A whole redraw each time: an unchanged frame would draw nothing.
-        m.rt->renderer().invalidate();
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
+    tablebench::wholeFrames(state, *m.rt);
 }
 BENCHMARK(BM_510KViewFrameMidHand)->Unit(benchmark::kMillisecond);
 
@@ -143,18 +84,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
 {
     MidHand& m = midHand();
     if (!m.table) return state.SkipWithError("no table mid-hand");
-    m.table->setVisible(false);
-    auto cloth = engine::Sprite::create("Game510K/510KnewImage/Image_bg.png");
-    cloth->setPosition(640, 360);
-    m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
-    m.rt->frame(1.0 / 60);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
-    cloth->removeFromParent();
-    m.table->setVisible(true);
+    tablebench::pictureFrames(state, *m.rt, *m.table, "Game510K/510KnewImage/Image_bg.png");
 }
 BENCHMARK(BM_FullScreenPictureBlit)->Unit(benchmark::kMillisecond);
 

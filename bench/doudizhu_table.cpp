@@ -5,45 +5,14 @@
 // 2x the blit.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
+#include "TableBench.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "Main/AppDelegate.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Sprite.h"
-#include "framework/game/QXGameManager.h"
-#include "framework/registry/GameRegistry.h"
-#include "framework/scene/GameLink.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
-#include "games/tables/GameTables.h"
-#include "kit/server/GV.h"
 #include "servers/game/poker/DDZDealer.h"
 
 namespace {
 
 using standin::ddz::DDZDealer;
-
-struct Link : GameLink {
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        if (main == 200) sent.push_back({sub, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + size)});
-        return 1;
-    }
-    bool sendReady() override { return true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
 
 // A hand with the wild card played by robots to the middle; the play snapshot of chair 0 then, and
 // the next play record.
@@ -112,43 +81,19 @@ void BM_DoudizhuPlaySnapshotRestored(benchmark::State& state)
 BENCHMARK(BM_DoudizhuPlaySnapshotRestored)->Unit(benchmark::kMicrosecond);
 
 // A client with the doudizhu table entered and a hand restored from its play snapshot.
-struct Client {
-    std::string tmp;
-    std::unique_ptr<engine::Runtime> rt;
-    AppDelegate app;
-    Link link;
+struct Client : tablebench::BootedClient {
     DDZ::DDZGameScence* table = nullptr;
     bool open()
     {
-        tmp = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
-        if (!mkdtemp(tmp.data())) return false;
-        const char* env = std::getenv("QX_RESOURCES");
-        const char* gen = std::getenv("QX_GENERATED_RESOURCES");
-        engine::RuntimeConfig cfg;
-        cfg.resourceRoot = env && *env ? env : "resources";
-        cfg.generatedRoot = gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
-        cfg.writablePath = tmp + "/";
-        cfg.manualClock = true;
-        rt = std::make_unique<engine::Runtime>(cfg);
-        if (!QX::registerGameTables() || !rt->launch(app)) return false;
-        GameLink::setCurrent(&link);
-        GV::init(211, 3, 0, "DDZ");
-        table = dynamic_cast<DDZ::DDZGameScence*>(QX::QXGameManager::Instance()->EnterGame(211, false));
+        if (!boot()) return false;
+        table = enter<DDZ::DDZGameScence>(211, 3, "DDZ");
         if (!table) return false;
         table->EnterRoom(0x08 | 0x100000);
         table->SetLocalChair(0);
         auto snap = midHand().snapshot;
         table->OnEventSceneMessage(snap.data(), int(snap.size()));
-        for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+        frames(3);
         return !table->model().hand().empty();
-    }
-    ~Client()
-    {
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
     }
 };
 
@@ -186,13 +131,7 @@ void BM_DoudizhuFrameMidHand(benchmark::State& state)
     Client& c = client();
     if (!c.table) return state.SkipWithError("no table");
     c.table->setVisible(true);
-    c.rt->frame(1.0 / 60);
-    engine::Scene* scene = c.rt->engine().getRunningScene();
-    for (auto _ : state) {
-        c.rt->renderer().invalidate();
-        c.rt->renderer().drawTree(*scene);
-        benchmark::ClobberMemory();
-    }
+    tablebench::wholeFrames(state, *c.rt);
 }
 BENCHMARK(BM_DoudizhuFrameMidHand)->Unit(benchmark::kMillisecond);
 
@@ -200,19 +139,7 @@ void BM_DoudizhuFullScreenPictureBlit(benchmark::State& state)
 {
     Client& c = client();
     if (!c.table) return state.SkipWithError("no table");
-    c.table->setVisible(false);
-    auto cloth = engine::Sprite::create("GameDDZ/NewImage/gamebg.png");
-    cloth->setPosition(640, 360);
-    c.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
-    c.rt->frame(1.0 / 60);
-    engine::Scene* scene = c.rt->engine().getRunningScene();
-    for (auto _ : state) {
-        c.rt->renderer().invalidate();
-        c.rt->renderer().drawTree(*scene);
-        benchmark::ClobberMemory();
-    }
-    cloth->removeFromParent();
-    c.table->setVisible(true);
+    tablebench::pictureFrames(state, *c.rt, *c.table, "GameDDZ/NewImage/gamebg.png");
 }
 BENCHMARK(BM_DoudizhuFullScreenPictureBlit)->Unit(benchmark::kMillisecond);
 

@@ -4,72 +4,26 @@
 // Targets: the play under 20 us; the snapshot under 1 ms; the frame within 2x the blit.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "TableBench.h"
 
-#include "Main/AppDelegate.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Sprite.h"
-#include "framework/game/QXGameManager.h"
-#include "framework/registry/GameRegistry.h"
-#include "framework/scene/GameLink.h"
 #include "games/gandengyan/table/GDYTableModel.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
-#include "games/tables/GameTables.h"
-#include "kit/server/GV.h"
 #include "servers/game/gandengyan/GDYDealer.h"
 
 namespace {
 
 using standin::gdy::GDYDealer;
 
-struct Link : GameLink {
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        if (main == 200) sent.push_back({sub, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + size)});
-        return 1;
-    }
-    bool sendReady() override { return true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
 // A client with the table entered and a hand played until the deck is down to 20.
-struct MidDeal {
-    std::string tmp;
-    std::unique_ptr<engine::Runtime> rt;
-    AppDelegate app;
-    Link link;
+struct MidDeal : tablebench::BootedClient {
     WBGDY::WBGDYGameScene* table = nullptr;
     std::vector<uint8_t> snapshot, play;
 
     bool open()
     {
-        tmp = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
-        if (!mkdtemp(tmp.data())) return false;
-        const char* env = std::getenv("QX_RESOURCES");
-        const char* gen = std::getenv("QX_GENERATED_RESOURCES");
-        engine::RuntimeConfig cfg;
-        cfg.resourceRoot = env && *env ? env : "resources";
-        cfg.generatedRoot = gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
-        cfg.writablePath = tmp + "/";
-        cfg.manualClock = true;
-        rt = std::make_unique<engine::Runtime>(cfg);
-        if (!QX::registerGameTables() || !rt->launch(app)) return false;
-        GameLink::setCurrent(&link);
-        GV::init(226, 5, 0, "GDY");
-        table = dynamic_cast<WBGDY::WBGDYGameScene*>(QX::QXGameManager::Instance()->EnterGame(226, false));
+        if (!boot()) return false;
+        table = enter<WBGDY::WBGDYGameScene>(226, 5, "GDY");
         if (!table) return false;
         table->SetLocalChair(0);
         // Hands of 27 cards would be a heavier frame; a long hand keeps the seats busy.
@@ -91,20 +45,12 @@ struct MidDeal {
             }
             if (dealer.over() || play.empty()) continue;
             snapshot = dealer.PlaySnapshot(0);
-            for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+            frames(3);
             return true;
         }
         return false;
     }
 
-    ~MidDeal()
-    {
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
-    }
 };
 
 MidDeal& midDeal()
@@ -142,11 +88,7 @@ void BM_GandengyanFrameMidDeal(benchmark::State& state)
     MidDeal& m = midDeal();
     if (!m.table) return state.SkipWithError("no table mid-deal");
     m.table->setVisible(true);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();  // the whole frame, not only what changed
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
+    tablebench::wholeFrames(state, *m.rt);
 }
 BENCHMARK(BM_GandengyanFrameMidDeal)->Unit(benchmark::kMillisecond);
 
@@ -154,18 +96,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
 {
     MidDeal& m = midDeal();
     if (!m.table) return state.SkipWithError("no table mid-deal");
-    m.table->setVisible(false);
-    auto cloth = engine::Sprite::create("GameGDY/images/mainScene/gamebg.png");
-    cloth->setPosition(640, 360);
-    m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
-    m.rt->frame(1.0 / 60);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();  // the whole frame, not only what changed
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
-    cloth->removeFromParent();
-    m.table->setVisible(true);
+    tablebench::pictureFrames(state, *m.rt, *m.table, "GameGDY/images/mainScene/gamebg.png");
 }
 BENCHMARK(BM_FullScreenPictureBlit)->Unit(benchmark::kMillisecond);
 

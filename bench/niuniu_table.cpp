@@ -4,27 +4,13 @@
 // Targets: the message under 20 us; the snapshot under 1 ms; the frame within 2x the blit.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
+#include "TableBench.h"
+
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "Main/AppDelegate.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Sprite.h"
-#include "framework/game/QXGameManager.h"
-#include "framework/registry/GameRegistry.h"
-#include "framework/scene/GameLink.h"
 #include "games/poker/niuniu/NNTableModel.h"
 #include "games/poker/niuniu/view/NNGameScence.h"
-#include "games/tables/GameTables.h"
-#include "kit/server/GV.h"
 #include "servers/game/niuniu/NNDealer.h"
 
 namespace {
@@ -79,40 +65,14 @@ void BM_NiuniuPlaySnapshotRestored(benchmark::State& state)
 }
 BENCHMARK(BM_NiuniuPlaySnapshotRestored)->Unit(benchmark::kMicrosecond);
 
-struct Link : GameLink {
-    bool exists() const override { return true; }
-    int send(uint16_t, uint16_t, const void*, int) override { return 1; }
-    bool sendReady() override { return true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
 // A client with the six-seat table entered at the open, two cards of the niu raised.
-struct AtTheOpen {
-    std::string tmp;
-    std::unique_ptr<engine::Runtime> rt;
-    AppDelegate app;
-    Link link;
+struct AtTheOpen : tablebench::BootedClient {
     NUINUI::NNGameScence* table = nullptr;
 
     bool open()
     {
-        tmp = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
-        if (!mkdtemp(tmp.data())) return false;
-        const char* env = std::getenv("QX_RESOURCES");
-        const char* gen = std::getenv("QX_GENERATED_RESOURCES");
-        engine::RuntimeConfig cfg;
-        cfg.resourceRoot = env && *env ? env : "resources";
-        cfg.generatedRoot = gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
-        cfg.writablePath = tmp + "/";
-        cfg.manualClock = true;
-        rt = std::make_unique<engine::Runtime>(cfg);
-        if (!QX::registerGameTables() || !rt->launch(app)) return false;
-        GameLink::setCurrent(&link);
-        GV::init(26, 6, 0, "NNGame");
-        table = dynamic_cast<NUINUI::NNGameScence*>(QX::QXGameManager::Instance()->EnterGame(26, false));
+        if (!boot()) return false;
+        table = enter<NUINUI::NNGameScence>(26, 6, "NNGame");
         if (!table) return false;
         table->EnterRoom(0x4);
         table->SetLocalChair(0);
@@ -128,18 +88,10 @@ struct AtTheOpen {
                 table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
         for (int i = 0; i < 2 && i < int(table->handTouches().size()); ++i)
             rt->engine().eventDispatcher().clickNode(table->handTouches()[std::size_t(i)]);
-        for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+        frames(3);
         return table->model().phase() == NUINUI::GS_PLAY;
     }
 
-    ~AtTheOpen()
-    {
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
-    }
 };
 
 AtTheOpen& atOpen()
@@ -157,11 +109,7 @@ void BM_NiuniuFrameAtTheOpen(benchmark::State& state)
     AtTheOpen& m = atOpen();
     if (!m.table) return state.SkipWithError("no table at the open");
     m.table->setVisible(true);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
+    tablebench::wholeFrames(state, *m.rt);
 }
 BENCHMARK(BM_NiuniuFrameAtTheOpen)->Unit(benchmark::kMillisecond);
 
@@ -169,18 +117,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
 {
     AtTheOpen& m = atOpen();
     if (!m.table) return state.SkipWithError("no table at the open");
-    m.table->setVisible(false);
-    auto cloth = engine::Sprite::create("GameNN/images/gamebg.png");
-    cloth->setPosition(640, 360);
-    m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
-    m.rt->frame(1.0 / 60);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();
-        m.rt->draw();
-        benchmark::ClobberMemory();
-    }
-    cloth->removeFromParent();
-    m.table->setVisible(true);
+    tablebench::pictureFrames(state, *m.rt, *m.table, "GameNN/images/gamebg.png");
 }
 BENCHMARK(BM_FullScreenPictureBlit)->Unit(benchmark::kMillisecond);
 

@@ -4,70 +4,24 @@
 // Targets: the message under 20 us; the frame within 2x the blit. Both frames are whole redraws.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "TableBench.h"
 
-#include "Main/AppDelegate.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Sprite.h"
-#include "framework/game/QXGameManager.h"
-#include "framework/registry/GameRegistry.h"
-#include "framework/scene/GameLink.h"
-#include "games/tables/GameTables.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
-#include "kit/server/GV.h"
 #include "servers/game/zipai/ZipaiDealer.h"
 
 namespace {
 
 using standin::zipai::ZipaiDealer;
 
-struct Link : GameLink {
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
-    bool exists() const override { return true; }
-    int send(uint16_t main, uint16_t sub, const void* data, int size) override
-    {
-        if (main == 200) sent.push_back({sub, std::vector<uint8_t>((const uint8_t*)data, (const uint8_t*)data + size)});
-        return 1;
-    }
-    bool sendReady() override { return true; }
-    bool standUp() override { return true; }
-    IUserItem* meUserItem() const override { return nullptr; }
-    IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
-    bool isPrivateServer() const override { return true; }
-};
-
 // A client with the table entered and a deal played until every seat has weaves or played cards.
-struct MidDeal {
-    std::string tmp;
-    std::unique_ptr<engine::Runtime> rt;
-    AppDelegate app;
-    Link link;
+struct MidDeal : tablebench::BootedClient {
     PaoHuZi::QXPaoHuZiGameScence* table = nullptr;
 
     bool open()
     {
-        tmp = (std::filesystem::temp_directory_path() / "qx-bench-XXXXXX").string();
-        if (!mkdtemp(tmp.data())) return false;
-        const char* env = std::getenv("QX_RESOURCES");
-        const char* gen = std::getenv("QX_GENERATED_RESOURCES");
-        engine::RuntimeConfig cfg;
-        cfg.resourceRoot = env && *env ? env : "resources";
-        cfg.generatedRoot = gen && *gen ? gen : QX_BENCH_GENERATED_ROOT;
-        cfg.writablePath = tmp + "/";
-        cfg.manualClock = true;
-        rt = std::make_unique<engine::Runtime>(cfg);
-        if (!QX::registerGameTables() || !rt->launch(app)) return false;
-        GameLink::setCurrent(&link);
-        GV::init(415, 3, 0, "Paohuzi");
-        table = dynamic_cast<PaoHuZi::QXPaoHuZiGameScence*>(QX::QXGameManager::Instance()->EnterGame(415, false));
+        if (!boot()) return false;
+        table = enter<PaoHuZi::QXPaoHuZiGameScence>(415, 3, "Paohuzi");
         if (!table) return false;
         table->SetLocalChair(0);
         ZipaiDealer dealer(415, 4242);
@@ -98,18 +52,10 @@ struct MidDeal {
             link.sent.clear();
             deliver();
         }
-        for (int i = 0; i < 3; ++i) rt->frame(1.0 / 60);
+        frames(3);
         return !dealer.over();
     }
 
-    ~MidDeal()
-    {
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
-    }
 };
 
 MidDeal& midDeal()
@@ -149,18 +95,7 @@ void BM_FullScreenPictureBlit(benchmark::State& state)
 {
     MidDeal& m = midDeal();
     if (!m.table) return state.SkipWithError("no table mid-deal");
-    m.table->setVisible(false);
-    auto cloth = engine::Sprite::create("GamePaoHuZi/dayezipai/bg1.png");
-    cloth->setPosition(640, 360);
-    m.rt->engine().getRunningScene()->addChild(cloth.get(), 1000);
-    m.rt->frame(1.0 / 60);
-    for (auto _ : state) {
-        m.rt->renderer().invalidate();
-        m.rt->renderer().drawTree(*m.rt->engine().getRunningScene());
-        benchmark::ClobberMemory();
-    }
-    cloth->removeFromParent();
-    m.table->setVisible(true);
+    tablebench::pictureFrames(state, *m.rt, *m.table, "GamePaoHuZi/dayezipai/bg1.png");
 }
 BENCHMARK(BM_FullScreenPictureBlit)->Unit(benchmark::kMillisecond);
 
