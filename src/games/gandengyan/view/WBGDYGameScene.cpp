@@ -14,6 +14,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/popup/PopPlayerCard.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "framework/web/WebSettings.h"
@@ -134,6 +136,14 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
         SoundFun::Instance()->playButtonEffect();
         if (share_) share_->setVisible(true);
     });
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(root_.get(), "Button_guize", [this] { openHelp(); });
+    if (auto* talk = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { ButtonTalk(t); });
+    }
+    for (int v = 0; v < kSeats; ++v)
+        if (seats_[v].root) onClick(seats_[v].root, "Button_head", [this, v] { ButtonPlayerHeadClick(v); });
     ScriptData::Instance()->loadStrings(kStringsFile);
     LoadSharePanel();
     // The one-second clock of the acting seat.
@@ -158,7 +168,9 @@ void WBGDYGameScene::EnterScence()
     model_->ClearUI();
     record_.reset();
     removeResult();
-    putText(root_.get(), "Text_Time", UserInfo::Instance()->printTime());
+    initChatTools();
+    ShowRoomInfo();
+    schedule([this](float) { ShowRoomInfo(); }, "GDY room info", kRoomInfoSeconds);
     Refresh();
 }
 
@@ -167,6 +179,9 @@ void WBGDYGameScene::HideAll()
     lastHand_ = false;
     unschedule("GDY record");
     unschedule("GDY tip");
+    unschedule("GDY room info");
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removePlayerInfoCab();
+    if (chat_) chat_->setVisible(false);
     setVisible(false);
     if (root_) root_->setVisible(false);
     removeResult();
@@ -375,6 +390,9 @@ void WBGDYGameScene::drawSeat(int view)
     if (!s.root->isVisible()) return;
     std::string name = p ? p->GetNickName() : replayPlayer ? utility::a_u8(record_->players[chair].nickname) : std::string();
     putText(s.root, "Text_nickname", utility::TruncationName(name, 8, 4));
+    if (p) drawHead(view, p->GetUserID(), p->GetHeadHttp());
+    else if (replayPlayer) drawHead(view, record_->players[chair].userId, record_->players[chair].head);
+    else drawHead(view, 0, "");
     // Totals from the room's first list, bounded by both lists' lengths and the seats.
     const std::size_t totals = std::min({room_.kIntValue0.size(), room_.kTotalScore.size(), std::size_t(kSeats)});
     int64_t total = 0;
@@ -796,6 +814,7 @@ bool WBGDYGameScene::StartRecord(datastream& stream)
     putText(panel, "Text_Percentage", "0%");
     for (const char* n : {"Button_start", "Button_weixin", "Image_system", "Button_talk", "Button_biaoqing", "Button_down"})
         show(root_.get(), n, false);
+    if (chat_) chat_->setVisible(false);
     Refresh();
     recordPlayPause();
     return true;
