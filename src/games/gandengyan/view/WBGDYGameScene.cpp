@@ -41,6 +41,7 @@ namespace {
 
 constexpr const char* kWildMark = "GameGDY/images/mainScene/num3.png";
 constexpr const char* kJokerMark = "GameGDY/images/mainScene/num16.png";
+constexpr const char* kTouchedMark = "GameGDY/images/mainScene/card_mark01.png";
 
 // Where a seat's played cards are laid from: the side seats start or end at their node.
 float outAnchor(int view) { return view == 1 ? 0.0f : view == 4 ? 1.0f : 0.5f; }
@@ -510,6 +511,28 @@ void WBGDYGameScene::tickClocks()
             putText(clock, "AtlasLabel_num", std::to_string(seat.seconds));
     }
 }
+
+// --- the hand row ---
+
+void WBGDYGameScene::onSwipeOver(int from, int to)
+{
+    const int lo = std::min(from, to), hi = std::max(from, to);
+    const auto& cards = handCards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const bool marked = lo >= 0 && int(i) >= lo && int(i) <= hi && !isShielded(i);
+        Node* mark = cards[i]->getChildByName("Touched");
+        if (marked && !mark) {
+            auto m = picture(kTouchedMark);
+            m->setName("Touched");
+            m->setAnchorPoint({0.0f, 0.0f});
+            cards[i]->addChild(m.get(), 1);
+        } else if (!marked && mark) {
+            mark->removeFromParent();
+        }
+    }
+}
+
+void WBGDYGameScene::onSelectionChanged() { playEffect(WBGDYSoundPaths::effectPath("CardClick.mp3")); }
 
 // --- presses ---
 

@@ -118,6 +118,9 @@ private:
         float handX = 0;
     };
 
+    // The hand row: the cards a slide passes are marked until the finger lifts; a touch clicks.
+    void onSwipeOver(int from, int to) override;
+    void onSelectionChanged() override;
     void onMessage(uint16_t sub, const void* data, int size);
     void initChatTools();
     void openChat();

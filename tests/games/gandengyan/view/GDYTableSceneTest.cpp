@@ -867,3 +867,68 @@ TEST_F(GandengyanTable, TheRulesButtonOpensTheGandengyanRules)
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A finger drawn across the hand marks every card it passes while it moves, and unmarks those it
+// goes back over; when it lifts the marked cards flip and the marks go. A touch on one card flips it.
+TEST_F(GandengyanTable, ASlideAcrossTheHandMarksTheCardsItPassesAndFlipsThemOnLift)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    link.setStatus(kit::US_PLAYING);
+    WBGDY::CMD_S_GameStart start{};
+    start.wCurrentUser = 0;
+    const uint8_t mine[] = {0x0D, 0x0C, 0x1B, 0x0A, 0x09, 0x08, 0x07};
+    std::copy(std::begin(mine), std::end(mine), start.cbCardData);
+    start.cbCardCount = uint8_t(std::size(mine));
+    start.cbLeftCount = 20;
+    for (auto& c : start.cbHandCount) c = 7;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &start, int(sizeof start));
+    const auto& cards = table->handCards();
+    ASSERT_EQ(cards.size(), 7u);
+    auto at = [&](std::size_t i) {
+        engine::Node* t = table->handTouches()[i];
+        const auto size = t->getContentSize();
+        return t->convertToWorldSpace({size.width / 2, size.height / 2});
+    };
+    auto marked = [&] {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i]->getChildByName("Touched")) out.push_back(i);
+        return out;
+    };
+    auto& in = input();
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    // Right over four cards, then back left over two.
+    in.injectTouchBegan(0, at(1));
+    for (std::size_t i = 2; i <= 4; ++i) in.injectTouchMoved(0, at(i));
+    EXPECT_EQ(marked(), (std::vector<std::size_t>{1, 2, 3, 4}));
+    screenshot("gdy-slide.png");
+    in.injectTouchMoved(0, at(3));
+    in.injectTouchMoved(0, at(2));
+    EXPECT_EQ(marked(), (std::vector<std::size_t>{1, 2}));
+    in.injectTouchEnded(0, at(2));
+    EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(table->isSelected(1));
+    EXPECT_TRUE(table->isSelected(2));
+    EXPECT_EQ(table->selectedCards().size(), 2u);
+    int clicks = 0;
+    for (const auto& c : audio.recorder()->calls())
+        clicks += c.op == engine::AudioOp::PlayEffect && c.file == "GameGDY/sound/CardClick.mp3";
+    EXPECT_EQ(clicks, 1);
+    // The same slide again flips them back down; a touch on one card raises just that one.
+    in.injectTouchBegan(0, at(2));
+    in.injectTouchMoved(0, at(1));
+    in.injectTouchEnded(0, at(1));
+    EXPECT_TRUE(table->selectedCards().empty());
+    ASSERT_TRUE(click(table->handTouches()[5]));
+    EXPECT_EQ(table->selectedCards().size(), 1u);
+    EXPECT_TRUE(table->isSelected(5));
+    EXPECT_TRUE(marked().empty());
+}
+
+}  // namespace
+}  // namespace qxtest
