@@ -41,6 +41,7 @@ namespace {
 
 constexpr const char* kWildMark = "GameGDY/images/mainScene/num3.png";
 constexpr const char* kJokerMark = "GameGDY/images/mainScene/num16.png";
+constexpr const char* kAlarmFile = "GameGDY/NodeAnimation.csb";
 constexpr const char* kTouchedMark = "GameGDY/images/mainScene/card_mark01.png";
 
 // Where a seat's played cards are laid from: the side seats start or end at their node.
@@ -98,6 +99,14 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
         s.out = SceneLookups::child(s.root, "card");
         s.hand = SceneLookups::child(s.root, "Node_handcard");
         if (s.hand) s.handX = s.hand->getPositionX();
+        // The one-card alarm loops from the start and shows while its seat holds one card.
+        if (Node* alarm = SceneLookups::child(s.root, "FileNode_Aniation")) {
+            if (auto timeline = engine::SceneReader::instance().loadTimeline(kAlarmFile)) {
+                alarm->runAction(timeline);
+                timeline->gotoFrameAndPlay(0, true);
+            }
+            alarm->setVisible(false);
+        }
     }
     tips_ = SceneLookups::child(root_.get(), "Image_tips");
     for (uint16_t sub : {SUB_S_GAME_START, SUB_S_OUT_CARD, SUB_S_PASS_CARD, SUB_S_SEND_CARD, SUB_S_GAME_LETE,
@@ -115,6 +124,7 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     });
     onClick(root_.get(), "Button_set", [this] {
         show(root_.get(), "Image_system", false);
+        if (chat_) chat_->setVisible(false);
         QX::GameScreens::get().setPlayerState(2);
         QX::GameScreens::get().showSettings();
     });

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
 #include "games/gandengyan/sound/WBGDYSoundPaths.h"
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
@@ -928,6 +930,67 @@ TEST_F(GandengyanTable, ASlideAcrossTheHandMarksTheCardsItPassesAndFlipsThemOnLi
     EXPECT_EQ(table->selectedCards().size(), 1u);
     EXPECT_TRUE(table->isSelected(5));
     EXPECT_TRUE(marked().empty());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A seat left with one card shows its alarm, which flashes on its own timeline and sounds once; a new
+// turn with more cards in that hand puts it away.
+TEST_F(GandengyanTable, TheOneCardAlarmFlashesOnItsTimelineUntilTheHandGrows)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    link.setStatus(kit::US_PLAYING);
+    WBGDY::CMD_S_GameStart start{};
+    start.wCurrentUser = 1;
+    const uint8_t mine[] = {0x0D, 0x0C, 0x1B, 0x0A, 0x07};
+    std::copy(std::begin(mine), std::end(mine), start.cbCardData);
+    start.cbCardCount = 5;
+    start.cbLeftCount = 24;
+    for (auto& c : start.cbHandCount) c = 5;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &start, int(sizeof start));
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    WBGDY::CMD_S_OutCard o{};
+    o.cbCardCount = 1;
+    o.wOutCardUser = 1;
+    o.wCurrentUser = 2;
+    o.cbCardData[0] = 0x09;
+    o.cbChangeCard[0] = 0x09;
+    o.lMultiple = 1;
+    o.cbCardType = WBGDY::CGDYGameLogic::CT_SINGLE;
+    for (auto& c : o.cbHandCount) c = 4;
+    o.cbHandCount[1] = 1;
+    table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
+    engine::Node* alarm = SceneLookups::child(seat, "FileNode_Aniation");
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_TRUE(shownWithAncestors(alarm));
+    EXPECT_FALSE(SceneLookups::child(table->seatNode(table->model().viewOfChair(2)), "FileNode_Aniation")->isVisible());
+    auto* mark = SceneLookups::child<engine::Sprite>(alarm, "Sprite_jingbao");
+    ASSERT_NE(mark, nullptr);
+    std::set<std::string> looks;
+    for (int i = 0; i < 60; ++i) {
+        runtime->engine().step(1.0 / 60);
+        looks.insert(mark->getFileName());
+    }
+    EXPECT_EQ(looks, (std::set<std::string>{"GameGDY/images/mainScene/jingbao.png", "GameGDY/images/mainScene/jingbao_1.png"}));
+    int sounds = 0;
+    for (const auto& c : audio.recorder()->calls())
+        sounds += c.op == engine::AudioOp::PlayEffect && c.file == "GameGDY/sound/jingbao.mp3";
+    EXPECT_EQ(sounds, 1);
+    screenshot("gdy-alarm.png");
+    WBGDY::CMD_S_GameLete lete{};
+    lete.cbLeftCount = 10;
+    lete.wCurrentUser = 1;
+    for (auto& c : lete.cbHandCount) c = 4;
+    lete.cbHandCount[1] = 2;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_LETE, &lete, int(sizeof lete));
+    EXPECT_FALSE(alarm->isVisible());
 }
 
 }  // namespace
