@@ -84,13 +84,15 @@ void WBGDYGameScene::HeadTishidian() { show(root_.get(), "Image_tishi", false); 
 void WBGDYGameScene::RevTalkAll(CMD_GR_C_TableTalk* talk)
 {
     if (!talk || !chat_ || record_) return;
-    if (talk->cbType == CMD_GR_C_TableTalk::kVoice && records::TalkData(*talk).empty()) return;
+    if (talk->cbType == CMD_GR_C_TableTalk::kVoice && records::ParseVoiceClipRef(records::TalkData(*talk)).url.empty())
+        return;
     const bool own = talk->cbChairID == getSelfChairID();
     const bool recordOnShow = chat_->isVisible() && chat_->getRecordListIsShow();
-    chat_->setTalkAll(talk, !recordOnShow);
-    // The dot tells of talk not yet seen: none for the player's own while the panel is shut, none
+    // The dots tell of talk not yet seen: none for the player's own while the panel is shut, none
     // while the record is read.
-    if (!recordOnShow && !(own && !chat_->isVisible())) show(root_.get(), "Image_tishi", true);
+    const bool unread = !recordOnShow && !(own && !chat_->isVisible());
+    chat_->setTalkAll(talk, unread);
+    if (unread) show(root_.get(), "Image_tishi", true);
 }
 
 // --- a seat's talk ---

@@ -28,6 +28,7 @@
 #include "framework/device/YvVoiceManager.h"
 #include "framework/picture/ImagicDownManager.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "framework/ui/aniUI.h"
 #include "framework/game/GameScreens.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/QXGameManager.h"
@@ -991,6 +992,31 @@ TEST_F(GandengyanTable, TheOneCardAlarmFlashesOnItsTimelineUntilTheHandGrows)
     lete.cbHandCount[1] = 2;
     table->OnEventGameMessage(WBGDY::SUB_S_GAME_LETE, &lete, int(sizeof lete));
     EXPECT_FALSE(alarm->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// An interaction emote flies from one seated player's head to another's; from or to nobody it is not shown.
+TEST_F(GandengyanTable, AnEmoteFliesBetweenTwoSeatedPlayersOnly)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    auto emotes = [&] {
+        std::size_t n = 0;
+        for (engine::Node* c : table->getChildren()) n += c->getLocalZOrder() == aniUI::kEmoteZ;
+        return n;
+    };
+    const std::size_t before = emotes();
+    table->OnEventUserExpression({2, link.users[1]->GetUserID(), 424242});
+    EXPECT_EQ(emotes(), before);
+    table->OnEventUserExpression({2, link.users[1]->GetUserID(), link.users[3]->GetUserID()});
+    EXPECT_EQ(emotes(), before + 1);
+    seconds(4.0);
+    EXPECT_EQ(emotes(), before);
 }
 
 }  // namespace
