@@ -182,6 +182,7 @@ private:
     int64_t voiceStart_ = 0;
     // The head picture each seat shows (user id and picture address), so one is fetched once.
     std::array<std::pair<uint32_t, std::string>, kSeats> heads_{};
+    std::array<std::shared_ptr<int>, kSeats> headTokens_{};
 };
 
 // Registers the gandengyan table for kind 226; false when the registry refused it.

@@ -311,16 +311,19 @@ void WBGDYGameScene::drawHead(int view, uint32_t userId, const std::string& url)
     auto& shown = heads_[view];
     if (shown.first == userId && shown.second == url) return;
     shown = {userId, url};
+    headTokens_[view].reset();
     // Back to the default picture first: the seat may have held someone else.
     utility::refreshPic(head, 2, "");
     if (url.empty() || !userId) return;
     const std::string name = utility::getPicNameById(url, userId);
     engine::RefPtr<Node> keep(head);
+    // A late answer for a seat that has since changed hands, or for a table that is gone, shows nothing.
+    headTokens_[view] = std::make_shared<int>(view);
+    std::weak_ptr<int> token = headTokens_[view];
     QX::ImagicDownManager::GetInstance()->addHeadImage(
         url, static_cast<int>(userId), QX::DownLoadHead,
-        [this, keep, name, view, userId, url](int code) {
-            // A late answer for a seat that has since changed hands shows nothing.
-            if (heads_[view].first != userId || heads_[view].second != url) return;
+        [token, keep, name](int code) {
+            if (token.expired()) return;
             utility::refreshPic(keep.get(), code, name);
         },
         true);

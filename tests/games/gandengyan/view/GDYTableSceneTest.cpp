@@ -818,6 +818,16 @@ TEST_F(GandengyanTable, HeadPicturesAreFetchedOnceAndShownOnTheirSeat)
     for (auto& a : asked)
         if (a.first == "http://head.example/2/0") a.second(ok);
     EXPECT_NE(head2->getRenderFile(), before);
+    // Chair 4's player takes another picture before the first answer comes: that answer is dropped.
+    std::snprintf(link.users[4]->info_.szHeadHttp, sizeof link.users[4]->info_.szHeadHttp, "http://head.example/4b/0");
+    table->Refresh();
+    auto* head4 = SceneLookups::child<engine::ui::ImageView>(table->seatNode(table->model().viewOfChair(4)), "Button_head");
+    for (auto& a : asked)
+        if (a.first == "http://head.example/4/0") a.second(ok);
+    EXPECT_EQ(head4->getRenderFile(), before);
+    for (auto& a : asked)
+        if (a.first == "http://head.example/4b/0") a.second(ok);
+    EXPECT_NE(head4->getRenderFile(), before);
     QX::ImagicDownManager::destroyInstance();
 }
 
