@@ -8,6 +8,7 @@
 #include "club/QXClubScence.h"
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
@@ -91,6 +92,8 @@ void ClientScreens::showRecordDeals()
 {
     if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->ShowChildLayout();
 }
+
+engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::create(helpId); }
 
 uint32_t ClientScreens::recordUserId()
 {

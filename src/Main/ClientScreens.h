@@ -33,6 +33,7 @@ public:
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;
     void showRecordDeals() override;
+    engine::RefPtr<engine::Node> createHelp(int helpId) override;
     uint32_t recordUserId() override;
     uint32_t recordRoomNumber() override;
     int recordDealNumber() override;

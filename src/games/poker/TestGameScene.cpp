@@ -175,8 +175,15 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
             using T = engine::ui::Widget::TouchEventType;
             if (!handListens_) return;
             if (t == T::Began) swipeFrom_ = static_cast<int>(i);
-            else if (t == T::Canceled) endSwipe(w, w->getTouchEndPosition());
-            else if (t == T::Ended) swipeFrom_ = -1;
+            else if (t == T::Moved && swipeFrom_ >= 0 && handRow_)
+                onSwipeOver(swipeFrom_, int(handIndexAt(handRow_->convertToNodeSpace(w->getTouchMovePosition()).x)));
+            else if (t == T::Canceled) {
+                onSwipeOver(-1, -1);
+                endSwipe(w, w->getTouchEndPosition());
+            } else if (t == T::Ended) {
+                onSwipeOver(-1, -1);
+                swipeFrom_ = -1;
+            }
         });
         c->addChild(touch.get());
         row->addChild(c.get(), static_cast<int>(i));

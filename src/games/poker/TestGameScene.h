@@ -77,6 +77,9 @@ protected:
     }
     // Called after a swipe toggled `touched` cards of the hand row (before onSelectionChanged).
     virtual void onSwipe(std::size_t touched) { (void)touched; }
+    // Called while a finger is drawn across the hand row: the cards from index `from` to `to` (either
+    // order) are those the swipe would toggle now; (-1, -1) when the touch is over.
+    virtual void onSwipeOver(int from, int to) { (void)from, (void)to; }
 
     // The card counter, placed in the table's "Node_Jipaiqi" (hidden until the rule word asks for it).
     void initJipaiqi(engine::Node* tableRoot, bool paodekuai);

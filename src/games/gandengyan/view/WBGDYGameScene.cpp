@@ -14,6 +14,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/popup/PopPlayerCard.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "framework/web/WebSettings.h"
@@ -39,6 +41,8 @@ namespace {
 
 constexpr const char* kWildMark = "GameGDY/images/mainScene/num3.png";
 constexpr const char* kJokerMark = "GameGDY/images/mainScene/num16.png";
+constexpr const char* kAlarmFile = "GameGDY/NodeAnimation.csb";
+constexpr const char* kTouchedMark = "GameGDY/images/mainScene/card_mark01.png";
 
 // Where a seat's played cards are laid from: the side seats start or end at their node.
 float outAnchor(int view) { return view == 1 ? 0.0f : view == 4 ? 1.0f : 0.5f; }
@@ -95,6 +99,14 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
         s.out = SceneLookups::child(s.root, "card");
         s.hand = SceneLookups::child(s.root, "Node_handcard");
         if (s.hand) s.handX = s.hand->getPositionX();
+        // The one-card alarm loops from the start and shows while its seat holds one card.
+        if (Node* alarm = SceneLookups::child(s.root, "FileNode_Aniation")) {
+            if (auto timeline = engine::SceneReader::instance().loadTimeline(kAlarmFile)) {
+                alarm->runAction(timeline);
+                timeline->gotoFrameAndPlay(0, true);
+            }
+            alarm->setVisible(false);
+        }
     }
     tips_ = SceneLookups::child(root_.get(), "Image_tips");
     for (uint16_t sub : {SUB_S_GAME_START, SUB_S_OUT_CARD, SUB_S_PASS_CARD, SUB_S_SEND_CARD, SUB_S_GAME_LETE,
@@ -112,6 +124,7 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     });
     onClick(root_.get(), "Button_set", [this] {
         show(root_.get(), "Image_system", false);
+        if (chat_) chat_->setVisible(false);
         QX::GameScreens::get().setPlayerState(2);
         QX::GameScreens::get().showSettings();
     });
@@ -134,6 +147,14 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
         SoundFun::Instance()->playButtonEffect();
         if (share_) share_->setVisible(true);
     });
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(root_.get(), "Button_guize", [this] { openHelp(); });
+    if (auto* talk = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { ButtonTalk(t); });
+    }
+    for (int v = 0; v < kSeats; ++v)
+        if (seats_[v].root) onClick(seats_[v].root, "Button_head", [this, v] { ButtonPlayerHeadClick(v); });
     ScriptData::Instance()->loadStrings(kStringsFile);
     LoadSharePanel();
     // The one-second clock of the acting seat.
@@ -158,7 +179,9 @@ void WBGDYGameScene::EnterScence()
     model_->ClearUI();
     record_.reset();
     removeResult();
-    putText(root_.get(), "Text_Time", UserInfo::Instance()->printTime());
+    initChatTools();
+    ShowRoomInfo();
+    schedule([this](float) { ShowRoomInfo(); }, "GDY room info", kRoomInfoSeconds);
     Refresh();
 }
 
@@ -167,6 +190,9 @@ void WBGDYGameScene::HideAll()
     lastHand_ = false;
     unschedule("GDY record");
     unschedule("GDY tip");
+    unschedule("GDY room info");
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removePlayerInfoCab();
+    if (chat_) chat_->setVisible(false);
     setVisible(false);
     if (root_) root_->setVisible(false);
     removeResult();
@@ -375,6 +401,9 @@ void WBGDYGameScene::drawSeat(int view)
     if (!s.root->isVisible()) return;
     std::string name = p ? p->GetNickName() : replayPlayer ? utility::a_u8(record_->players[chair].nickname) : std::string();
     putText(s.root, "Text_nickname", utility::TruncationName(name, 8, 4));
+    if (p) drawHead(view, p->GetUserID(), p->GetHeadHttp());
+    else if (replayPlayer) drawHead(view, record_->players[chair].userId, record_->players[chair].head);
+    else drawHead(view, 0, "");
     // Totals from the room's first list, bounded by both lists' lengths and the seats.
     const std::size_t totals = std::min({room_.kIntValue0.size(), room_.kTotalScore.size(), std::size_t(kSeats)});
     int64_t total = 0;
@@ -492,6 +521,28 @@ void WBGDYGameScene::tickClocks()
             putText(clock, "AtlasLabel_num", std::to_string(seat.seconds));
     }
 }
+
+// --- the hand row ---
+
+void WBGDYGameScene::onSwipeOver(int from, int to)
+{
+    const int lo = std::min(from, to), hi = std::max(from, to);
+    const auto& cards = handCards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const bool marked = lo >= 0 && int(i) >= lo && int(i) <= hi && !isShielded(i);
+        Node* mark = cards[i]->getChildByName("Touched");
+        if (marked && !mark) {
+            auto m = picture(kTouchedMark);
+            m->setName("Touched");
+            m->setAnchorPoint({0.0f, 0.0f});
+            cards[i]->addChild(m.get(), 1);
+        } else if (!marked && mark) {
+            mark->removeFromParent();
+        }
+    }
+}
+
+void WBGDYGameScene::onSelectionChanged() { playEffect(WBGDYSoundPaths::effectPath("CardClick.mp3")); }
 
 // --- presses ---
 
@@ -796,6 +847,7 @@ bool WBGDYGameScene::StartRecord(datastream& stream)
     putText(panel, "Text_Percentage", "0%");
     for (const char* n : {"Button_start", "Button_weixin", "Image_system", "Button_talk", "Button_biaoqing", "Button_down"})
         show(root_.get(), n, false);
+    if (chat_) chat_->setVisible(false);
     Refresh();
     recordPlayPause();
     return true;

@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
+#include "engine/ui/Widget.h"
 #include "games/gandengyan/table/GDYReplay.h"
 #include "games/gandengyan/table/GDYTableModel.h"
 #include "games/poker/TestGameScene.h"
 #include "kit/records/CMD_Private.h"
 
+class ChatTools;
+
 namespace WBGDY {
 
-class WBGDYGameScene : public TestGameScene {
+class WBGDYGameScene : public TestGameScene, public device::VoiceListener {
 public:
     static constexpr uint16_t kKind = 226;
     static constexpr const char* kTableFile = "GameGDY/GameScene.csb";
@@ -33,6 +37,13 @@ public:
     static constexpr uint32_t kSoundFamily = 4;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kTipSeconds = 3.0f;
+    static constexpr int kPhraseCount = 10;       // the chat panel's quick phrases
+    static constexpr int kChatTag = 10001;
+    static constexpr float kBubbleSeconds = 3.0f;  // a seat's talk stays this long between its pops
+    static constexpr float kEmojiSeconds = 4.0f;
+    static constexpr float kVoiceSeconds = 4.0f;
+    static constexpr int kHelpId = 112;
+    static constexpr float kRoomInfoSeconds = 60.0f;  // the battery and the time are read again
 
     WBGDYGameScene();
     ~WBGDYGameScene() override;
@@ -59,6 +70,28 @@ public:
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
     void playInGameMusic() override;
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    void LocalPlayerLeave() override;
+    void OnEventUserLeave(IUserItem* user, bool lookon) override;
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
+    void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
+    void EnterForeground() override { ShowRoomInfo(); }
+
+    // --- talk, voice, the player card, the room counters ---
+    // What a seat shows of its player's talk: a bubble, a phrase's words and sound, an emoji, a voice mark.
+    void showSeatTalk(const GamePlayer& sender, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShowing(const GamePlayer& sender) const;
+    // The voice button: held to record, let go to send (a press shorter than its second sends nothing).
+    void ButtonTalk(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    ChatTools* chatPanel() const { return chat_.get(); }
+    // The player card of the seat of this view.
+    void ButtonPlayerHeadClick(int view);
+    // The battery and the time.
+    void ShowRoomInfo();
+    void ShowBattery();
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
@@ -85,7 +118,16 @@ private:
         float handX = 0;
     };
 
+    // The hand row: the cards a slide passes are marked until the finger lifts; a touch clicks.
+    void onSwipeOver(int from, int to) override;
+    void onSelectionChanged() override;
     void onMessage(uint16_t sub, const void* data, int size);
+    void initChatTools();
+    void openChat();
+    void openHelp();
+    void showBubble(int view, const std::string& text);
+    // Fetches a seat's head picture once per user and picture.
+    void drawHead(int view, uint32_t userId, const std::string& url);
     void drawSeat(int view);
     void drawButtons();
     void drawChoice();
@@ -135,6 +177,12 @@ private:
     std::size_t recordStep_ = 0;
     bool recordPlaying_ = false;
     ReplaySpeed speed_;
+    // Talk and voice.
+    engine::RefPtr<ChatTools> chat_;
+    int64_t voiceStart_ = 0;
+    // The head picture each seat shows (user id and picture address), so one is fetched once.
+    std::array<std::pair<uint32_t, std::string>, kSeats> heads_{};
+    std::array<std::shared_ptr<int>, kSeats> headTokens_{};
 };
 
 // Registers the gandengyan table for kind 226; false when the registry refused it.

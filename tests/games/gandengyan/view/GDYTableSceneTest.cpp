@@ -12,17 +12,32 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/scene/SceneLookups.h"
+#include "engine/image/Image.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
+#include "games/gandengyan/sound/WBGDYSoundPaths.h"
 #include "engine/ui/Text.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/ui/aniUI.h"
 #include "framework/game/GameScreens.h"
+#include "framework/account/UserInfo.h"
 #include "framework/game/QXGameManager.h"
+#include "hall/QXHelpScence.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
 #include "games/tables/GameTables.h"
+#include "kit/records/CMD_Frame.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GV.h"
 #include "kit/util/ScriptData.h"
@@ -595,6 +610,423 @@ TEST_F(GandengyanTable, AKingBombNamesItselfOverTheSeatForAMoment)
     EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "2");
     seconds(2.0);
     EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// Table talk: the chat button opens the panel; another player's text, phrase and emoji show at his
+// seat and light the unread mark; a phrase plays only a sound of the table, and one without its
+// separator shows whole and plays nothing; an emoji names only a picture of the panel's own set.
+TEST_F(GandengyanTable, TalkShowsAtTheSenderSeatAndTheChatButtonOpensThePanel)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->chatPanel(), nullptr);
+    const int view = table->model().viewOfChair(1);
+    engine::Node* seat = table->seatNode(view);
+    auto& audio = engine::AudioEngine::instance();
+    ASSERT_NE(audio.recorder(), nullptr);
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, 1, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto effects = [&](const std::string& file) {
+        int n = 0;
+        for (const auto& c : audio.recorder()->calls()) n += c.op == engine::AudioOp::PlayEffect && c.file == file;
+        return n;
+    };
+    engine::Node* bubble = SceneLookups::child(seat, "Panel_Talk");
+    engine::Node* dot = SceneLookups::descendant(table->tableRoot(), "Image_tishi");
+
+    talk(CMD_GR_C_TableTalk::kText, "hello there");
+    EXPECT_TRUE(shownWithAncestors(bubble));
+    EXPECT_EQ(textOf(bubble, "Text_1"), "hello there");
+    EXPECT_TRUE(shownWithAncestors(dot)) << "unread talk";
+    seconds(4.0);
+    EXPECT_FALSE(bubble->isVisible());
+
+    audio.recorder()->clear();
+    const std::string sound = WBGDYSoundPaths::phrasePath("3");
+    talk(CMD_GR_C_TableTalk::kPhrase, sound + ":" + "words");
+    EXPECT_EQ(textOf(bubble, "Text_1"), "words");
+    EXPECT_EQ(effects(sound), 1);
+    seconds(4.0);
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../secret.mp3:other words");
+    EXPECT_EQ(textOf(bubble, "Text_1"), "other words");
+    EXPECT_EQ(effects("../../secret.mp3"), 0);
+    seconds(4.0);
+    talk(CMD_GR_C_TableTalk::kPhrase, "no separator");
+    EXPECT_EQ(textOf(bubble, "Text_1"), "no separator");
+    seconds(4.0);
+
+    engine::Node* emoji = SceneLookups::child(seat, "Node_biaoqing");
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(5));
+    ASSERT_NE(emoji->getChildByName("imagebq"), nullptr);
+    EXPECT_TRUE(shownWithAncestors(emoji->getChildByName("imagebq")));
+    seconds(4.5);
+    EXPECT_FALSE(emoji->isVisible());
+    talk(CMD_GR_C_TableTalk::kEmoji, "GameGDY/images/mainScene/gamebg.png");
+    EXPECT_FALSE(emoji->isVisible());
+
+    talk(CMD_GR_C_TableTalk::kText, "好牌");
+    seconds(0.5);
+    screenshot("gdy-talk.png");
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
+    EXPECT_FALSE(dot->isVisible());
+    // Two texts, two phrases with words (the one without a separator too) and the panel's emoji.
+    EXPECT_GE(table->chatPanel()->recordList()->getItemCount(), 4u);
+    screenshot("gdy-chat.png");
+}
+
+// Voice: a press let go within its second sends nothing; a longer one is sent once uploaded, as
+// the clip's address, ">" and its length. A clip from another player marks his seat for a while.
+TEST_F(GandengyanTable, AVoiceClipIsSentOnceUploadedAndMarksTheSendersSeat)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::Node* overlay = SceneLookups::child(table->tableRoot(), "Node_talking");
+    ASSERT_TRUE(table->visibleButton("Button_talk"));
+
+    table->ButtonTalk(Touch::Began);
+    EXPECT_TRUE(overlay->isVisible());
+    table->ButtonTalk(Touch::Ended);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    link.sent.clear();
+    table->ButtonTalk(Touch::Began);
+    seconds(1.6);
+    table->ButtonTalk(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk sent = records::DecodeTableTalk(link.sent[0].bytes.data(), link.sent[0].bytes.size());
+    EXPECT_EQ(sent.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(sent), "http://voice.example/clip.amr>1500");
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
+
+    // Moved off and let go elsewhere: cancelled.
+    table->ButtonTalk(Touch::Began);
+    table->ButtonTalk(Touch::Canceled);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    GameBase::resetVoiceStart();
+    auto clip = records::MakeTableTalk(CMD_GR_C_TableTalk::kVoice, 2, "");
+    records::PutFixedText(clip.strData, sizeof clip.strData, "http://voice.example/other.amr>2500");
+    auto bytes = records::EncodeTableTalk(clip);
+    table->RevTalk(bytes.data(), int(bytes.size()));
+    engine::Node* mark = SceneLookups::child(table->seatNode(table->model().viewOfChair(2)), "Node_Talk");
+    ASSERT_NE(mark->getChildByName("talk_action_Node"), nullptr);
+    seconds(4.5);
+    EXPECT_EQ(mark->getChildByName("talk_action_Node"), nullptr);
+}
+
+// A tap on a head opens that player's card; the room's creator may send another player away only
+// before the room's first hand.
+TEST_F(GandengyanTable, ATapOnAHeadOpensThePlayersCardWithTheKickForTheCreatorOnly)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const int view = table->model().viewOfChair(3);
+    engine::Node* head = SceneLookups::child(table->seatNode(view), "Button_head");
+    struct Case {
+        const char* name;
+        bool creator;
+        uint32_t played;
+        bool kick;
+    };
+    const Case cases[] = {{"creator before the first hand", true, 0, true},
+                          {"creator after a hand", true, 1, false},
+                          {"another player", false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMD_GF_Private_Room_Info info;
+        info.dwRoomNum = 226001;
+        info.dwPlayTotal = 8;
+        info.dwPlayCout = c.played;
+        info.dwCreateUserID = c.creator ? UserInfo::Instance()->getUserID() : 99999;
+        info.kTotalScore.assign(5, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&info);
+        ASSERT_TRUE(click(head));
+        ASSERT_TRUE(QX::PopPlayerCard::hasInstance());
+        QX::PopPlayerCard* card = QX::PopPlayerCard::Instance();
+        ASSERT_NE(card->card(), nullptr);
+        EXPECT_EQ(card->shownUserId(), link.users[3]->GetUserID());
+        EXPECT_EQ(textOf(card->card(), "PopName"), "player3");
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(card->card(), "Button_tiren")), c.kick);
+        card->removePlayerInfoCab();
+    }
+    // The card of a player who leaves closes.
+    ASSERT_TRUE(click(head));
+    seconds(0.3);
+    screenshot("gdy-player-card.png");
+    table->OnEventUserLeave(link.users[3].get(), false);
+    EXPECT_EQ(QX::PopPlayerCard::Instance()->card(), nullptr);
+}
+
+// Head pictures: each seated player's picture is fetched once by its address and shown on the head;
+// a seat whose player changed no longer takes a late answer for the one before.
+TEST_F(GandengyanTable, HeadPicturesAreFetchedOnceAndShownOnTheirSeat)
+{
+    std::vector<std::pair<std::string, std::function<void(const engine::HttpResponse&)>>> asked;
+    QX::ImagicDownManager::GetInstance()->setFetcher(
+        [&](const std::string& url, std::function<void(const engine::HttpResponse&)> done) { asked.push_back({url, done}); });
+    for (uint16_t c = 0; c < 5; ++c) {
+        link.users.push_back(std::make_unique<User>(20000 + c, c));
+        std::snprintf(link.users.back()->info_.szHeadHttp, sizeof link.users.back()->info_.szHeadHttp,
+                      "http://head.example/%u/0", unsigned(c));
+    }
+    std::vector<std::unique_ptr<User>> keep = std::move(link.users);
+    link.users.clear();
+    WBGDYGameScene* table = [&] {
+        GV::init(226, 5, 0, "GDY");
+        QX::GameScreens::get().HideAll();
+        return dynamic_cast<WBGDYGameScene*>(QX::QXGameManager::Instance()->EnterGame(226, false));
+    }();
+    ASSERT_NE(table, nullptr);
+    link.users = std::move(keep);
+    table->OnEventUserEnter(link.users[0].get(), false);
+    table->SetLocalChair(0);
+    table->Refresh();
+    table->Refresh();
+    std::map<std::string, int> times;
+    for (const auto& a : asked) ++times[a.first];
+    for (uint16_t c = 0; c < 5; ++c)
+        EXPECT_EQ(times["http://head.example/" + std::to_string(c) + "/0"], 1) << c;
+    // The answer for chair 2: a picture on that seat's head.
+    engine::HttpResponse ok;
+    ok.succeeded = true;
+    ok.statusCode = 200;
+    engine::Image picture(8, 8);
+    picture.setStraightPixel(1, 1, {255, 0, 0, 255});
+    ok.body = picture.encodePng();
+    auto* head2 = SceneLookups::child<engine::ui::ImageView>(table->seatNode(table->model().viewOfChair(2)), "Button_head");
+    const std::string before = head2->getRenderFile();
+    for (auto& a : asked)
+        if (a.first == "http://head.example/2/0") a.second(ok);
+    EXPECT_NE(head2->getRenderFile(), before);
+    // Chair 4's player takes another picture before the first answer comes: that answer is dropped.
+    std::snprintf(link.users[4]->info_.szHeadHttp, sizeof link.users[4]->info_.szHeadHttp, "http://head.example/4b/0");
+    table->Refresh();
+    auto* head4 = SceneLookups::child<engine::ui::ImageView>(table->seatNode(table->model().viewOfChair(4)), "Button_head");
+    for (auto& a : asked)
+        if (a.first == "http://head.example/4/0") a.second(ok);
+    EXPECT_EQ(head4->getRenderFile(), before);
+    for (auto& a : asked)
+        if (a.first == "http://head.example/4b/0") a.second(ok);
+    EXPECT_NE(head4->getRenderFile(), before);
+    QX::ImagicDownManager::destroyInstance();
+}
+
+// The battery and the time: the level picks the bar (above 40, above 20, else the red one) and its
+// width; both are read again every minute.
+TEST_F(GandengyanTable, TheBatteryAndTheTimeAreShownAndReadEveryMinute)
+{
+    phone.batteryLevel = 30;
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    engine::Node* battery = SceneLookups::descendant(table->tableRoot(), "Image_dianchi");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(battery, "Image_2")));
+    EXPECT_FALSE(SceneLookups::child(battery, "Image_3")->isVisible());
+    EXPECT_FLOAT_EQ(SceneLookups::child(battery, "Image_2")->getContentSize().width, 30 * 0.55f);
+    EXPECT_EQ(textOf(battery, "Text_num"), "30%");
+    const std::string time = textOf(table->tableRoot(), "Text_Time");
+    ASSERT_EQ(time.size(), 5u) << time;
+    EXPECT_EQ(time[2], ':');
+    const struct {
+        int level;
+        const char* bar;
+    } cases[] = {{80, "Image_3"}, {41, "Image_3"}, {40, "Image_2"}, {21, "Image_2"}, {20, "Image_1"}, {5, "Image_1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        phone.batteryLevel = c.level;
+        ticks(60);
+        for (const char* bar : {"Image_1", "Image_2", "Image_3"})
+            EXPECT_EQ(SceneLookups::child(battery, bar)->isVisible(), std::string(bar) == c.bar) << bar;
+        EXPECT_EQ(textOf(battery, "Text_num"), std::to_string(c.level) + "%");
+    }
+}
+
+// The rules button in the system menu opens the gandengyan rules over the table.
+TEST_F(GandengyanTable, TheRulesButtonOpensTheGandengyanRules)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    ASSERT_TRUE(click(table->visibleButton("Button_guize")));
+    QXHelpScence* help = nullptr;
+    for (engine::Node* c : table->getChildren())
+        if (auto* h = dynamic_cast<QXHelpScence*>(c)) help = h;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->helpId(), 112);
+    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "Image_system")->isVisible());
+    seconds(0.5);
+    screenshot("gdy-rules.png");
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A finger drawn across the hand marks every card it passes while it moves, and unmarks those it
+// goes back over; when it lifts the marked cards flip and the marks go. A touch on one card flips it.
+TEST_F(GandengyanTable, ASlideAcrossTheHandMarksTheCardsItPassesAndFlipsThemOnLift)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    link.setStatus(kit::US_PLAYING);
+    WBGDY::CMD_S_GameStart start{};
+    start.wCurrentUser = 0;
+    const uint8_t mine[] = {0x0D, 0x0C, 0x1B, 0x0A, 0x09, 0x08, 0x07};
+    std::copy(std::begin(mine), std::end(mine), start.cbCardData);
+    start.cbCardCount = uint8_t(std::size(mine));
+    start.cbLeftCount = 20;
+    for (auto& c : start.cbHandCount) c = 7;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &start, int(sizeof start));
+    const auto& cards = table->handCards();
+    ASSERT_EQ(cards.size(), 7u);
+    auto at = [&](std::size_t i) {
+        engine::Node* t = table->handTouches()[i];
+        const auto size = t->getContentSize();
+        return t->convertToWorldSpace({size.width / 2, size.height / 2});
+    };
+    auto marked = [&] {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i]->getChildByName("Touched")) out.push_back(i);
+        return out;
+    };
+    auto& in = input();
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    // Right over four cards, then back left over two.
+    in.injectTouchBegan(0, at(1));
+    for (std::size_t i = 2; i <= 4; ++i) in.injectTouchMoved(0, at(i));
+    EXPECT_EQ(marked(), (std::vector<std::size_t>{1, 2, 3, 4}));
+    screenshot("gdy-slide.png");
+    in.injectTouchMoved(0, at(3));
+    in.injectTouchMoved(0, at(2));
+    EXPECT_EQ(marked(), (std::vector<std::size_t>{1, 2}));
+    in.injectTouchEnded(0, at(2));
+    EXPECT_TRUE(marked().empty());
+    EXPECT_TRUE(table->isSelected(1));
+    EXPECT_TRUE(table->isSelected(2));
+    EXPECT_EQ(table->selectedCards().size(), 2u);
+    int clicks = 0;
+    for (const auto& c : audio.recorder()->calls())
+        clicks += c.op == engine::AudioOp::PlayEffect && c.file == "GameGDY/sound/CardClick.mp3";
+    EXPECT_EQ(clicks, 1);
+    // The same slide again flips them back down; a touch on one card raises just that one.
+    in.injectTouchBegan(0, at(2));
+    in.injectTouchMoved(0, at(1));
+    in.injectTouchEnded(0, at(1));
+    EXPECT_TRUE(table->selectedCards().empty());
+    ASSERT_TRUE(click(table->handTouches()[5]));
+    EXPECT_EQ(table->selectedCards().size(), 1u);
+    EXPECT_TRUE(table->isSelected(5));
+    EXPECT_TRUE(marked().empty());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A seat left with one card shows its alarm, which flashes on its own timeline and sounds once; a new
+// turn with more cards in that hand puts it away.
+TEST_F(GandengyanTable, TheOneCardAlarmFlashesOnItsTimelineUntilTheHandGrows)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    link.setStatus(kit::US_PLAYING);
+    WBGDY::CMD_S_GameStart start{};
+    start.wCurrentUser = 1;
+    const uint8_t mine[] = {0x0D, 0x0C, 0x1B, 0x0A, 0x07};
+    std::copy(std::begin(mine), std::end(mine), start.cbCardData);
+    start.cbCardCount = 5;
+    start.cbLeftCount = 24;
+    for (auto& c : start.cbHandCount) c = 5;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &start, int(sizeof start));
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    WBGDY::CMD_S_OutCard o{};
+    o.cbCardCount = 1;
+    o.wOutCardUser = 1;
+    o.wCurrentUser = 2;
+    o.cbCardData[0] = 0x09;
+    o.cbChangeCard[0] = 0x09;
+    o.lMultiple = 1;
+    o.cbCardType = WBGDY::CGDYGameLogic::CT_SINGLE;
+    for (auto& c : o.cbHandCount) c = 4;
+    o.cbHandCount[1] = 1;
+    table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
+    engine::Node* alarm = SceneLookups::child(seat, "FileNode_Aniation");
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_TRUE(shownWithAncestors(alarm));
+    EXPECT_FALSE(SceneLookups::child(table->seatNode(table->model().viewOfChair(2)), "FileNode_Aniation")->isVisible());
+    auto* mark = SceneLookups::child<engine::Sprite>(alarm, "Sprite_jingbao");
+    ASSERT_NE(mark, nullptr);
+    std::set<std::string> looks;
+    for (int i = 0; i < 60; ++i) {
+        runtime->engine().step(1.0 / 60);
+        looks.insert(mark->getFileName());
+    }
+    EXPECT_EQ(looks, (std::set<std::string>{"GameGDY/images/mainScene/jingbao.png", "GameGDY/images/mainScene/jingbao_1.png"}));
+    int sounds = 0;
+    for (const auto& c : audio.recorder()->calls())
+        sounds += c.op == engine::AudioOp::PlayEffect && c.file == "GameGDY/sound/jingbao.mp3";
+    EXPECT_EQ(sounds, 1);
+    screenshot("gdy-alarm.png");
+    WBGDY::CMD_S_GameLete lete{};
+    lete.cbLeftCount = 10;
+    lete.wCurrentUser = 1;
+    for (auto& c : lete.cbHandCount) c = 4;
+    lete.cbHandCount[1] = 2;
+    table->OnEventGameMessage(WBGDY::SUB_S_GAME_LETE, &lete, int(sizeof lete));
+    EXPECT_FALSE(alarm->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// An interaction emote flies from one seated player's head to another's; from or to nobody it is not shown.
+TEST_F(GandengyanTable, AnEmoteFliesBetweenTwoSeatedPlayersOnly)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    auto emotes = [&] {
+        std::size_t n = 0;
+        for (engine::Node* c : table->getChildren()) n += c->getLocalZOrder() == aniUI::kEmoteZ;
+        return n;
+    };
+    const std::size_t before = emotes();
+    table->OnEventUserExpression({2, link.users[1]->GetUserID(), 424242});
+    EXPECT_EQ(emotes(), before);
+    table->OnEventUserExpression({2, link.users[1]->GetUserID(), link.users[3]->GetUserID()});
+    EXPECT_EQ(emotes(), before + 1);
+    seconds(4.0);
+    EXPECT_EQ(emotes(), before);
 }
 
 }  // namespace
