@@ -426,6 +426,17 @@ TEST_P(K510Replays, ARecordedHandReplaysToItsEnd)
     ASSERT_TRUE(table->recordPanel()->isVisible());
     EXPECT_EQ(textOf(table->recordPanel(), "Text_Percentage"), "0%");
     EXPECT_EQ(table->NextPressNode(), nullptr);
+    // A side seat's hand stands in columns of 9 cards (14 at the three-seat table).
+    {
+        const std::size_t per = kind == 253 ? 14 : 9;
+        const std::size_t held = table->replay()->hand(table->chairOfView(1)).size();
+        engine::Node* hand = SceneLookups::child(table->seatNode(1), "Panel_HandList");
+        for (std::size_t col = 0; col < 3; ++col) {
+            engine::Node* column = hand->getChildByName("HandCardList" + std::to_string(col));
+            ASSERT_NE(column, nullptr) << col;
+            EXPECT_EQ(column->getChildren().size(), std::min(per, held - std::min(held, col * per))) << col;
+        }
+    }
     // Faster to the bottom: the interval stops at one second.
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_forward")));
     EXPECT_DOUBLE_EQ(table->recordInterval(), 1.0);
