@@ -100,6 +100,7 @@ public:
     void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     // The phone's battery and the clock, again every minute while the table is shown.
     void ShowRoomInfo();
+    void EnterForeground();
     void ShowBattery();
     // The chat panel in "Node_Talk"; every talk received goes to its record, the dot tells of unread.
     void initChatTools();
@@ -121,11 +122,13 @@ public:
     // The invitation: the share chooser, the link card, the copy, a screenshot over a result.
     void LoadSharePanel();
     void Button_WeiXinFriend();
-    void WeixinShare(int target);
+    // The link card of a room with `present` players seated (target 0 WeChat friends, 1 XianLiao);
+    // the hall shares a listed room through it too.
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, int target);
     void ShareRoomInfo();
     void Button_WeiXinImagic(int tag);
     engine::Node* shareChooser() const { return chooser_.get(); }
-    InviteText invite() const;
+    InviteText invite(const CMD_GF_Private_Room_Info& room, int present) const;
 
     // --- the buttons (their names in the table file) ---
     void ButtonCallBackDupai();

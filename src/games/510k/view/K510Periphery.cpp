@@ -217,6 +217,11 @@ void K510GameScence::OnEventUserExpression(const CMD_RECV_GF_UserExpression& exp
 
 // --- the battery and the clock ---
 
+void K510GameScence::EnterForeground()
+{
+    if (isVisible() && !inReplay()) ShowRoomInfo();
+}
+
 void K510GameScence::ShowRoomInfo()
 {
     ShowBattery();
@@ -432,16 +437,14 @@ void K510GameScence::setPukeStyleFunc()
 
 // --- the invitation ---
 
-InviteText K510GameScence::invite() const
+InviteText K510GameScence::invite(const CMD_GF_Private_Room_Info& info, int present) const
 {
     InviteRoom room;
-    if (roomInfo_) {
-        room.roomNumber = roomInfo_->dwRoomNum;
-        room.roundIndex = roomInfo_->cbByte0;
-        room.payType = roomInfo_->cbPayType;
-        room.rule = roomInfo_->bGameRuleIdex;
-    }
-    room.present = int(players().size());
+    room.roomNumber = info.dwRoomNum;
+    room.roundIndex = info.cbByte0;
+    room.payType = info.cbPayType;
+    room.rule = info.bGameRuleIdex;
+    room.present = present;
     return InviteOf(v_, room, scriptText);
 }
 
@@ -464,7 +467,7 @@ void K510GameScence::LoadSharePanel()
             return;
         }
         chooser_->setVisible(false);
-        WeixinShare(target);
+        if (roomInfo_) WeixinShare(*roomInfo_, int(players().size()), target);
     };
     onClick(chooser_.get(), "Button_haoyou", [choose] { choose(0, 0); });
     onClick(chooser_.get(), "Button_xianliao", [choose] { choose(2, 1); });
@@ -487,13 +490,12 @@ void K510GameScence::Button_WeiXinFriend()
     openShare();
 }
 
-void K510GameScence::WeixinShare(int target)
+void K510GameScence::WeixinShare(const CMD_GF_Private_Room_Info& room, int present, int target)
 {
-    if (!roomInfo_) return;
-    const InviteText text = invite();
+    const InviteText text = invite(room, present);
     if (v_.typed) engine::log("%s,%s", text.title.c_str(), text.description.c_str());
     char query[80];
-    std::snprintf(query, sizeof query, "roomid=%u&UserID=%u", roomInfo_->dwRoomNum, UserInfo::Instance()->getUserID());
+    std::snprintf(query, sizeof query, "roomid=%u&UserID=%u", room.dwRoomNum, UserInfo::Instance()->getUserID());
     const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + query;
     MissionWeiXin::Instance()->shareUrlWeiXin(link, text.title, text.description, 0, target);
 }
@@ -501,7 +503,7 @@ void K510GameScence::WeixinShare(int target)
 void K510GameScence::ShareRoomInfo()
 {
     if (!roomInfo_) return;
-    const std::string text = InviteCopyText(invite(), scriptText);
+    const std::string text = InviteCopyText(invite(*roomInfo_, int(players().size())), scriptText);
     engine::log("string=%s", text.c_str());
     QX::JniFun::setClipboard(text.c_str());
     QX::NoticeMsg::Instance()->ShowTopMsg(scriptText("CopySucceedRoomInfo"));

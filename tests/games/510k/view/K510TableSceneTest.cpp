@@ -851,6 +851,10 @@ TEST_F(K510Periphery, TheBatteryAndTheClock)
     phone.batteryLevel = -1;
     table->ShowBattery();
     EXPECT_EQ(textOf(gauge, "Text_num"), "20%");
+    // Back in the foreground the gauge is read again.
+    phone.batteryLevel = 77;
+    QX::GameRegistry::instance().find(217)->onForeground(table);
+    EXPECT_EQ(textOf(gauge, "Text_num"), "77%");
     const std::string clock = textOf(table->tableRoot(), "Text_time");
     ASSERT_GE(clock.size(), 4u);
     EXPECT_EQ(clock[clock.size() - 3], ':') << clock;
@@ -920,6 +924,11 @@ TEST_F(K510Periphery, TheInvitationIsSharedAsALinkOrCopied)
     const auto copies = phone.callsOf("setClipboard");
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[2].args[0], links[0].args[1] + links[0].args[2] + "（复制此消息打开游戏即可加入房间）");
+    // The hall's share of the listed room gives its own count of seated players.
+    phone.clear();
+    QX::GameRegistry::instance().find(253)->share(table, info, 3, 0);
+    ASSERT_EQ(phone.callsOf("ShareUrlWX").size(), 1u);
+    EXPECT_EQ(phone.callsOf("ShareUrlWX")[0].args[2], "AA付费,王当3,4局,底分10,3人在座,差0人,快来一起玩!");
 }
 
 // Over the hand result the chooser shares a screenshot of it, once it is written.
