@@ -794,6 +794,13 @@ TEST_F(K510Periphery, TheChatPanelKeepsEveryTalkAndTheDotTellsOfOthers)
     EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
     EXPECT_EQ(table->chatPanel()->getTag(), K510GameScence::kChatTag);
     screenshot("dagong-chat.png");
+    EXPECT_FALSE(dot->isVisible()) << "read once the panel is open";
+    // An emote flies between two seated players only.
+    const std::size_t before = table->getChildren().size();
+    table->OnEventUserExpression({1, 3002, 4004});
+    EXPECT_EQ(table->getChildren().size(), before);
+    table->OnEventUserExpression({1, 3002, me.GetUserID()});
+    EXPECT_EQ(table->getChildren().size(), before + 1);
 }
 
 // The location panel: shown at the four-seat tables while waiting, hidden at the three-seat one;
