@@ -103,6 +103,7 @@ void K510GameScence::bindPeriphery()
     iniGPS();
     onClick(canvas_, "Button_GPS", [this] {
         SoundFun::Instance()->playButtonEffect();
+        show(canvas_, "Image_array", false);
         UpUserGPS();
         if (gps_) gps_->setVisible(!gps_->isVisible());
     });
@@ -141,11 +142,11 @@ void K510GameScence::iniGPS()
 {
     if (gps_) return;
     gps_ = engine::SceneReader::instance().load(v_.game == Game::DaGong3R ? kGps3File : kGpsFile);
-    // Smaller than the file draws it: the waiting heads and the ready button stay clear of it.
-    gps_->setPosition(640, 440);
-    gps_->setScale(0.7f);
-    gps_->setVisible(v_.game != Game::DaGong3R);
-    if (Node* bg = SceneLookups::child(root_.get(), "Panel_bg")) bg->addChild(gps_.get(), 5);
+    // Over the table until closed, as at the mahjong table: on the cloth the waiting heads and the
+    // ready button covered it.
+    gps_->setPosition(640, 400);
+    gps_->setVisible(false);
+    addChild(gps_.get(), 48);
     onClick(gps_.get(), "Button_close", [this] { gps_->setVisible(false); });
     onClick(gps_.get(), "Panel_GPSBG", [this] { gps_->setVisible(false); });
 }

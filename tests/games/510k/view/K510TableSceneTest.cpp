@@ -803,8 +803,8 @@ TEST_F(K510Periphery, TheChatPanelKeepsEveryTalkAndTheDotTellsOfOthers)
     EXPECT_EQ(table->getChildren().size(), before + 1);
 }
 
-// The location panel: shown at the four-seat tables while waiting, hidden at the three-seat one;
-// two located players' distance, a player without a location says so.
+// The location panel, opened from the menu: two located players' distance, a player without a
+// location says so; a deal closes it.
 TEST_F(K510Periphery, TheLocationPanelShowsHowFarApartThePlayersSit)
 {
     SeatedUser me(UserInfo::Instance()->getUserID(), 0, true), right(3002, 1, true), across(3003, 2);
@@ -812,6 +812,10 @@ TEST_F(K510Periphery, TheLocationPanelShowsHowFarApartThePlayersSit)
     K510GameScence* table = seat(217, {&me, &right, &across});
     ASSERT_NE(table, nullptr);
     engine::Node* gps = table->gpsPanel();
+    ASSERT_NE(gps, nullptr);
+    EXPECT_FALSE(gps->isVisible());
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    ASSERT_TRUE(click(table->visibleButton("Button_GPS")));
     ASSERT_TRUE(shownWithAncestors(gps));
     const int view = table->viewOfChair(1);
     EXPECT_EQ(textOf(gps, "Text_0_" + std::to_string(view)), "相距1.5公里");
