@@ -43,6 +43,7 @@ public:
     bool touchEnabled() const { return touchEnabled_; }
     void setWildJoker(bool on) { wild_ = on; }
     void setCardStyle(int style);
+    int cardStyle() const { return style_; }
     // Marks every sprite of this card as the called friend card (0: none).
     void showUserJiPai(uint8_t card);
     bool IsHoldFriendCard(uint8_t card) const;

@@ -16,6 +16,10 @@
 #include "engine/ui/Widget.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/wechat/MissionGaode.h"
+#include "engine/core/Engine.h"
 #include "kit/records/CMD_Frame.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
@@ -192,11 +196,16 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
         onClick(record_, "Button_exit", [this] { Button_GameRecordExit(); });
         record_->setVisible(false);
     }
+    bindPeriphery();
     root_->setVisible(false);
     ButtonState(0);
 }
 
-K510GameScence::~K510GameScence() = default;
+K510GameScence::~K510GameScence()
+{
+    if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
+    if (QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance(); voice->uploadListener == this) voice->uploadListener = nullptr;
+}
 
 void K510GameScence::EnterScence(bool replay)
 {
@@ -207,14 +216,19 @@ void K510GameScence::EnterScence(bool replay)
     private_->setVisible(!replay);
     if (Node* info = SceneLookups::child(canvas_, "Panel_info"))
         info->setPositionX(replay && v_.game != Game::DaGong3R ? (v_.game == Game::DaGong ? -310.0f : -266.0f) : 0.0f);
-    if (!replay) playInGameMusic();
-    // The cloth of the "Zhuobu" setting at the 510K table; the dagong tables have one.
-    if (v_.game == Game::QX510K)
-        if (auto* bg = SceneLookups::descendant<ImageView>(root_.get(), "Image_deskBg"))
-            bg->loadTexture(Art510K::cloth(engine::SettingsStore::instance().getInt("Zhuobu", 1)));
-    if (v_.game == Game::QX510K && board_) {
-        board_->setCardStyle(engine::SettingsStore::instance().getInt("PukeStyle", 0) == 1 ? 1 : 0);
+    if (!replay) {
+        playInGameMusic();
+        initChatTools();
+        ShowRoomInfo();
+        schedule([this](float) { ShowRoomInfo(); }, "dianchi", 60.0f);
+        MissionGaode::Instance()->startGetInGamelocation();
+        UpUserGPS();
+    } else if (gps_) {
+        gps_->setVisible(false);
     }
+    // The cloth and the card style of the settings at the 510K table; the dagong tables have one.
+    setzhuoBuFunc();
+    setPukeStyleFunc();
     Refresh();
 }
 
@@ -254,6 +268,7 @@ void K510GameScence::HideAll()
     unschedule("510K auto");
     unschedule("510K clock");
     unschedule("510K record");
+    unschedule("dianchi");
     lastHand_ = false;
     if (dismiss_) dismiss_->setVisible(false);
     if (popTip_) {
@@ -303,6 +318,7 @@ bool K510GameScence::OnEventSceneMessage(void* data, int size)
     closeResult();
     model_->OnSceneBody(data, std::size_t(size));
     if (model_->gameState() != GameState::Free) roomEndInfo_.reset();
+    if (model_->gameState() == GameState::Play && gps_) gps_->setVisible(false);
     layoutHeads(model_->gameState() == GameState::Free ? 0 : 1);
     afterModel();
     return true;
@@ -319,8 +335,10 @@ void K510GameScence::afterModel()
 void K510GameScence::playCues()
 {
     for (const TableCue& c : model_->TakeCues()) {
+        playEffects(c);
         switch (c.kind) {
         case TableCue::Kind::Dealt:
+            if (gps_) gps_->setVisible(false);
             layoutHeads(1);
             ButtonState(model_->counterShown() ? 3 : 0);
             break;
@@ -750,7 +768,7 @@ void K510GameScence::showResult()
             closeResult();
             showRoomEnd();
         });
-        onClick(result_.get(), "Button_fenxiang", [] {});
+        onClick(result_.get(), "Button_fenxiang", [this] { openShare(); });
     }
     const int base = BaseScoreOf(model_->ruleWord());
     const HandResult r = BuildHandResult(v_, *end, model_->localChair(), base, model_->ruleWord());
@@ -811,6 +829,8 @@ void K510GameScence::closeResult()
 void K510GameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
 {
     if (!info) return;
+    roomInfo_ = *info;
+    QX::PopPlayerCard::Instance()->setIsForbidJiaoHu((info->bGameRuleIdex & kRuleNoInteraction) != 0);
     const bool newRoom = !roomKnown_ || info->dwRoomNum != roomNumber_;
     roomKnown_ = true;
     roomNumber_ = info->dwRoomNum;
@@ -861,7 +881,7 @@ void K510GameScence::showRoomEnd()
             roomEndInfo_.reset();
             ExitGame();
         });
-        onClick(roomEnd_.get(), "Button_fenxiang", [] {});
+        onClick(roomEnd_.get(), "Button_fenxiang", [this] { openShare(); });
     }
     for (const char* n : kActionButtons) show(private_, n, false);
     roomEnd_->setVisible(true);
@@ -960,6 +980,10 @@ void K510GameScence::showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk
     if (!seat) return;
     const std::string text = records::TalkText(talk);
     const std::string key = "510K talk " + std::to_string(view);
+    if (talk.cbType == CMD_GR_C_TableTalk::kVoice) {
+        showVoiceMark(view);
+        return;
+    }
     if (talk.cbType == CMD_GR_C_TableTalk::kText || talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
         std::string shown = text;
         if (talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
@@ -1100,8 +1124,7 @@ void K510GameScence::drawReplay()
         if (v_.typed) show(s, "Image_CardType", false);
         drawRow(SceneLookups::child(s, "Panel_CardList"), replay_->played(c), 0.5f, 26.0f);
         // Every hand face up: the local one on the board, the others in a row beside their head.
-        if (Node* hand = SceneLookups::child(s, "Panel_HandList"))
-            drawRow(hand, v == 0 ? Cards{} : replay_->hand(c), v == 1 ? 1.0f : 0.0f, 20.0f);
+        if (Node* hand = SceneLookups::child(s, "Panel_HandList")) drawReplayHand(v, hand, v == 0 ? Cards{} : replay_->hand(c));
     }
     if (board_) {
         // Smaller and to the right in a replay: the bottom seat's head stands at its left.
@@ -1119,6 +1142,33 @@ void K510GameScence::drawReplay()
         // The play button shows the pause picture while the steps run.
         show(record_, "Image_playing", recordRunning_);
         show(record_, "Image_paused", !recordRunning_);
+    }
+}
+
+// A side seat's hand stands in columns of 9 cards (14 at the three-seat table), one row under the
+// other; the seat across the table shows one row.
+void K510GameScence::drawReplayHand(int view, Node* holder, const Cards& cards)
+{
+    const bool side = v_.seats == 4 ? (view == 1 || view == 3) : (view == 1 || view == 2);
+    const float anchor = view == 1 ? 1.0f : 0.0f;
+    if (!side) {
+        drawRow(holder, cards, anchor, 20.0f);
+        return;
+    }
+    const std::size_t per = v_.game == Game::DaGong3R ? 14 : 9;
+    for (std::size_t col = 0; col < 3; ++col) {
+        const std::string name = "HandCardList" + std::to_string(col);
+        Node* column = holder->getChildByName(name);
+        if (!column) {
+            auto made = engine::make<Node>();
+            made->setName(name);
+            made->setTag(54321 + int(col));
+            made->setPosition(0, -float(col) * 58.0f);
+            holder->addChild(made.get(), int(col) - 10);
+            column = made.get();
+        }
+        const std::size_t from = std::min(cards.size(), col * per), to = std::min(cards.size(), (col + 1) * per);
+        drawRow(column, Cards(cards.begin() + std::ptrdiff_t(from), cards.begin() + std::ptrdiff_t(to)), anchor, 20.0f);
     }
 }
 

@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
+#include "engine/ui/Widget.h"
+#include "games/510k/model/K510Periphery.h"
 #include "games/510k/model/K510Replay.h"
 #include "games/510k/model/K510TableModel.h"
 #include "games/510k/view/K510CardListBoard.h"
 #include "games/poker/TestGameScene.h"
 #include "kit/records/CMD_Private.h"
 
+class ChatTools;
 class datastream;
 
 namespace K510 {
@@ -38,7 +42,7 @@ struct K510SceneFiles {
     int helpId;
 };
 
-class K510GameScence : public TestGameScene {
+class K510GameScence : public TestGameScene, public device::VoiceListener {
 public:
     static constexpr uint32_t kSoundFamily = 2;
     static constexpr uint32_t kOptionWord = 16;
@@ -81,6 +85,50 @@ public:
     void playInGameMusic() override;
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
+
+    // --- around the cards ---
+    static constexpr int kChatTag = 10001;
+    static constexpr float kVoiceShownSeconds = 4.0f;
+    // The location panel: a mark for every seat, the distance between every two located players.
+    void iniGPS();
+    void UpUserGPS();
+    engine::Node* gpsPanel() const { return gps_.get(); }
+    void updateGps() override { UpUserGPS(); }
+    void upSelfPlayerInfo() override { UpUserGPS(); }
+    void LocalPlayerLeave() override;
+    void OnEventUserEnter(IUserItem* user, bool lookon) override;
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
+    // The phone's battery and the clock, again every minute while the table is shown.
+    void ShowRoomInfo();
+    void EnterForeground();
+    void ShowBattery();
+    // The chat panel in "Node_Talk"; every talk received goes to its record, the dot tells of unread.
+    void initChatTools();
+    void removeChatToole();
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+    ChatTools* chatPanel() const;
+    // Push-to-talk on "Button_talk": held at least a second on the monotonic clock, the clip is
+    // played back here and, once uploaded, sent as its address and length.
+    void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    engine::Node* talkAnimation() const { return talkAnim_.get(); }
+    // The player card of a seat's head; the kick only for the creator before the first round.
+    void ButtonPlayerHeadClick(int view);
+    void UserLeaveRemovePopScene();
+    // The cloth and the card style of the settings (510K).
+    void setzhuoBuFunc();
+    void setPukeStyleFunc();
+    // The invitation: the share chooser, the link card, the copy, a screenshot over a result.
+    void LoadSharePanel();
+    void Button_WeiXinFriend();
+    // The link card of a room with `present` players seated (target 0 WeChat friends, 1 XianLiao);
+    // the hall shares a listed room through it too.
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, int target);
+    void ShareRoomInfo();
+    void Button_WeiXinImagic(int tag);
+    engine::Node* shareChooser() const { return chooser_.get(); }
+    InviteText invite(const CMD_GF_Private_Room_Info& room, int present) const;
 
     // --- the buttons (their names in the table file) ---
     void ButtonCallBackDupai();
@@ -143,6 +191,13 @@ private:
     void layoutHeads(int mode);  // 0 waiting, 1 in play, 2 replay
     void sound(const std::string& path);
     engine::Node* seatChild(int view, const char* name) const;
+    void bindPeriphery();
+    void openShare();
+    void showVoiceMark(int view);
+    void playEffects(const TableCue& c);
+    void flyDu(uint16_t chair);
+    void flyFriend(uint8_t card, uint16_t chair);
+    void drawReplayHand(int view, engine::Node* holder, const Cards& cards);
 
     const Variant& v_;
     const K510SceneFiles& files_;
@@ -178,6 +233,12 @@ private:
     Cards leadTarget_;
     bool hintEmpty_ = false;
     ButtonIsShow drawnButtons_ = ButtonIsShow::None;
+    // Around the cards.
+    engine::RefPtr<engine::Node> gps_;
+    engine::RefPtr<engine::Node> chooser_;
+    engine::RefPtr<engine::Node> talkAnim_;
+    int64_t talkStartMs_ = 0;
+    std::optional<CMD_GF_Private_Room_Info> roomInfo_;
 };
 
 class QX510KGameScence : public K510GameScence {

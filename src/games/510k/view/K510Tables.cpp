@@ -30,6 +30,12 @@ bool registerTable(const char* name, bool phrases)
         auto* t = dynamic_cast<Table*>(n);
         return t ? t->NextPressNode() : nullptr;
     };
+    e.onForeground = [](engine::Node* n) {
+        if (auto* t = dynamic_cast<Table*>(n)) t->EnterForeground();
+    };
+    e.share = [](engine::Node* n, const CMD_GF_Private_Room_Info& room, int seated, int kind) {
+        if (auto* t = dynamic_cast<Table*>(n)) t->WeixinShare(room, seated, kind);
+    };
     e.hideAll = [](engine::Node* n) {
         if (auto* t = dynamic_cast<Table*>(n)) t->HideAll();
     };

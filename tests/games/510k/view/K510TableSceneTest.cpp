@@ -14,8 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "kit/records/CMD_Frame.h"
+#include "kit/sound/SoundFun.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -416,6 +426,17 @@ TEST_P(K510Replays, ARecordedHandReplaysToItsEnd)
     ASSERT_TRUE(table->recordPanel()->isVisible());
     EXPECT_EQ(textOf(table->recordPanel(), "Text_Percentage"), "0%");
     EXPECT_EQ(table->NextPressNode(), nullptr);
+    // A side seat's hand stands in columns of 9 cards (14 at the three-seat table).
+    {
+        const std::size_t per = kind == 253 ? 14 : 9;
+        const std::size_t held = table->replay()->hand(table->chairOfView(1)).size();
+        engine::Node* hand = SceneLookups::child(table->seatNode(1), "Panel_HandList");
+        for (std::size_t col = 0; col < 3; ++col) {
+            engine::Node* column = hand->getChildByName("HandCardList" + std::to_string(col));
+            ASSERT_NE(column, nullptr) << col;
+            EXPECT_EQ(column->getChildren().size(), std::min(per, held - std::min(held, col * per))) << col;
+        }
+    }
     // Faster to the bottom: the interval stops at one second.
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_forward")));
     EXPECT_DOUBLE_EQ(table->recordInterval(), 1.0);
@@ -592,6 +613,419 @@ TEST_F(K510Table, TheRoomEndFollowsTheLastResult)
         EXPECT_EQ(textOf(row, "Text_zongfen"), std::to_string(int(end.kPlayerScore[chair])));
     }
     screenshot("dagong-room-end.png");
+}
+
+// --- around the cards ---
+
+// A user at a chair of the table, as the connection would list him.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair, bool located = false)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGPSValid = located ? 1 : 0;
+    }
+    std::string GetNickName() const override { return "u" + std::to_string(info_.dwUserID); }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwUserID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return 0; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return 1; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// The link of a table where these users sit; the first is the local player.
+struct SeatedLink : FakeLink {
+    std::vector<SeatedUser*> users;
+    IUserItem* meUserItem() const override { return users.empty() ? nullptr : users.front(); }
+    IUserItem* tableUserItem(uint16_t chair) const override
+    {
+        for (SeatedUser* u : users)
+            if (u->GetChairID() == chair) return u;
+        return nullptr;
+    }
+};
+
+// A voice library that does nothing by itself: the test delivers its events.
+struct QuietVoice : device::VoiceService {
+    bool start(const std::string&, const std::string&, device::VoiceListener*) override { return true; }
+    void login(const std::string&, const std::string&) override {}
+    void setRecordLimit(int) override {}
+    bool startRecord(const std::string&) override { return true; }
+    void stopRecord() override {}
+    void upload(const std::string&) override {}
+    void playOnline(const std::string&) override {}
+    void playLocal(const std::string&) override {}
+    void release() override {}
+    bool dispatchOne() override { return false; }
+};
+
+class K510Periphery : public K510Table {
+protected:
+    void SetUp() override
+    {
+        K510Table::SetUp();
+        QX::YvVoiceManager::GetInstance()->setService(std::make_unique<QuietVoice>());
+        QX::YvVoiceManager::GetInstance()->Init();
+        GameLink::setCurrent(&seated);
+        UserInfo::Instance()->getUserData()->dwUserID = 2001;
+    }
+    void TearDown() override
+    {
+        if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removePlayerInfoCab();
+        QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+        voice->stopRecordCallback = nullptr;
+        voice->playFinishedCallback = nullptr;
+        voice->setService(nullptr);
+        K510Table::TearDown();
+    }
+    // A table of the kind with these users seated (the first one local), entered live.
+    K510GameScence* seat(uint16_t kind, std::vector<SeatedUser*> users, uint32_t rule = 0)
+    {
+        K510GameScence* table = enter(kind, rule);
+        if (!table) return nullptr;
+        seated.users = std::move(users);
+        table->OnEventUserEnter(seated.users.front(), false);
+        table->EnterScence();
+        return table;
+    }
+    std::vector<FakeLink::Sent> talks() const
+    {
+        std::vector<FakeLink::Sent> out;
+        for (const auto& s : seated.sent)
+            if (s.main == 100 && s.sub == GameBase::kSubTalk) out.push_back(s);
+        return out;
+    }
+    SeatedLink seated;
+};
+
+// Push-to-talk keeps a clip held a second or more on the monotonic clock, whichever second it
+// started in; a dropped or finished clip gives the music back at the stored volume, or the settings
+// panel's first-run one when none is stored.
+TEST_F(K510Periphery, AVoiceClipHeldASecondIsSentAndTheMusicComesBack)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+    K510GameScence* table = seat(217, {&me});
+    ASSERT_NE(table, nullptr);
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::SettingsStore::instance().remove("Sound");
+    auto monoMs = [] { return int64_t(std::llround(engine::Engine::instance()->clock().monotonicSeconds() * 1000)); };
+    struct Case {
+        const char* name;
+        int offsetMs;  // where in its second the press starts
+        int heldMs;
+        bool kept;
+    };
+    for (const Case& c : {Case{"0.2 s across a second boundary", 900, 200, false}, Case{"0.9 s within one second", 0, 900, false},
+                          Case{"1.1 s", 500, 1100, true}}) {
+        SCOPED_TRACE(c.name);
+        runtime->engine().step(double((c.offsetMs - monoMs() % 1000 + 1000) % 1000) / 1000.0);
+        SoundFun::Instance()->setMusicVolume(0.1f);
+        table->QXMJButton_TalkAll(Touch::Began);
+        ASSERT_NE(table->talkAnimation(), nullptr);
+        EXPECT_TRUE(shownWithAncestors(SceneLookups::child(table->talkAnimation(), "Sprite_1")));
+        seconds(c.heldMs / 1000.0);
+        table->QXMJButton_TalkAll(Touch::Ended);
+        EXPECT_EQ(table->talkAnimation(), nullptr);
+        EXPECT_EQ(voice->uploadListener != nullptr, c.kept);
+        if (!c.kept) {
+            EXPECT_FLOAT_EQ(SoundFun::Instance()->musicVolume(), 0.5f);
+        }
+    }
+    // The kept clip plays back at the speaker's head, then goes out once uploaded as "url>ms".
+    engine::SettingsStore::instance().setFloat("Sound", 0.8f);
+    voice->onStopRecordListern(1500, "clip.amr");
+    engine::Node* head = SceneLookups::child(table->seatNode(0), "Image_userHead");
+    ASSERT_NE(head->getChildByName("Image_voice"), nullptr);
+    EXPECT_TRUE(head->getChildByName("Image_voice")->isVisible());
+    ASSERT_TRUE(voice->playFinishedCallback);
+    voice->playFinishedCallback();
+    EXPECT_FLOAT_EQ(SoundFun::Instance()->musicVolume(), 0.8f);
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(talks().size(), 1u);
+    const CMD_GR_C_TableTalk sent = records::DecodeTableTalk(talks()[0].bytes.data(), talks()[0].bytes.size());
+    EXPECT_EQ(sent.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(sent), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    seconds(K510GameScence::kVoiceShownSeconds + 0.2);
+    EXPECT_FALSE(head->getChildByName("Image_voice")->isVisible());
+
+    // Moved off the button: the cancel look; cancelled, nothing listens and the music resumes.
+    table->QXMJButton_TalkAll(Touch::Began);
+    table->QXMJButton_TalkAll(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(table->talkAnimation(), "Sprite_3")->isVisible());
+    EXPECT_FALSE(SceneLookups::child(table->talkAnimation(), "Sprite_1")->isVisible());
+    table->QXMJButton_TalkAll(Touch::Canceled);
+    EXPECT_EQ(table->talkAnimation(), nullptr);
+    EXPECT_EQ(voice->uploadListener, nullptr);
+}
+
+// The chat panel opens from its button; another player's talk lights the dot while it is closed,
+// one's own does not.
+TEST_F(K510Periphery, TheChatPanelKeepsEveryTalkAndTheDotTellsOfOthers)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0), other(3002, 1);
+    K510GameScence* table = seat(251, {&me, &other});
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->chatPanel(), nullptr);
+    engine::Node* dot = SceneLookups::descendant(table->visibleButton("Button_biaoqing"), "Image_tishi");
+    ASSERT_NE(dot, nullptr);
+    auto talk = [&](uint8_t chair, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(CMD_GR_C_TableTalk::kText, chair, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    talk(0, "mine");
+    EXPECT_FALSE(dot->isVisible());
+    talk(1, "hello");
+    EXPECT_TRUE(dot->isVisible());
+    EXPECT_TRUE(table->seatTalkShown(1));
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
+    EXPECT_EQ(table->chatPanel()->getTag(), K510GameScence::kChatTag);
+    screenshot("dagong-chat.png");
+    EXPECT_FALSE(dot->isVisible()) << "read once the panel is open";
+    // An emote flies between two seated players only.
+    const std::size_t before = table->getChildren().size();
+    table->OnEventUserExpression({1, 3002, 4004});
+    EXPECT_EQ(table->getChildren().size(), before);
+    table->OnEventUserExpression({1, 3002, me.GetUserID()});
+    EXPECT_EQ(table->getChildren().size(), before + 1);
+}
+
+// The location panel, opened from the menu: two located players' distance, a player without a
+// location says so; a deal closes it.
+TEST_F(K510Periphery, TheLocationPanelShowsHowFarApartThePlayersSit)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0, true), right(3002, 1, true), across(3003, 2);
+    phone.distance = 1500;
+    K510GameScence* table = seat(217, {&me, &right, &across});
+    ASSERT_NE(table, nullptr);
+    engine::Node* gps = table->gpsPanel();
+    ASSERT_NE(gps, nullptr);
+    EXPECT_FALSE(gps->isVisible());
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    ASSERT_TRUE(click(table->visibleButton("Button_GPS")));
+    ASSERT_TRUE(shownWithAncestors(gps));
+    const int view = table->viewOfChair(1);
+    EXPECT_EQ(textOf(gps, "Text_0_" + std::to_string(view)), "相距1.5公里");
+    EXPECT_EQ(textOf(gps, "Text_" + std::to_string(table->viewOfChair(2))), "未开启定位");
+    EXPECT_EQ(textOf(gps, "Text_0"), "");
+    EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_" + std::to_string(view)))->isSelected());
+    EXPECT_FALSE(dynamic_cast<engine::ui::CheckBox*>(SceneLookups::descendant(gps, "CheckBox_" + std::to_string(table->viewOfChair(3))))->isSelected());
+    screenshot("510k-gps.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
+    EXPECT_FALSE(gps->isVisible());
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    ASSERT_TRUE(click(table->visibleButton("Button_GPS")));
+    EXPECT_TRUE(gps->isVisible());
+    // A hand dealt hides it.
+    K510Dealer dealer(217, 0, 5);
+    dealer.Start(0);
+    deliver(table, dealer);
+    EXPECT_FALSE(gps->isVisible());
+
+    SeatedUser me3(UserInfo::Instance()->getUserID(), 0);
+    K510GameScence* three = seat(253, {&me3});
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(three->gpsPanel(), nullptr);
+    EXPECT_FALSE(three->gpsPanel()->isVisible());
+    EXPECT_NE(SceneLookups::descendant(three->gpsPanel(), "Text_1_2"), nullptr);
+}
+
+// The battery's bar and percentage, and the clock; a level the phone cannot read leaves them.
+TEST_F(K510Periphery, TheBatteryAndTheClock)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+    K510GameScence* table = seat(217, {&me});
+    ASSERT_NE(table, nullptr);
+    engine::Node* gauge = SceneLookups::descendant(table->tableRoot(), "Image_dianchi");
+    ASSERT_NE(gauge, nullptr);
+    for (const auto& [level, bar] : {std::pair{41, 3}, std::pair{40, 2}, std::pair{20, 1}}) {
+        phone.batteryLevel = level;
+        table->ShowBattery();
+        for (int b = 1; b <= 3; ++b) EXPECT_EQ(SceneLookups::child(gauge, "Image_" + std::to_string(b))->isVisible(), b == bar) << level;
+        engine::Node* shown = SceneLookups::child(gauge, "Image_" + std::to_string(bar));
+        EXPECT_NEAR(shown->getScaleX() * shown->getContentSize().width, level * 0.55f, 0.01f);
+        EXPECT_EQ(textOf(gauge, "Text_num"), std::to_string(level) + "%");
+    }
+    phone.batteryLevel = -1;
+    table->ShowBattery();
+    EXPECT_EQ(textOf(gauge, "Text_num"), "20%");
+    // Back in the foreground the gauge is read again.
+    phone.batteryLevel = 77;
+    QX::GameRegistry::instance().find(217)->onForeground(table);
+    EXPECT_EQ(textOf(gauge, "Text_num"), "77%");
+    const std::string clock = textOf(table->tableRoot(), "Text_time");
+    ASSERT_GE(clock.size(), 4u);
+    EXPECT_EQ(clock[clock.size() - 3], ':') << clock;
+}
+
+// A head opens the player card; the kick is offered to the creator, on another player, before the
+// first round.
+TEST_F(K510Periphery, AHeadOpensThePlayerCardWithTheKickForTheCreator)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0), other(3002, 1);
+    K510GameScence* table = seat(217, {&me, &other});
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 654321;
+    info.dwPlayTotal = 4;
+    info.dwCreateUserID = me.GetUserID();
+    table->OnSocketSubPrivateRoomInfo(&info);
+    engine::Node* head = SceneLookups::child(table->seatNode(table->viewOfChair(1)), "Image_userHead");
+    ASSERT_TRUE(click(head));
+    QX::PopPlayerCard* card = QX::PopPlayerCard::Instance();
+    ASSERT_NE(card->card(), nullptr);
+    EXPECT_EQ(card->shownUserId(), 3002u);
+    EXPECT_TRUE(SceneLookups::descendant(card->card(), "Button_tiren")->isVisible());
+    // A tap beside the card closes it.
+    ASSERT_TRUE(click(SceneLookups::descendant(card->card(), "Panel_1")));
+    EXPECT_EQ(card->card(), nullptr);
+    ASSERT_TRUE(click(SceneLookups::child(table->seatNode(0), "Image_userHead")));
+    EXPECT_EQ(card->shownUserId(), me.GetUserID());
+    EXPECT_FALSE(SceneLookups::descendant(card->card(), "Button_tiren")->isVisible());
+    // Once a round has been played there is no kick.
+    info.dwPlayCout = 1;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    card->removePlayerInfoCab();
+    ASSERT_TRUE(click(head));
+    EXPECT_FALSE(SceneLookups::descendant(card->card(), "Button_tiren")->isVisible());
+    card->removePlayerInfoCab();
+}
+
+// The share button puts the room number on the clipboard and opens the chooser: the link card with
+// the invitation, or the copy of it.
+TEST_F(K510Periphery, TheInvitationIsSharedAsALinkOrCopied)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0), other(3002, 1);
+    K510GameScence* table = seat(253, {&me, &other});
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 654321;
+    info.dwPlayTotal = 4;
+    info.cbPayType = 1;
+    info.bGameRuleIdex = 0x004;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    phone.clear();
+    ASSERT_TRUE(click(table->visibleButton("Button_share")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "654321");
+    ASSERT_TRUE(shownWithAncestors(table->shareChooser()));
+    screenshot("dagong3-share.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->shareChooser(), "Button_xianliao")));
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("roomid=654321"), std::string::npos) << links[0].args[0];
+    EXPECT_EQ(links[0].args[1], "三人打拱 房号:654321");
+    EXPECT_EQ(links[0].args[2], "AA付费,王当3,4局,底分10,2人在座,差1人,快来一起玩!");
+    EXPECT_FALSE(table->shareChooser()->isVisible());
+    ASSERT_TRUE(click(table->visibleButton("Button_share")));
+    ASSERT_TRUE(click(SceneLookups::descendant(table->shareChooser(), "Button_fuzhi")));
+    const auto copies = phone.callsOf("setClipboard");
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[2].args[0], links[0].args[1] + links[0].args[2] + "（复制此消息打开游戏即可加入房间）");
+    // The hall's share of the listed room gives its own count of seated players.
+    phone.clear();
+    QX::GameRegistry::instance().find(253)->share(table, info, 3, 0);
+    ASSERT_EQ(phone.callsOf("ShareUrlWX").size(), 1u);
+    EXPECT_EQ(phone.callsOf("ShareUrlWX")[0].args[2], "AA付费,王当3,4局,底分10,3人在座,差0人,快来一起玩!");
+}
+
+// Over the hand result the chooser shares a screenshot of it, once it is written.
+TEST_F(K510Periphery, OverTheHandResultAScreenshotIsShared)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+    K510GameScence* table = seat(251, {&me});
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(251, 0, 77);
+    dealer.Start(0);
+    GameLink::setCurrent(&link);
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(K510GameScence::kResultDelay + 0.2);
+    ASSERT_TRUE(table->resultPanel()->isVisible());
+    ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_fenxiang")));
+    ASSERT_TRUE(shownWithAncestors(table->shareChooser()));
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->shareChooser(), "Button_haoyou")));
+    EXPECT_FALSE(table->shareChooser()->isVisible()) << "not in the picture";
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    const auto shared = phone.callsOf("ShareImageWX");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_NE(shared[0].args[0].find("screenshot.png"), std::string::npos) << shared[0].args[0];
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+}
+
+// The settings panel's new cloth and card style reach the 510K table at once.
+TEST_F(K510Periphery, TheClothAndTheCardStyleFollowTheSettings)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+    K510GameScence* table = seat(217, {&me});
+    ASSERT_NE(table, nullptr);
+    auto* cloth = SceneLookups::descendant<engine::ui::ImageView>(table->tableRoot(), "Image_deskBg");
+    ASSERT_NE(cloth, nullptr);
+    for (const auto& [zhuobu, file] : {std::pair{2, "Image_bg1.png"}, std::pair{3, "Image_bg2.png"}, std::pair{0, "Image_bg2.png"},
+                                       std::pair{1, "Image_bg.png"}}) {
+        engine::SettingsStore::instance().setInt("Zhuobu", zhuobu);
+        engine::Engine::instance()->notifications().postNotification("SET_zhuobu");
+        const std::string shown = cloth->getRenderFile();
+        EXPECT_EQ(shown.substr(shown.rfind('/') + 1), file) << zhuobu;
+    }
+    engine::SettingsStore::instance().setInt("PukeStyle", 1);
+    engine::Engine::instance()->notifications().postNotification("set_pukeImage");
+    EXPECT_EQ(table->handBoard()->cardStyle(), 1);
+    engine::SettingsStore::instance().setInt("PukeStyle", 0);
+    engine::Engine::instance()->notifications().postNotification("set_pukeImage");
+    EXPECT_EQ(table->handBoard()->cardStyle(), 0);
+}
+
+// A node of that name anywhere under the parent, found without counting a miss.
+bool hasNamed(const engine::Node* parent, const std::string& name)
+{
+    for (const engine::Node* c : parent->getChildren())
+        if (c->getName() == name || hasNamed(c, name)) return true;
+    return false;
+}
+
+// A bomb plays its animation over the table, and a du flies to the lone player's head.
+TEST_F(K510Periphery, ABombAndADuAreAnimated)
+{
+    GameLink::setCurrent(&link);
+    K510GameScence* table = enter(217, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0, 7);
+    dealer.Start(0);
+    deliver(table, dealer);
+    ASSERT_TRUE(click(table->visibleButton("Button_dupai")));
+    ASSERT_TRUE(click(K510GameScence::shownNode(table, "Button_PopAccess")));
+    for (const auto& sent : link.sent) ASSERT_TRUE(dealer.OnClient(0, sent.sub, sent.bytes.data(), sent.bytes.size()));
+    link.sent.clear();
+    deliver(table, dealer);
+    ASSERT_NE(table->getChildByName("Image_duFlight"), nullptr);
+    seconds(1.2);
+    EXPECT_EQ(table->getChildByName("Image_duFlight"), nullptr);
+    // Four threes from the seat on the right.
+    std::vector<uint8_t> out(66, 0);
+    out[1] = 4;
+    out[4] = 1;
+    std::memcpy(out.data() + 38, "\x03\x13\x23\x33", 4);
+    out[65] = 23;
+    engine::Node* buttons = SceneLookups::child(table->tableRoot(), "Panel_private");
+    table->OnEventGameMessage(104, out.data(), int(out.size()));
+    EXPECT_TRUE(hasNamed(buttons, "Sprite_anim"));
+    seconds(4.0);
+    EXPECT_FALSE(hasNamed(buttons, "Sprite_anim"));
 }
 
 }  // namespace
