@@ -21,6 +21,7 @@
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
+#include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
@@ -151,7 +152,8 @@ const ZipaiTableLook kHuangshi{415,
                                    GamePaoHuZiLogic::kSkinValueTag = n;
                                    GamePaoHuZiLogic::kSkinForegroundTag = n;
                                    GamePaoHuZiLogic::kSkinBackgroundTag = n;
-                               }};
+                               },
+                               200};
 }  // namespace
 
 QXPaoHuZiGameScence::QXPaoHuZiGameScence() : QXPaoHuZiGameScence(kHuangshi) {}
@@ -163,12 +165,16 @@ QXPaoHuZiGameScence::QXPaoHuZiGameScence(const ZipaiTableLook& look) : GameBase(
         SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
     });
     model_->EnterRoom(look_.kind);
+    ScriptData::Instance()->loadStrings(kStringsFile);
     init();
+    LoadSharePanel();
     HideAll();
 }
 
 QXPaoHuZiGameScence::~QXPaoHuZiGameScence()
 {
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    if (voice->uploadListener == this) voice->uploadListener = nullptr;
     if (touch_) engine::Engine::instance()->eventDispatcher().removeEventListener(touch_.get());
 }
 
@@ -282,9 +288,10 @@ void QXPaoHuZiGameScence::initButtons()
         sendReady();
     });
     onClick(top_, "Button_share", [this] {
-        playButton();
-        // The room number goes to the clipboard, for the player to hand on.
-        if (haveRoom_) QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+        auto* b = SceneLookups::child<engine::ui::Widget>(top_, "Button_share");
+        b->setEnabled(false);
+        b->scheduleOnce([b](float) { b->setEnabled(true); }, "share again", 0.3f);
+        shareGame();
     });
     Node* control = SceneLookups::child(root_.get(), "Panel_control");
     onClick(control, "Button_setting", [] {
@@ -320,6 +327,11 @@ void QXPaoHuZiGameScence::initButtons()
         chat->setVisible(true);
         show(control, "Image_tishi", false);
     });
+    onClick(control, "Button_help", [this] { openHelp(); });
+    if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(control, "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
+    }
     onClick(control, "Button_gps", [this] {
         playButton();
         updateGPSView(!(gps_ && gps_->isVisible()));
@@ -791,13 +803,18 @@ void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
     if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk"))
         if (auto* chat = dynamic_cast<ChatTools*>(holder->getChildByTag(kChatTag))) {
             const bool unread = talk->cbChairID != getSelfChairID() && !chat->isVisible();
-            chat->setTalkAll(talk, unread);
-            show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+            if (talk->cbType != CMD_GR_C_TableTalk::kVoice || !records::TalkData(*talk).empty()) {
+                chat->setTalkAll(talk, unread);
+                show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+            }
         }
     const int view = viewOfChair(talk->cbChairID);
     if (view < 0 || !seats_[view].root) return;
     const std::string text = records::TalkText(*talk);
     switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kVoice:
+        if (!records::TalkData(*talk).empty()) showTalkFileAction(view);
+        break;
     case CMD_GR_C_TableTalk::kText: showTalkText(view, text); break;
     case CMD_GR_C_TableTalk::kPhrase: {
         const std::size_t colon = text.find(':');

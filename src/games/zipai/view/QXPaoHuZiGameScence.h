@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
 #include "engine/core/EventListener.h"
+#include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "games/zipai/logic/ZipaiCardRules.h"
 #include "games/zipai/model/PaoHuZiReplay.h"
@@ -34,9 +36,10 @@ struct ZipaiTableLook {
     const char* clockKey;      // the seats' clock timer
     ZipaiCardRules::Skin (*skin)();
     void (*setSkin)(int32_t);  // all three skin numbers of the table's own card rules
+    int helpId;                // the rules page of the help panel
 };
 
-class QXPaoHuZiGameScence : public GameBase {
+class QXPaoHuZiGameScence : public GameBase, public device::VoiceListener {
 public:
     static constexpr const char* kTableFile = "GamePaoHuZi/gameScene.csb";
     static constexpr const char* kResultFile = "GamePaoHuZi/xianjieSuan_layout.csb";
@@ -46,6 +49,10 @@ public:
     static constexpr const char* kCentreCardFile = "GamePaoHuZi/big_big_card.csb";
     static constexpr const char* kDragCardFile = "GamePaoHuZi/big_card.csb";
     static constexpr const char* kChiCellFile = "GamePaoHuZi/three_card.csb";
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
+    static constexpr const char* kRecordingFile = "Animation/AnimationNode.csb";
+    static constexpr const char* kVoiceClipFile = "platform/talkAction/talkactionNode.csb";
+    static constexpr const char* kStringsFile = "GamePaoHuZi/xml/QXScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 3;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 2.0f;
@@ -86,6 +93,24 @@ public:
     void CloseGameClient() override;
     // A table talk on its sender's seat: the text bubble, a quick phrase's sound and text, an emoji.
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+
+    // --- voice talk: held "Button_talk" records, a release sends the clip once it is uploaded ---
+    void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    engine::Node* recordingAnimation() const { return talking_.get(); }
+
+    // --- sharing: the chooser, the invitation link, the copied room text, the screenshot ---
+    void LoadSharePanel();
+    void shareGame();
+    void openShare();  // the chooser over a result
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, int target);
+    void ShareRoomInfo(const CMD_GF_Private_Room_Info& room, int present);
+    void Button_WeiXinImagic(int tag);
+    // The invitation's title and description for a room with this many players present.
+    std::string ShareTitle(const CMD_GF_Private_Room_Info& room) const;
+    static std::string ShareDescription(const CMD_GF_Private_Room_Info& room, int present);
+    engine::Node* sharePanel() const { return share_.get(); }
+    int playersPresent() const;
 
     // --- the touch on the hand (world points) ---
     bool ccTouchBegan(engine::Vec2 point);
@@ -169,6 +194,9 @@ public:
 
 private:
     void showTalkText(int view, const std::string& text);
+    void showTalkFileAction(int view);
+    void LoadAnimation();
+    void openHelp();
     void changedForegroundSkin(int skin);
 
     void drawSeat(int view);
@@ -230,6 +258,9 @@ private:
     engine::RefPtr<engine::Node> record_;
     engine::RefPtr<engine::Node> dismiss_;
     engine::RefPtr<engine::Node> gps_;
+    engine::RefPtr<engine::Node> share_;
+    engine::RefPtr<engine::Node> talking_;  // the recording animation while "Button_talk" is held
+    int64_t voiceStart_ = 0;                // whole seconds when it was pressed
     engine::RefPtr<engine::EventListenerTouchOneByOne> touch_;
     Drag drag_;
     // The chi strips: the choices still open and what each stage chose.
