@@ -27,6 +27,8 @@
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
 #include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
+#include "games/zipai/view/CardAction.h"
+#include "games/zipai/view/ZipaiPictures.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -45,29 +47,6 @@ using engine::ui::ImageView;
 using engine::ui::Text;
 
 namespace {
-
-int g_missingPictures = 0;
-
-bool pictureExists(const std::string& name)
-{
-    static std::unordered_map<std::string, bool> known;
-    auto it = known.find(name);
-    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
-    return it->second;
-}
-
-// A picture nobody drew is counted and logged, and the widget keeps what it showed.
-void loadPicture(Node* n, const std::string& name)
-{
-    auto* image = dynamic_cast<ImageView*>(n);
-    if (!image) return;
-    if (name.empty() || !pictureExists(name)) {
-        ++g_missingPictures;
-        engine::log("QXPaoHuZiGameScence: no picture %s", name.c_str());
-        return;
-    }
-    image->loadTexture(name);
-}
 
 std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
 
@@ -136,8 +115,8 @@ std::string twoDigits(int n)
 
 }  // namespace
 
-int QXPaoHuZiGameScence::missingPictures() { return g_missingPictures; }
-void QXPaoHuZiGameScence::resetMissingPictures() { g_missingPictures = 0; }
+int QXPaoHuZiGameScence::missingPictures() { return missingPictureCount(); }
+void QXPaoHuZiGameScence::resetMissingPictures() { missingPictureCount() = 0; }
 
 namespace {
 const ZipaiTableLook kHuangshi{415,
@@ -430,6 +409,7 @@ void QXPaoHuZiGameScence::HideAll()
     unschedule("zipai time");
     unschedule("dianchi");
     removeTouchNode();
+    removeCardAction();
     closeChi();
     for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
 }
@@ -482,48 +462,21 @@ void QXPaoHuZiGameScence::onMessage(uint16_t sub, const void* data, int size)
         roundOver_ = false;
         lastRound_ = false;
     }
-    const HandGrid before = model_->columns().grid();
+    const bool weave = sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD ||
+                       sub == SUB_S_USER_CHI_CARD;
+    if (weave || sub == SUB_S_GAME_START || sub == SUB_S_OUT_CARD || sub == SUB_S_SEND_CARD || sub == SUB_S_GAME_END)
+        removeCardAction();
+    if (weave) gridBefore_ = model_->columns().grid();
     model_->OnGameMessage(sub, data, static_cast<std::size_t>(size));
-    if (sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD || sub == SUB_S_USER_CHI_CARD)
-        flyHandCards(before);
     afterModelChange();
-}
-
-void QXPaoHuZiGameScence::flyHandCards(const HandGrid& before)
-{
-    if (!top_) return;
-    // What left the hand: the cards the grid showed before and holds no more of.
-    CardCounts gone{};
-    for (const auto& column : before)
-        for (uint8_t c : column)
-            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
-    for (const auto& column : model_->columns().grid())
-        for (uint8_t c : column)
-            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
-    int n = 0;
-    for (int col = 0; col < kColumns; ++col)
-        for (int row = 0; row < kRows; ++row) {
-            const uint8_t c = before[col][row];
-            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
-            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
-            RefPtr<Node> card = engine::SceneReader::instance().load(kDragCardFile);
-            setMiddleCard(card.get(), c);
-            card->setTag(100 + n);
-            card->setScale(0.8f);
-            card->setPosition(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
-            top_->addChild(card.get(), 2555);
-            const Vec2 to(430.0f + 42.0f * static_cast<float>(n / 3 - 1), 400.0f + 40.0f * static_cast<float>(n % 3));
-            card->runAction(engine::Sequence::create(
-                engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.3f)),
-                engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
-            ++n;
-        }
+    gridBefore_.reset();
 }
 
 bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0 || replay_) return true;
     removeTouchNode();
+    removeCardAction();
     closeResult();
     liangRunning_ = false;
     if (Node* liang = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr) {
@@ -610,17 +563,20 @@ void QXPaoHuZiGameScence::handleCues()
         switch (c.kind) {
         case TableCue::Kind::Turned: centreTurned_ = true; break;
         case TableCue::Kind::Played: centreTurned_ = false; break;
-        case TableCue::Kind::Ti: animate(view, 1); break;
+        case TableCue::Kind::Ti:
+            createCardAction(1, view == 0, view, c.card);
+            animate(view, 1);
+            break;
         case TableCue::Kind::Pao:
-            flyCentreToWeave(view);
+            createCardAction(2, view == 0, view, c.card);
             animate(view, 2);
             break;
         case TableCue::Kind::Peng:
-            flyCentreToWeave(view);
+            createCardAction(32, view == 0, view, c.card);
             animate(view, 32);
             break;
         case TableCue::Kind::Chi:
-            flyCentreToWeave(view);
+            createCardAction(8, view == 0, view, c.card, c.rows);
             animate(view, c.rows > 1 ? 144 : 8);
             break;
         case TableCue::Kind::RoundEnded:
@@ -695,22 +651,136 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     timeline->gotoFrameAndPlay(0, false);
 }
 
-// The centre card a weave takes flies into the seat's newest weave column and shrinks away there.
-void QXPaoHuZiGameScence::flyCentreToWeave(int view)
+void QXPaoHuZiGameScence::removeCardAction()
 {
-    if (!centre_ || view < 0 || view >= kChairs) return;
-    const int column = std::clamp(static_cast<int>(seatAt(view).weaves.size()) - 1, 0, 6);
-    const float x = view == 1 ? 1235.0f - 40.0f * static_cast<float>(column) : 32.0f + 40.0f * static_cast<float>(column);
-    const float y = view == 0 ? 290.0f : 480.0f;
-    RefPtr<Node> card = centre_;
-    centre_ = nullptr;
-    centreCard_ = 0;
-    centreChair_ = kInvalidChair;
-    card->setName("bigbigNodeFly");
-    card->stopAllActions();
-    card->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(x, y)), engine::ScaleTo::create(0.5f, 0.0f)),
-        engine::RemoveSelf::create()));
+    unschedule("zipai card action");
+    if (cardAction_) {
+        cardAction_->stopAllActions();
+        cardAction_->resetCardValue();
+        cardAction_->removeFromParent();
+        cardAction_ = nullptr;
+    }
+    if (!top_) return;
+    while (Node* left = top_->getChildByName("cardAction")) {
+        left->stopAllActions();
+        left->removeFromParent();
+    }
+    // The cards still flying.
+    for (int tag = 100; tag <= 120; ++tag)
+        while (Node* flying = top_->getChildByTag(tag)) flying->removeFromParent();
+}
+
+void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows)
+{
+    if (!top_ || view < 0 || view >= kChairs) return;
+    const std::vector<tagWeaveItem>& weaves = seatAt(view).weaves;
+    if (!local) {
+        // The seat's column the weave went into: the last one holding the card.
+        if (!centre_) return;
+        int column = -1;
+        for (int k = static_cast<int>(weaves.size()) - 1; k >= 0 && column < 0; --k)
+            for (int i = 0; i < weaves[k].cardCount && i < 4; ++i)
+                if (weaves[k].cardList[i] == card) column = k;
+        if (column < 0 || column > 6) return;
+        static constexpr float kRight[7] = {1235, 1195, 1155, 1115, 1075, 1035, 995};
+        static constexpr float kLeft[7] = {32, 70, 110, 150, 190, 230, 270};
+        const float x = view == 1 ? kRight[column] : kLeft[column];
+        RefPtr<Node> flying = centre_;
+        centre_ = nullptr;
+        centreCard_ = 0;
+        centreChair_ = kInvalidChair;
+        flying->setName("bigbigNodeFly");
+        flying->stopAllActions();
+        flying->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::MoveTo::create(0.95f, Vec2(x, 460)), engine::ScaleTo::create(0.95f, 0.0f)),
+            engine::RemoveSelf::create()));
+        return;
+    }
+    // One card action a record: a record of two ti raises two cues.
+    if (!gridBefore_) return;
+    const HandGrid before = *gridBefore_;
+    gridBefore_.reset();
+    // What left the hand, in the order of the grid: the cards shown before and held no more.
+    CardCounts gone{};
+    for (const auto& column : before)
+        for (uint8_t c : column)
+            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    for (const auto& column : model_->columns().grid())
+        for (uint8_t c : column)
+            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    std::vector<uint8_t> cards;
+    std::vector<Vec2> points;
+    for (int col = 0; col < kColumns; ++col)
+        for (int row = 0; row < kRows; ++row) {
+            const uint8_t c = before[col][row];
+            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
+            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+            cards.push_back(c);
+            points.push_back(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
+        }
+    if (cards.size() > 21) cards.resize(21), points.resize(21);
+    if (cards.empty()) return;
+    // The panels' contents are taken now, as the flight starts: later records cannot change them.
+    std::vector<std::array<uint8_t, 3>> rows;
+    if (kind == 8) {
+        // The record's rows are the seat's newest weaves.
+        const int count = std::min<int>({chiRows, 3, static_cast<int>(weaves.size())});
+        for (int k = static_cast<int>(weaves.size()) - count; k < static_cast<int>(weaves.size()); ++k)
+            rows.push_back({weaves[k].cardList[0], weaves[k].cardList[1], weaves[k].cardList[2]});
+    }
+    const int tiPanels = static_cast<int>((cards.size() + 3) / 4);
+    cardAction_ = CardAction::create(look_.skin);
+    cardAction_->setPosition(430, 480);
+    top_->addChild(cardAction_.get(), 44400);
+    CardAction* action = cardAction_.get();
+    const int n = static_cast<int>(cards.size());
+    for (int i = 0; i < n; ++i) {
+        RefPtr<Node> flying = engine::SceneReader::instance().load(kDragCardFile);
+        setMiddleCard(flying.get(), cards[i]);
+        flying->setTag(100 + i);
+        flying->setScale(0.8f);
+        flying->setPosition(points[i]);
+        top_->addChild(flying.get(), 2555);
+        Vec2 to;
+        float scale = 0.6f;
+        if (kind == 8) to = Vec2(430.0f + 42.0f * static_cast<float>(i / 3 - 1), 400.0f + 40.0f * static_cast<float>(i % 3));
+        else if (kind == 1) to = Vec2(430.0f + 42.0f * static_cast<float>(i / 4 - 1), 400.0f + 40.0f * static_cast<float>(i % 4));
+        else to = Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(i)), scale = 0.0f;
+        if (i == 0 && centre_ && kind != 1) {
+            const Vec2 centreTo = kind == 8 ? Vec2(430, 520) : Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(n));
+            RefPtr<Node> centre = centre_;
+            centre_ = nullptr;
+            centreCard_ = 0;
+            centreChair_ = kInvalidChair;
+            centre->setName("bigbigNodeFly");
+            centre->stopAllActions();
+            centre->runAction(engine::Sequence::create(
+                engine::Spawn::create(engine::MoveTo::create(0.2f, centreTo), engine::ScaleTo::create(0.2f, 0.0f)),
+                engine::RemoveSelf::create()));
+        }
+        const bool last = i == n - 1;
+        auto land = [this, action, kind, i, n, last, cards, rows, tiPanels] {
+            if (cardAction_.get() != action) return;
+            if (kind == 8) {
+                if (!last) return;
+                for (std::size_t r = 0; r < rows.size(); ++r)
+                    for (int place = 0; place < 3; ++place) action->setCardValue(static_cast<int>(r), place, rows[r][place]);
+            } else if (kind == 1) {
+                if (!last) return;
+                for (int p = 0; p < tiPanels && p < CardAction::kPanels; ++p)
+                    for (int place = 0; place < CardAction::kPlaces; ++place) action->setCardValue(p, place, cards[4 * p]);
+            } else {
+                action->setCardValue(0, i, cards[i]);
+                // A peng from a pair shows three equal cards, a pao from a kan four.
+                if (last) action->setCardValue(0, n, cards[0]);
+            }
+        };
+        flying->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, scale)),
+            engine::CallFunc::create(land), engine::RemoveSelf::create()));
+    }
+    // Shown for a moment, unless the seat's columns are all taken: then until the next card record.
+    if (weaves.size() <= 7) scheduleOnce([this](float) { removeCardAction(); }, "zipai card action", 0.5f);
 }
 
 // The card shown to all at the deal turns over in the card holder, then becomes the jiang and is said.

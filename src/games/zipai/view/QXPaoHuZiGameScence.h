@@ -21,6 +21,7 @@
 #include "games/zipai/logic/ZipaiCardRules.h"
 #include "games/zipai/model/PaoHuZiReplay.h"
 #include "games/zipai/model/PaoHuZiTableModel.h"
+#include "games/zipai/view/CardAction.h"
 #include "kit/records/CMD_Private.h"
 
 namespace PaoHuZi {
@@ -135,6 +136,7 @@ public:
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* dismissPanel() const { return dismiss_.get(); }
+    CardAction* cardAction() const { return cardAction_.get(); }
     engine::Node* visibleButton(const std::string& name) const;
     float playLineY() const;
 
@@ -180,9 +182,10 @@ private:
     void voiceOf(const TableCue& c);
     void animate(int view, uint8_t kind);
     void onLiangAction(uint8_t card);
-    void flyCentreToWeave(int view);
-    // The hand cards a weave of the local player took fly together and are gone.
-    void flyHandCards(const HandGrid& before);
+    // A new weave's cards fly: the local player's from his hand into the card action, which shows the
+    // weave for a moment; another seat's from the centre into its weave column.
+    void createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows = 0);
+    void removeCardAction();
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();
@@ -253,6 +256,9 @@ private:
     bool centreTurned_ = false;
     bool liangRunning_ = false;  // the card shown at the deal is on its way to the jiang holder
     engine::RefPtr<engine::Node> animation_;
+    engine::RefPtr<CardAction> cardAction_;
+    // The hand as it stood before a record that takes a weave from it: which cards leave, and from where.
+    std::optional<HandGrid> gridBefore_;
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> record_;

@@ -189,12 +189,12 @@ protected:
         EXPECT_EQ(refused, 0);
     }
 
-    void screenshot(const std::string& name)
+    void screenshot(const std::string& name, double settle = 1.0)
     {
         const char* dir = std::getenv("QX_ZIPAI_SHOTS");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
-        seconds(1.0);  // the words and flights of the last move settle
+        if (settle > 0) seconds(settle);  // the words and flights of the last move settle
         runtime->draw();
         const auto png = runtime->canvas().image().encodePng();
         std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
@@ -651,6 +651,54 @@ TEST_F(ZipaiTable, AReplayPlaysToItsEndWithItsControls)
     ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_exit")));
     EXPECT_EQ(table->replay(), nullptr);
     EXPECT_FALSE(table->isVisible());
+}
+
+// A new weave of the local player shows for a moment in the card action: a live chi with its bi fills
+// a panel for each of the record's rows once its cards have landed; a peng from a pair shows the card
+// three times; the next card record takes the panels away.
+TEST_F(ZipaiTable, TheLocalPlayersNewWeaveShowsInTheCardActionPanels)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    std::vector<uint8_t> start(25, 0);
+    start[0] = 1;  // chair 1 deals
+    const uint8_t hand[20] = {1, 1, 2, 3, 4, 5, 5, 5, 17, 18, 19, 7, 8, 9, 20, 20, 10, 26, 6, 22};
+    std::memcpy(start.data() + 2, hand, sizeof hand);
+    start[24] = 40;
+    table->OnEventGameMessage(100, start.data(), int(start.size()));
+    const uint8_t played[3] = {1, 0, 4};
+    table->OnEventGameMessage(108, const_cast<uint8_t*>(played), 3);
+    const uint8_t chi[13] = {0, 0, 4, 2, 4, 2, 3, 4, 20, 20, 0, 0, 0};
+    table->OnEventGameMessage(105, const_cast<uint8_t*>(chi), 13);
+    ASSERT_NE(table->cardAction(), nullptr);
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    int flying = 0;
+    for (int tag = 100; tag <= 120; ++tag) flying += top->getChildByTag(tag) != nullptr;
+    EXPECT_EQ(flying, 5) << "the two cards of the chi and the three of its bi";
+    seconds(0.3, 0.05);
+    ASSERT_NE(table->cardAction(), nullptr);
+    const uint8_t want[2][3] = {{4, 2, 3}, {4, 20, 20}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(table->cardAction()->cardValue(r, k), want[r][k]) << r << k;
+    EXPECT_FALSE(table->cardAction()->card(2, 0)->isVisible());
+    screenshot("zipai-card-action.png", 0);
+    seconds(0.4, 0.05);
+    EXPECT_EQ(table->cardAction(), nullptr) << "gone after half a second";
+
+    const uint8_t playedOne[3] = {2, 0, 1};
+    table->OnEventGameMessage(108, const_cast<uint8_t*>(playedOne), 3);
+    const uint8_t peng[3] = {0, 0, 1};
+    table->OnEventGameMessage(104, const_cast<uint8_t*>(peng), 3);
+    ASSERT_NE(table->cardAction(), nullptr);
+    seconds(0.3, 0.05);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(table->cardAction()->cardValue(0, k), 1) << k;
+    EXPECT_EQ(table->cardAction()->cardValue(0, 3), 0);
+    EXPECT_EQ(PaoHuZi::CountOf(table->model().hand(), 1), 0);
+    // The next card record takes it away at once.
+    const uint8_t turned[3] = {9, 1, 0};
+    table->OnEventGameMessage(109, const_cast<uint8_t*>(turned), 3);
+    EXPECT_EQ(table->cardAction(), nullptr);
 }
 
 // A user at a chair of the table, as the connection lists him, and a link that names him as the
