@@ -1424,11 +1424,12 @@ void QXPaoHuZiGameScence::ccTouchEnded(Vec2 point)
     const Drag d{drag_.column, drag_.row, drag_.card, drag_.turnKnown, nullptr};
     removeTouchNode();
     if (point.y < playLineY()) {
-        // Onto another column: the highest column whose card lies under the finger.
+        // Onto a column, its own too: the highest column with a cell under the finger other than the
+        // card's own.
         int target = -1;
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r)
-                if (c != d.column && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
+                if ((c != d.column || r != d.row) && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
         if (target >= 0) model_->MoveCard(d.column, d.row, target);
     } else if (CountOf(model_->hand(), d.card) != 3) {
         if (!model_->CanPlay()) {
