@@ -26,7 +26,7 @@
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
-#include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
+#include "games/zipai/sound/QXPaoHuZiSoundFun.h"
 #include "games/zipai/view/CardAction.h"
 #include "games/zipai/view/ZipaiPictures.h"
 #include "kit/records/CMD_Frame.h"
@@ -368,7 +368,7 @@ void QXPaoHuZiGameScence::EnterScence()
 
 void QXPaoHuZiGameScence::playInGameMusic()
 {
-    SoundFun::Instance()->playMusic(QXPaoHuZiSoundPaths::musicPath(QXPaoHuZiSoundPaths::kTableMusic));
+    QXPaoHuZiSoundFun::playBackMusic(QXPaoHuZiSoundPaths::kTableMusic);
 }
 
 void QXPaoHuZiGameScence::SetLocalChair(uint16_t chair)
@@ -610,23 +610,21 @@ void QXPaoHuZiGameScence::voiceOf(const TableCue& c)
 {
     const GamePlayer* p = getPlayerByChairID(c.chair);
     const int gender = p ? p->GetGender() : 1;
-    const int speech = QXPaoHuZiSoundPaths::kStandardSpeech;
-    std::string path;
     switch (c.kind) {
-    case TableCue::Kind::Ti: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "ti"); break;
-    case TableCue::Kind::Pao: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "kaichao"); break;
-    case TableCue::Kind::Peng: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "peng"); break;
-    case TableCue::Kind::Chi: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, c.rows > 1 ? "bi" : "chi"); break;
+    case TableCue::Kind::Ti: QXPaoHuZiSoundFun::playEffectByGender(gender, "ti"); break;
+    case TableCue::Kind::Pao: QXPaoHuZiSoundFun::playEffectByGender(gender, "kaichao"); break;
+    case TableCue::Kind::Peng: QXPaoHuZiSoundFun::playEffectByGender(gender, "peng"); break;
+    case TableCue::Kind::Chi: QXPaoHuZiSoundFun::playEffectByGender(gender, c.rows > 1 ? "bi" : "chi"); break;
     case TableCue::Kind::RoundEnded:
-        if (c.chair != kInvalidChair) path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "hu");
+        // A drawn round says nothing.
+        QXPaoHuZiSoundFun::playEffectByGender(gender, c.chair != kInvalidChair ? "hu" : "");
         break;
     case TableCue::Kind::Played:
     case TableCue::Kind::Turned:
-        if (c.card) path = QXPaoHuZiSoundPaths::cardPath(speech, gender, c.card);
+        if (c.card) QXPaoHuZiSoundFun::playCardByGender(gender, c.card);
         break;
     default: break;
     }
-    if (!path.empty()) SoundFun::Instance()->playEffect(path);
 }
 
 // The operation word over the seat; the next one or its own end event takes it away.
@@ -804,8 +802,7 @@ void QXPaoHuZiGameScence::onLiangAction(uint8_t card)
             node->setRotation(0);
             liangRunning_ = false;
             const GamePlayer* me = getSelfGamePlayer();
-            SoundFun::Instance()->playEffect(
-                QXPaoHuZiSoundPaths::cardPath(QXPaoHuZiSoundPaths::kStandardSpeech, me ? me->GetGender() : 1, card));
+            QXPaoHuZiSoundFun::playCardByGender(me ? me->GetGender() : 1, card);
             Refresh();
         })));
 }
@@ -820,7 +817,7 @@ void QXPaoHuZiGameScence::tickClock()
         ++clockCount_;
         // Three ticks for the local player once the time is up.
         if (chair == model_->localChair() && clockCount_ > kTurnSeconds && clockCount_ <= kTurnSeconds + 3)
-            SoundFun::Instance()->playEffect(QXPaoHuZiSoundPaths::kClockTick);
+            QXPaoHuZiSoundFun::playTime();
     }
     for (int v = 0; v < kChairs; ++v)
         if (seats_[v].clock) putText(seats_[v].clock, "timeValue", twoDigits(kTurnSeconds - clockCount_));
@@ -860,7 +857,7 @@ bool isPhraseSound(const std::string& file)
 {
     for (int gender = 0; gender < 2; ++gender)
         for (int k = 1; k <= 11; ++k)
-            if (file == QXPaoHuZiSoundPaths::phrasePath(gender, std::to_string(k))) return true;
+            if (file == QXPaoHuZiSoundFun::getDefineSound(gender, std::to_string(k))) return true;
     return false;
 }
 
@@ -889,7 +886,7 @@ void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
     case CMD_GR_C_TableTalk::kPhrase: {
         const std::size_t colon = text.find(':');
         const std::string sound = text.substr(0, colon);
-        if (isPhraseSound(sound)) SoundFun::Instance()->playEffect(sound);
+        if (isPhraseSound(sound)) QXPaoHuZiSoundFun::playEffect(sound);
         else engine::log("QXPaoHuZiGameScence: phrase sound %s is not one of the chat's: not played", sound.c_str());
         if (colon != std::string::npos) showTalkText(view, text.substr(colon + 1));
         break;
