@@ -28,6 +28,8 @@
 #include "games/zipai/model/PaoHuZiAutoplay.h"
 #include "games/zipai/sound/QXPaoHuZiSoundFun.h"
 #include "games/zipai/view/CardAction.h"
+#include "games/zipai/view/ChiLayer.h"
+#include "games/zipai/view/PaoHuZiTouchScence.h"
 #include "games/zipai/view/ZipaiPictures.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/server/GameRecords.h"
@@ -154,7 +156,7 @@ QXPaoHuZiGameScence::~QXPaoHuZiGameScence()
 {
     QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
     if (voice->uploadListener == this) voice->uploadListener = nullptr;
-    if (touch_) engine::Engine::instance()->eventDispatcher().removeEventListener(touch_.get());
+    if (touch_) touch_->detach();
 }
 
 void QXPaoHuZiGameScence::init()
@@ -203,17 +205,8 @@ void QXPaoHuZiGameScence::init()
     initButtons();
 
     // The drag on the hand: a layer above the table that claims only a touch on a hand card.
-    auto layer = Node::create();
-    layer->setName("PaoHuZiTouchScence");
-    root_->addChild(layer.get(), 100);
-    touch_ = engine::EventListenerTouchOneByOne::create();
-    touch_->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-        return t->getId() == 0 && shownInTree(this) && ccTouchBegan(t->getLocation());
-    };
-    touch_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { ccTouchMoved(t->getLocation()); };
-    touch_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { ccTouchEnded(t->getLocation()); };
-    touch_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { ccTouchCancelled(); };
-    engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(touch_, layer.get());
+    touch_ = PaoHuZiTouchScence::create(this);
+    root_->addChild(touch_.get(), 100);
 }
 
 void QXPaoHuZiGameScence::initNet()
@@ -838,7 +831,11 @@ void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
 {
     look_.setSkin(skin);
     if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
-    if (chiStage_ >= 0) fillChiStrip(chiStage_);
+    if (Node* chibi = chibi_ ? SceneLookups::child(chibi_, "Panel_chibi") : nullptr)
+        for (const char* strip : {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"})
+            if (Node* st = SceneLookups::child(chibi, strip))
+                for (Node* n : st->getChildren())
+                    if (auto* cell = dynamic_cast<ChiLayer*>(n)) cell->refreshSkin();
     Refresh();
 }
 
@@ -1296,20 +1293,11 @@ void QXPaoHuZiGameScence::fillChiStrip(int stage)
     if (Node* bi = SceneLookups::child(chibi, "bi_small_2"); bi && stage >= 1)
         bi->setPositionX(SceneLookups::child(chibi, "Image_bi_bg")->getPositionX() - 5);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        RefPtr<Node> cell = engine::SceneReader::instance().load(kChiCellFile);
+        const uint8_t kind = stage == 0 ? cells[i]->command.chiKind : stage == 1 ? cells[i]->command.bi1Kind : cells[i]->command.bi2Kind;
+        auto cell = ChiLayer::create(cells[i]->rows[static_cast<std::size_t>(stage)], kind, stage, look_.skin);
         cell->setTag(static_cast<int>(i));
         cell->setPosition(65.0f * static_cast<float>(i) + 46.0f, 80.0f);
-        const ChiRow& row = cells[i]->rows[static_cast<std::size_t>(stage)];
-        for (int k = 0; k < 3; ++k) {
-            Node* card = SceneLookups::descendant(cell.get(), "card_" + std::to_string(k + 1));
-            loadPicture(SceneLookups::child(card, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(look_.skin()));
-            loadPicture(SceneLookups::child(card, "Image_card_va"), ZipaiCardRules::getCardPath(look_.skin(), false, row[k]));
-        }
-        const uint8_t kind = stage == 0 ? cells[i]->command.chiKind : stage == 1 ? cells[i]->command.bi1Kind : cells[i]->command.bi2Kind;
-        Node* hit = SceneLookups::child(cell.get(), "Panel_bg");
-        hit->setName("Panel_bg");
-        hit->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(kind)));
-        onClick(cell.get(), "Panel_bg", [this, stage, kind] {
+        cell->setCallback([this, stage, kind] {
             chiPicked_[static_cast<std::size_t>(stage)] = kind;
             onChiCell(stage, kind);
         });
@@ -1323,10 +1311,8 @@ void QXPaoHuZiGameScence::onChiCell(int stage, int kind)
     playButton();
     Node* chibi = SceneLookups::childByPath(root_.get(), "chibi_node/Panel_chibi");
     static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
-    for (Node* cell : SceneLookups::child(chibi, kStrips[stage])->getChildren()) {
-        Node* hit = SceneLookups::child(cell, "Panel_bg");
-        show(hit, "Image_chick", reinterpret_cast<uintptr_t>(hit->getUserData()) == static_cast<uintptr_t>(kind));
-    }
+    for (Node* n : SceneLookups::child(chibi, kStrips[stage])->getChildren())
+        if (auto* cell = dynamic_cast<ChiLayer*>(n)) cell->setChickState(cell->kind() == kind);
     // A choice complete with what is picked goes out; else the next strip opens.
     for (const ChiChoice& c : model_->chiChoices()) {
         const uint8_t picked[3] = {c.command.chiKind, c.command.bi1Kind, c.command.bi2Kind};
@@ -1470,10 +1456,8 @@ Node* QXPaoHuZiGameScence::NextPressNode()
     static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
     const uint8_t want = chiStage_ == 0 ? c.chiKind : chiStage_ == 1 ? c.bi1Kind : c.bi2Kind;
     Node* strip = SceneLookups::childByPath(root_.get(), std::string("chibi_node/Panel_chibi/") + kStrips[chiStage_]);
-    for (Node* cell : strip ? strip->getChildren() : std::vector<RefPtr<Node>>{}) {
-        Node* hit = SceneLookups::child(cell, "Panel_bg");
-        if (reinterpret_cast<uintptr_t>(hit->getUserData()) == want) return hit;
-    }
+    for (Node* n : strip ? strip->getChildren() : std::vector<RefPtr<Node>>{})
+        if (auto* cell = dynamic_cast<ChiLayer*>(n); cell && cell->kind() == want) return cell->clickArea();
     return nullptr;
 }
 

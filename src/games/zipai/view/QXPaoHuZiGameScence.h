@@ -22,6 +22,7 @@
 #include "games/zipai/model/PaoHuZiReplay.h"
 #include "games/zipai/model/PaoHuZiTableModel.h"
 #include "games/zipai/view/CardAction.h"
+#include "games/zipai/view/PaoHuZiTouchScence.h"
 #include "kit/records/CMD_Private.h"
 
 namespace PaoHuZi {
@@ -49,7 +50,6 @@ public:
     static constexpr const char* kDismissFile = "GamePaoHuZi/PrivateDismissPlane.csb";
     static constexpr const char* kCentreCardFile = "GamePaoHuZi/big_big_card.csb";
     static constexpr const char* kDragCardFile = "GamePaoHuZi/big_card.csb";
-    static constexpr const char* kChiCellFile = "GamePaoHuZi/three_card.csb";
     static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
     static constexpr const char* kRecordingFile = "Animation/AnimationNode.csb";
     static constexpr const char* kVoiceClipFile = "platform/talkAction/talkactionNode.csb";
@@ -267,7 +267,7 @@ private:
     engine::RefPtr<engine::Node> share_;
     engine::RefPtr<engine::Node> talking_;  // the recording animation while "Button_talk" is held
     int64_t voiceStart_ = 0;                // whole seconds when it was pressed
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touch_;
+    engine::RefPtr<PaoHuZiTouchScence> touch_;
     Drag drag_;
     // The chi strips: the choices still open and what each stage chose.
     int chiStage_ = -1;
