@@ -77,6 +77,23 @@ void BM_ZipaiViewTurnNotice(benchmark::State& state)
 }
 BENCHMARK(BM_ZipaiViewTurnNotice)->Unit(benchmark::kMicrosecond);
 
+// A card turned from the wall: the centre card changes hands and flies in, the last one goes to its
+// owner's played cards, the wall count and every seat are drawn again.
+void BM_ZipaiViewTurnedCard(benchmark::State& state)
+{
+    MidDeal& m = midDeal();
+    if (!m.table) return state.SkipWithError("no table mid-deal");
+    uint8_t turned[3] = {3, 1, 0};
+    int i = 0;
+    for (auto _ : state) {
+        turned[0] = uint8_t(1 + i % 10);
+        turned[1] = uint8_t(1 + i % 2);
+        ++i;
+        m.table->OnEventGameMessage(109, turned, sizeof turned);
+    }
+}
+BENCHMARK(BM_ZipaiViewTurnedCard)->Unit(benchmark::kMicrosecond);
+
 void BM_ZipaiViewFrameMidDeal(benchmark::State& state)
 {
     MidDeal& m = midDeal();

@@ -76,6 +76,8 @@ void ClientScreens::showSettings()
     set->setVisible(true);
 }
 
+engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::create(helpId); }
+
 // A question the player may still say no to: the popup offers Cancel beside OK (alone, OK left a
 // player who changed their mind no way back but to dismiss the room).
 void ClientScreens::confirm(const std::string& utf8, std::function<void()> accept)
@@ -92,8 +94,6 @@ void ClientScreens::showRecordDeals()
 {
     if (QXGameRecord::hasInstance()) QXGameRecord::Instance()->ShowChildLayout();
 }
-
-engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::create(helpId); }
 
 uint32_t ClientScreens::recordUserId()
 {

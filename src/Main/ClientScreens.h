@@ -30,10 +30,10 @@ public:
     engine::RefPtr<engine::Node> createNetTip(std::function<void()> back, std::function<void()> retry) override;
     void hideSettings() override;
     void showSettings() override;
+    engine::RefPtr<engine::Node> createHelp(int helpId) override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;
     void showRecordDeals() override;
-    engine::RefPtr<engine::Node> createHelp(int helpId) override;
     uint32_t recordUserId() override;
     uint32_t recordRoomNumber() override;
     int recordDealNumber() override;

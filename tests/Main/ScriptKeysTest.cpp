@@ -85,10 +85,11 @@ std::map<std::string, std::string> keysInCode()
 TEST(ScriptKeys, EveryKeyTheCodeLooksUpIsInAScriptTable)
 {
     ScriptData::destroy();
-    // The tables the start-up reads, and the niuniu and gandengyan tables' own.
+    // The tables the start-up reads, and the niuniu, gandengyan, 510K family's and zipai tables' own.
     for (const char* table : {"resources/Script/QXScriptValueStr.xml", "resources/Script/ChatTalkTxt.xml",
                               "resources/GameNN/xml/ScriptValueStr.xml", "resources/GameGDY/xml/QXScriptValueStr.xml",
-                              "resources/Game510K/XML/ScriptValueStr.xml", "resources/GameDaGong/XML/ScriptValueStr.xml"})
+                              "resources/Game510K/XML/ScriptValueStr.xml", "resources/GameDaGong/XML/ScriptValueStr.xml",
+                              "resources/GamePaoHuZi/xml/QXScriptValueStr.xml"})
         ASSERT_TRUE(ScriptData::Instance()->parseStrings(slurp(table), table)) << table;
     const auto keys = keysInCode();
     // The walk itself: these are looked up and must be found by it.

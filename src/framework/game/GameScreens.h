@@ -59,11 +59,11 @@ public:
     virtual void setPlayerState(int state) { (void)state; }          // settings panel
     virtual void hideSettings() {}                                   // scale 1.0, hidden
     virtual void showSettings() {}                                   // scale 1.0, shown over the table
+    // The rules panel of a help id, for the caller to add (it removes itself when closed).
+    virtual engine::RefPtr<engine::Node> createHelp(int helpId) { return (void)helpId, nullptr; }
     virtual void confirm(const std::string& utf8, std::function<void()> accept) { (void)utf8, (void)accept; }
     virtual void exitRecord() {}                                     // records screen: back to the hall
     virtual void showRecordDeals() {}                                // records screen: a replay was left
-    // The rules of a game by help id, for the caller to add; null when there is no help screen.
-    virtual engine::RefPtr<engine::Node> createHelp(int helpId) { return (void)helpId, nullptr; }
     // The user whose records are shown: a replay puts that player's seat at the bottom.
     virtual uint32_t recordUserId() { return 0; }
     // The room opened in the records and the deal clicked there (from 1), for a replay's caption.

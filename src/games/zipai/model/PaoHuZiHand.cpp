@@ -116,6 +116,18 @@ bool PaoHuZiHand::Remove(uint8_t card, int column, int row)
     return false;
 }
 
+bool PaoHuZiHand::RemoveFromEnd(uint8_t card)
+{
+    if (card == 0) return false;
+    for (int c = kColumns - 1; c >= 0; --c)
+        for (int r = kRows - 1; r >= 0; --r)
+            if (grid_[c][r] == card) {
+                grid_[c][r] = 0;
+                return true;
+            }
+    return false;
+}
+
 void PaoHuZiHand::Sync(const CardCounts& counts)
 {
     CardCounts shown{};
@@ -160,7 +172,7 @@ bool PaoHuZiHand::Move(int column, int row, int toColumn, const CardCounts& coun
     if (column < 0 || column >= kColumns || row < 0 || row >= kRows || toColumn < 0 || toColumn >= kColumns)
         return false;
     const uint8_t card = grid_[column][row];
-    if (card == 0 || column == toColumn) return false;
+    if (card == 0) return false;
     auto& target = grid_[toColumn];
     auto slot = std::find(target.begin(), target.end(), uint8_t(0));
     if (slot == target.end()) return false;

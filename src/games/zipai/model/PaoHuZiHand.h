@@ -32,11 +32,14 @@ public:
     void Regroup(const CardCounts& counts);
     // Empties the cell at column and row when it holds the card, else the first cell holding it.
     bool Remove(uint8_t card, int column = -1, int row = -1);
+    // Empties the last cell holding the card, from the last column and its top row down.
+    bool RemoveFromEnd(uint8_t card);
     // Empties cells until the grid shows no more of each card than the counts hold, then compacts.
     void Sync(const CardCounts& counts);
     // Closes the gaps and centres the columns; regroups once when the grid misses cards.
     void Compact(const CardCounts& counts);
-    // Moves a card to the end of another column (a drag that stays below the play line).
+    // Moves a card to the end of a column, its own too (a drag that stays below the play line); a full
+    // column takes none.
     bool Move(int column, int row, int toColumn, const CardCounts& counts);
     void Clear() { grid_ = {}; }
 

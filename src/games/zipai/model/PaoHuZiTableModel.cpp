@@ -36,6 +36,7 @@ void PaoHuZiTableModel::defaultState()
     outCardChair_ = kInvalidChair;
     bankerCard_ = 0;
     bankerCardUsed_ = false;
+    bankerFirstTurn_ = false;
     counts_ = {};
     hand_.Clear();
     for (auto& s : seats_) s.Clear();
@@ -167,6 +168,7 @@ void PaoHuZiTableModel::OnSubGameStart(const GameStart& g)
     wallLeft_ = g.wallLeft;
     for (uint8_t c : g.hand) AddCard(counts_, c);
     hand_.Regroup(counts_);
+    bankerFirstTurn_ = isLocal(banker_);
     cue(TableCue::Kind::Dealt, banker_, g.liang);
 }
 
@@ -250,6 +252,11 @@ void PaoHuZiTableModel::OnSubUserChiCard(const ChiCard& c)
     seats_[c.chair].AddChi(c.rows, c.card);
     if (isLocal(c.chair)) {
         TakeForChi(counts_, c.card, c.rows);
+        // Each row's cards leave from the end of the hand, one cell a card; a card the hand no longer
+        // shows (the eaten one when it held none) is passed over.
+        for (const ChiRow& r : c.rows)
+            for (uint8_t card : r)
+                if (ZipaiCardRules::IsValidCard(card)) hand_.RemoveFromEnd(card);
         hand_.Sync(counts_);
     }
     cue(TableCue::Kind::Chi, c.chair, c.card, uint8_t(c.rows.size()));
@@ -260,6 +267,8 @@ void PaoHuZiTableModel::OnOutCardNotify(const OutCardNotify& n)
     paoChoice_ = false;
     clearOffer();
     if (n.mustPlay) {
+        if (bankerFirstTurn_ && isLocal(banker_)) hand_.Regroup(counts_);
+        bankerFirstTurn_ = false;
         outCardChair_ = n.chair;
         return;
     }

@@ -118,6 +118,7 @@ private:
     uint16_t outCardChair_ = kInvalidChair;
     uint8_t bankerCard_ = 0;
     bool bankerCardUsed_ = false;
+    bool bankerFirstTurn_ = false;  // the local banker's hand is laid out again at his first turn
     CardCounts counts_{};
     PaoHuZiHand hand_;
     std::array<PaoHuZiSeat, kChairs> seats_{};

@@ -22,7 +22,8 @@ public:
                                                        DayeZipaiGameLogic::kSkinValueTag = n;
                                                        DayeZipaiGameLogic::kSkinForegroundTag = n;
                                                        DayeZipaiGameLogic::kSkinBackgroundTag = n;
-                                                   }};
+                                                   },
+                                                   201};
     DayeZipaiGameScence() : QXPaoHuZiGameScence(kLook) {}
 };
 

@@ -21,11 +21,16 @@
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
+#include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
-#include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
+#include "games/zipai/sound/QXPaoHuZiSoundFun.h"
+#include "games/zipai/view/CardAction.h"
+#include "games/zipai/view/ChiLayer.h"
+#include "games/zipai/view/PaoHuZiTouchScence.h"
+#include "games/zipai/view/ZipaiPictures.h"
 #include "kit/records/CMD_Frame.h"
 #include "kit/server/GameRecords.h"
 #include "kit/sound/SoundFun.h"
@@ -44,29 +49,6 @@ using engine::ui::ImageView;
 using engine::ui::Text;
 
 namespace {
-
-int g_missingPictures = 0;
-
-bool pictureExists(const std::string& name)
-{
-    static std::unordered_map<std::string, bool> known;
-    auto it = known.find(name);
-    if (it == known.end()) it = known.emplace(name, engine::FileUtils::instance().isFileExist(name)).first;
-    return it->second;
-}
-
-// A picture nobody drew is counted and logged, and the widget keeps what it showed.
-void loadPicture(Node* n, const std::string& name)
-{
-    auto* image = dynamic_cast<ImageView*>(n);
-    if (!image) return;
-    if (name.empty() || !pictureExists(name)) {
-        ++g_missingPictures;
-        engine::log("QXPaoHuZiGameScence: no picture %s", name.c_str());
-        return;
-    }
-    image->loadTexture(name);
-}
 
 std::string scriptText(const std::string& key) { return utility::getScriptString(key); }
 
@@ -135,8 +117,8 @@ std::string twoDigits(int n)
 
 }  // namespace
 
-int QXPaoHuZiGameScence::missingPictures() { return g_missingPictures; }
-void QXPaoHuZiGameScence::resetMissingPictures() { g_missingPictures = 0; }
+int QXPaoHuZiGameScence::missingPictures() { return missingPictureCount(); }
+void QXPaoHuZiGameScence::resetMissingPictures() { missingPictureCount() = 0; }
 
 namespace {
 const ZipaiTableLook kHuangshi{415,
@@ -151,7 +133,8 @@ const ZipaiTableLook kHuangshi{415,
                                    GamePaoHuZiLogic::kSkinValueTag = n;
                                    GamePaoHuZiLogic::kSkinForegroundTag = n;
                                    GamePaoHuZiLogic::kSkinBackgroundTag = n;
-                               }};
+                               },
+                               200};
 }  // namespace
 
 QXPaoHuZiGameScence::QXPaoHuZiGameScence() : QXPaoHuZiGameScence(kHuangshi) {}
@@ -163,13 +146,17 @@ QXPaoHuZiGameScence::QXPaoHuZiGameScence(const ZipaiTableLook& look) : GameBase(
         SendSocketData(sub, bytes.data(), static_cast<uint16_t>(bytes.size()));
     });
     model_->EnterRoom(look_.kind);
+    ScriptData::Instance()->loadStrings(kStringsFile);
     init();
+    LoadSharePanel();
     HideAll();
 }
 
 QXPaoHuZiGameScence::~QXPaoHuZiGameScence()
 {
-    if (touch_) engine::Engine::instance()->eventDispatcher().removeEventListener(touch_.get());
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    if (voice->uploadListener == this) voice->uploadListener = nullptr;
+    if (touch_) touch_->detach();
 }
 
 void QXPaoHuZiGameScence::init()
@@ -218,17 +205,8 @@ void QXPaoHuZiGameScence::init()
     initButtons();
 
     // The drag on the hand: a layer above the table that claims only a touch on a hand card.
-    auto layer = Node::create();
-    layer->setName("PaoHuZiTouchScence");
-    root_->addChild(layer.get(), 100);
-    touch_ = engine::EventListenerTouchOneByOne::create();
-    touch_->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-        return t->getId() == 0 && shownInTree(this) && ccTouchBegan(t->getLocation());
-    };
-    touch_->onTouchMoved = [this](engine::Touch* t, engine::Event*) { ccTouchMoved(t->getLocation()); };
-    touch_->onTouchEnded = [this](engine::Touch* t, engine::Event*) { ccTouchEnded(t->getLocation()); };
-    touch_->onTouchCancelled = [this](engine::Touch*, engine::Event*) { ccTouchCancelled(); };
-    engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(touch_, layer.get());
+    touch_ = PaoHuZiTouchScence::create(this);
+    root_->addChild(touch_.get(), 100);
 }
 
 void QXPaoHuZiGameScence::initNet()
@@ -282,9 +260,10 @@ void QXPaoHuZiGameScence::initButtons()
         sendReady();
     });
     onClick(top_, "Button_share", [this] {
-        playButton();
-        // The room number goes to the clipboard, for the player to hand on.
-        if (haveRoom_) QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+        auto* b = SceneLookups::child<engine::ui::Widget>(top_, "Button_share");
+        b->setEnabled(false);
+        b->scheduleOnce([b](float) { b->setEnabled(true); }, "share again", 0.3f);
+        shareGame();
     });
     Node* control = SceneLookups::child(root_.get(), "Panel_control");
     onClick(control, "Button_setting", [] {
@@ -320,6 +299,11 @@ void QXPaoHuZiGameScence::initButtons()
         chat->setVisible(true);
         show(control, "Image_tishi", false);
     });
+    onClick(control, "Button_help", [this] { openHelp(); });
+    if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(control, "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
+    }
     onClick(control, "Button_gps", [this] {
         playButton();
         updateGPSView(!(gps_ && gps_->isVisible()));
@@ -377,7 +361,7 @@ void QXPaoHuZiGameScence::EnterScence()
 
 void QXPaoHuZiGameScence::playInGameMusic()
 {
-    SoundFun::Instance()->playMusic(QXPaoHuZiSoundPaths::musicPath(QXPaoHuZiSoundPaths::kTableMusic));
+    QXPaoHuZiSoundFun::playBackMusic(QXPaoHuZiSoundPaths::kTableMusic);
 }
 
 void QXPaoHuZiGameScence::SetLocalChair(uint16_t chair)
@@ -418,6 +402,7 @@ void QXPaoHuZiGameScence::HideAll()
     unschedule("zipai time");
     unschedule("dianchi");
     removeTouchNode();
+    removeCardAction();
     closeChi();
     for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
 }
@@ -470,48 +455,21 @@ void QXPaoHuZiGameScence::onMessage(uint16_t sub, const void* data, int size)
         roundOver_ = false;
         lastRound_ = false;
     }
-    const HandGrid before = model_->columns().grid();
+    const bool weave = sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD ||
+                       sub == SUB_S_USER_CHI_CARD;
+    if (weave || sub == SUB_S_GAME_START || sub == SUB_S_OUT_CARD || sub == SUB_S_SEND_CARD || sub == SUB_S_GAME_END)
+        removeCardAction();
+    if (weave) gridBefore_ = model_->columns().grid();
     model_->OnGameMessage(sub, data, static_cast<std::size_t>(size));
-    if (sub == SUB_S_USER_TI_CARD || sub == SUB_S_USER_PAO_CARD || sub == SUB_S_USER_PENG_CARD || sub == SUB_S_USER_CHI_CARD)
-        flyHandCards(before);
     afterModelChange();
-}
-
-void QXPaoHuZiGameScence::flyHandCards(const HandGrid& before)
-{
-    if (!top_) return;
-    // What left the hand: the cards the grid showed before and holds no more of.
-    CardCounts gone{};
-    for (const auto& column : before)
-        for (uint8_t c : column)
-            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
-    for (const auto& column : model_->columns().grid())
-        for (uint8_t c : column)
-            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
-    int n = 0;
-    for (int col = 0; col < kColumns; ++col)
-        for (int row = 0; row < kRows; ++row) {
-            const uint8_t c = before[col][row];
-            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
-            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
-            RefPtr<Node> card = engine::SceneReader::instance().load(kDragCardFile);
-            setMiddleCard(card.get(), c);
-            card->setTag(100 + n);
-            card->setScale(0.8f);
-            card->setPosition(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
-            top_->addChild(card.get(), 2555);
-            const Vec2 to(430.0f + 42.0f * static_cast<float>(n / 3 - 1), 400.0f + 40.0f * static_cast<float>(n % 3));
-            card->runAction(engine::Sequence::create(
-                engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.3f)),
-                engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
-            ++n;
-        }
+    gridBefore_.reset();
 }
 
 bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0 || replay_) return true;
     removeTouchNode();
+    removeCardAction();
     closeResult();
     liangRunning_ = false;
     if (Node* liang = holder_ ? SceneLookups::child(holder_, "Liang_node") : nullptr) {
@@ -598,17 +556,20 @@ void QXPaoHuZiGameScence::handleCues()
         switch (c.kind) {
         case TableCue::Kind::Turned: centreTurned_ = true; break;
         case TableCue::Kind::Played: centreTurned_ = false; break;
-        case TableCue::Kind::Ti: animate(view, 1); break;
+        case TableCue::Kind::Ti:
+            createCardAction(1, view == 0, view, c.card);
+            animate(view, 1);
+            break;
         case TableCue::Kind::Pao:
-            flyCentreToWeave(view);
+            createCardAction(2, view == 0, view, c.card);
             animate(view, 2);
             break;
         case TableCue::Kind::Peng:
-            flyCentreToWeave(view);
+            createCardAction(32, view == 0, view, c.card);
             animate(view, 32);
             break;
         case TableCue::Kind::Chi:
-            flyCentreToWeave(view);
+            createCardAction(8, view == 0, view, c.card, c.rows);
             animate(view, c.rows > 1 ? 144 : 8);
             break;
         case TableCue::Kind::RoundEnded:
@@ -642,23 +603,21 @@ void QXPaoHuZiGameScence::voiceOf(const TableCue& c)
 {
     const GamePlayer* p = getPlayerByChairID(c.chair);
     const int gender = p ? p->GetGender() : 1;
-    const int speech = QXPaoHuZiSoundPaths::kStandardSpeech;
-    std::string path;
     switch (c.kind) {
-    case TableCue::Kind::Ti: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "ti"); break;
-    case TableCue::Kind::Pao: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "kaichao"); break;
-    case TableCue::Kind::Peng: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "peng"); break;
-    case TableCue::Kind::Chi: path = QXPaoHuZiSoundPaths::operationPath(speech, gender, c.rows > 1 ? "bi" : "chi"); break;
+    case TableCue::Kind::Ti: QXPaoHuZiSoundFun::playEffectByGender(gender, "ti"); break;
+    case TableCue::Kind::Pao: QXPaoHuZiSoundFun::playEffectByGender(gender, "kaichao"); break;
+    case TableCue::Kind::Peng: QXPaoHuZiSoundFun::playEffectByGender(gender, "peng"); break;
+    case TableCue::Kind::Chi: QXPaoHuZiSoundFun::playEffectByGender(gender, c.rows > 1 ? "bi" : "chi"); break;
     case TableCue::Kind::RoundEnded:
-        if (c.chair != kInvalidChair) path = QXPaoHuZiSoundPaths::operationPath(speech, gender, "hu");
+        // A drawn round says nothing.
+        QXPaoHuZiSoundFun::playEffectByGender(gender, c.chair != kInvalidChair ? "hu" : "");
         break;
     case TableCue::Kind::Played:
     case TableCue::Kind::Turned:
-        if (c.card) path = QXPaoHuZiSoundPaths::cardPath(speech, gender, c.card);
+        if (c.card) QXPaoHuZiSoundFun::playCardByGender(gender, c.card);
         break;
     default: break;
     }
-    if (!path.empty()) SoundFun::Instance()->playEffect(path);
 }
 
 // The operation word over the seat; the next one or its own end event takes it away.
@@ -683,22 +642,136 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     timeline->gotoFrameAndPlay(0, false);
 }
 
-// The centre card a weave takes flies into the seat's newest weave column and shrinks away there.
-void QXPaoHuZiGameScence::flyCentreToWeave(int view)
+void QXPaoHuZiGameScence::removeCardAction()
 {
-    if (!centre_ || view < 0 || view >= kChairs) return;
-    const int column = std::clamp(static_cast<int>(seatAt(view).weaves.size()) - 1, 0, 6);
-    const float x = view == 1 ? 1235.0f - 40.0f * static_cast<float>(column) : 32.0f + 40.0f * static_cast<float>(column);
-    const float y = view == 0 ? 290.0f : 480.0f;
-    RefPtr<Node> card = centre_;
-    centre_ = nullptr;
-    centreCard_ = 0;
-    centreChair_ = kInvalidChair;
-    card->setName("bigbigNodeFly");
-    card->stopAllActions();
-    card->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.5f, Vec2(x, y)), engine::ScaleTo::create(0.5f, 0.0f)),
-        engine::RemoveSelf::create()));
+    unschedule("zipai card action");
+    if (cardAction_) {
+        cardAction_->stopAllActions();
+        cardAction_->resetCardValue();
+        cardAction_->removeFromParent();
+        cardAction_ = nullptr;
+    }
+    if (!top_) return;
+    while (Node* left = top_->getChildByName("cardAction")) {
+        left->stopAllActions();
+        left->removeFromParent();
+    }
+    // The cards still flying.
+    for (int tag = 100; tag <= 120; ++tag)
+        while (Node* flying = top_->getChildByTag(tag)) flying->removeFromParent();
+}
+
+void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows)
+{
+    if (!top_ || view < 0 || view >= kChairs) return;
+    const std::vector<tagWeaveItem>& weaves = seatAt(view).weaves;
+    if (!local) {
+        // The seat's column the weave went into: the last one holding the card.
+        if (!centre_) return;
+        int column = -1;
+        for (int k = static_cast<int>(weaves.size()) - 1; k >= 0 && column < 0; --k)
+            for (int i = 0; i < weaves[k].cardCount && i < 4; ++i)
+                if (weaves[k].cardList[i] == card) column = k;
+        if (column < 0 || column > 6) return;
+        static constexpr float kRight[7] = {1235, 1195, 1155, 1115, 1075, 1035, 995};
+        static constexpr float kLeft[7] = {32, 70, 110, 150, 190, 230, 270};
+        const float x = view == 1 ? kRight[column] : kLeft[column];
+        RefPtr<Node> flying = centre_;
+        centre_ = nullptr;
+        centreCard_ = 0;
+        centreChair_ = kInvalidChair;
+        flying->setName("bigbigNodeFly");
+        flying->stopAllActions();
+        flying->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::MoveTo::create(0.95f, Vec2(x, 460)), engine::ScaleTo::create(0.95f, 0.0f)),
+            engine::RemoveSelf::create()));
+        return;
+    }
+    // One card action a record: a record of two ti raises two cues.
+    if (!gridBefore_) return;
+    const HandGrid before = *gridBefore_;
+    gridBefore_.reset();
+    // What left the hand, in the order of the grid: the cards shown before and held no more.
+    CardCounts gone{};
+    for (const auto& column : before)
+        for (uint8_t c : column)
+            if (c) ++gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    for (const auto& column : model_->columns().grid())
+        for (uint8_t c : column)
+            if (c && gone[ZipaiCardRules::SwitchToCardIndex(c)] > 0) --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+    std::vector<uint8_t> cards;
+    std::vector<Vec2> points;
+    for (int col = 0; col < kColumns; ++col)
+        for (int row = 0; row < kRows; ++row) {
+            const uint8_t c = before[col][row];
+            if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
+            --gone[ZipaiCardRules::SwitchToCardIndex(c)];
+            cards.push_back(c);
+            points.push_back(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
+        }
+    if (cards.size() > 21) cards.resize(21), points.resize(21);
+    if (cards.empty()) return;
+    // The panels' contents are taken now, as the flight starts: later records cannot change them.
+    std::vector<std::array<uint8_t, 3>> rows;
+    if (kind == 8) {
+        // The record's rows are the seat's newest weaves.
+        const int count = std::min<int>({chiRows, 3, static_cast<int>(weaves.size())});
+        for (int k = static_cast<int>(weaves.size()) - count; k < static_cast<int>(weaves.size()); ++k)
+            rows.push_back({weaves[k].cardList[0], weaves[k].cardList[1], weaves[k].cardList[2]});
+    }
+    const int tiPanels = static_cast<int>((cards.size() + 3) / 4);
+    cardAction_ = CardAction::create(look_.skin);
+    cardAction_->setPosition(430, 480);
+    top_->addChild(cardAction_.get(), 44400);
+    CardAction* action = cardAction_.get();
+    const int n = static_cast<int>(cards.size());
+    for (int i = 0; i < n; ++i) {
+        RefPtr<Node> flying = engine::SceneReader::instance().load(kDragCardFile);
+        setMiddleCard(flying.get(), cards[i]);
+        flying->setTag(100 + i);
+        flying->setScale(0.8f);
+        flying->setPosition(points[i]);
+        top_->addChild(flying.get(), 2555);
+        Vec2 to;
+        float scale = 0.6f;
+        if (kind == 8) to = Vec2(430.0f + 42.0f * static_cast<float>(i / 3 - 1), 400.0f + 40.0f * static_cast<float>(i % 3));
+        else if (kind == 1) to = Vec2(430.0f + 42.0f * static_cast<float>(i / 4 - 1), 400.0f + 40.0f * static_cast<float>(i % 4));
+        else to = Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(i)), scale = 0.0f;
+        if (i == 0 && centre_ && kind != 1) {
+            const Vec2 centreTo = kind == 8 ? Vec2(430, 520) : Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(n));
+            RefPtr<Node> centre = centre_;
+            centre_ = nullptr;
+            centreCard_ = 0;
+            centreChair_ = kInvalidChair;
+            centre->setName("bigbigNodeFly");
+            centre->stopAllActions();
+            centre->runAction(engine::Sequence::create(
+                engine::Spawn::create(engine::MoveTo::create(0.2f, centreTo), engine::ScaleTo::create(0.2f, 0.0f)),
+                engine::RemoveSelf::create()));
+        }
+        const bool last = i == n - 1;
+        auto land = [this, action, kind, i, n, last, cards, rows, tiPanels] {
+            if (cardAction_.get() != action) return;
+            if (kind == 8) {
+                if (!last) return;
+                for (std::size_t r = 0; r < rows.size(); ++r)
+                    for (int place = 0; place < 3; ++place) action->setCardValue(static_cast<int>(r), place, rows[r][place]);
+            } else if (kind == 1) {
+                if (!last) return;
+                for (int p = 0; p < tiPanels && p < CardAction::kPanels; ++p)
+                    for (int place = 0; place < CardAction::kPlaces; ++place) action->setCardValue(p, place, cards[4 * p]);
+            } else {
+                action->setCardValue(0, i, cards[i]);
+                // A peng from a pair shows three equal cards, a pao from a kan four.
+                if (last) action->setCardValue(0, n, cards[0]);
+            }
+        };
+        flying->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, scale)),
+            engine::CallFunc::create(land), engine::RemoveSelf::create()));
+    }
+    // Shown for a moment, unless the seat's columns are all taken: then until the next card record.
+    if (weaves.size() <= 7) scheduleOnce([this](float) { removeCardAction(); }, "zipai card action", 0.5f);
 }
 
 // The card shown to all at the deal turns over in the card holder, then becomes the jiang and is said.
@@ -722,8 +795,7 @@ void QXPaoHuZiGameScence::onLiangAction(uint8_t card)
             node->setRotation(0);
             liangRunning_ = false;
             const GamePlayer* me = getSelfGamePlayer();
-            SoundFun::Instance()->playEffect(
-                QXPaoHuZiSoundPaths::cardPath(QXPaoHuZiSoundPaths::kStandardSpeech, me ? me->GetGender() : 1, card));
+            QXPaoHuZiSoundFun::playCardByGender(me ? me->GetGender() : 1, card);
             Refresh();
         })));
 }
@@ -738,7 +810,7 @@ void QXPaoHuZiGameScence::tickClock()
         ++clockCount_;
         // Three ticks for the local player once the time is up.
         if (chair == model_->localChair() && clockCount_ > kTurnSeconds && clockCount_ <= kTurnSeconds + 3)
-            SoundFun::Instance()->playEffect(QXPaoHuZiSoundPaths::kClockTick);
+            QXPaoHuZiSoundFun::playTime();
     }
     for (int v = 0; v < kChairs; ++v)
         if (seats_[v].clock) putText(seats_[v].clock, "timeValue", twoDigits(kTurnSeconds - clockCount_));
@@ -759,7 +831,11 @@ void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
 {
     look_.setSkin(skin);
     if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
-    if (chiStage_ >= 0) fillChiStrip(chiStage_);
+    if (Node* chibi = chibi_ ? SceneLookups::child(chibi_, "Panel_chibi") : nullptr)
+        for (const char* strip : {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"})
+            if (Node* st = SceneLookups::child(chibi, strip))
+                for (Node* n : st->getChildren())
+                    if (auto* cell = dynamic_cast<ChiLayer*>(n)) cell->refreshSkin();
     Refresh();
 }
 
@@ -778,7 +854,7 @@ bool isPhraseSound(const std::string& file)
 {
     for (int gender = 0; gender < 2; ++gender)
         for (int k = 1; k <= 11; ++k)
-            if (file == QXPaoHuZiSoundPaths::phrasePath(gender, std::to_string(k))) return true;
+            if (file == QXPaoHuZiSoundFun::getDefineSound(gender, std::to_string(k))) return true;
     return false;
 }
 
@@ -791,18 +867,23 @@ void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
     if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk"))
         if (auto* chat = dynamic_cast<ChatTools*>(holder->getChildByTag(kChatTag))) {
             const bool unread = talk->cbChairID != getSelfChairID() && !chat->isVisible();
-            chat->setTalkAll(talk, unread);
-            show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+            if (talk->cbType != CMD_GR_C_TableTalk::kVoice || !records::TalkData(*talk).empty()) {
+                chat->setTalkAll(talk, unread);
+                show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
+            }
         }
     const int view = viewOfChair(talk->cbChairID);
     if (view < 0 || !seats_[view].root) return;
     const std::string text = records::TalkText(*talk);
     switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kVoice:
+        if (!records::TalkData(*talk).empty()) showTalkFileAction(view);
+        break;
     case CMD_GR_C_TableTalk::kText: showTalkText(view, text); break;
     case CMD_GR_C_TableTalk::kPhrase: {
         const std::size_t colon = text.find(':');
         const std::string sound = text.substr(0, colon);
-        if (isPhraseSound(sound)) SoundFun::Instance()->playEffect(sound);
+        if (isPhraseSound(sound)) QXPaoHuZiSoundFun::playEffect(sound);
         else engine::log("QXPaoHuZiGameScence: phrase sound %s is not one of the chat's: not played", sound.c_str());
         if (colon != std::string::npos) showTalkText(view, text.substr(colon + 1));
         break;
@@ -1212,20 +1293,11 @@ void QXPaoHuZiGameScence::fillChiStrip(int stage)
     if (Node* bi = SceneLookups::child(chibi, "bi_small_2"); bi && stage >= 1)
         bi->setPositionX(SceneLookups::child(chibi, "Image_bi_bg")->getPositionX() - 5);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        RefPtr<Node> cell = engine::SceneReader::instance().load(kChiCellFile);
+        const uint8_t kind = stage == 0 ? cells[i]->command.chiKind : stage == 1 ? cells[i]->command.bi1Kind : cells[i]->command.bi2Kind;
+        auto cell = ChiLayer::create(cells[i]->rows[static_cast<std::size_t>(stage)], kind, stage, look_.skin);
         cell->setTag(static_cast<int>(i));
         cell->setPosition(65.0f * static_cast<float>(i) + 46.0f, 80.0f);
-        const ChiRow& row = cells[i]->rows[static_cast<std::size_t>(stage)];
-        for (int k = 0; k < 3; ++k) {
-            Node* card = SceneLookups::descendant(cell.get(), "card_" + std::to_string(k + 1));
-            loadPicture(SceneLookups::child(card, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(look_.skin()));
-            loadPicture(SceneLookups::child(card, "Image_card_va"), ZipaiCardRules::getCardPath(look_.skin(), false, row[k]));
-        }
-        const uint8_t kind = stage == 0 ? cells[i]->command.chiKind : stage == 1 ? cells[i]->command.bi1Kind : cells[i]->command.bi2Kind;
-        Node* hit = SceneLookups::child(cell.get(), "Panel_bg");
-        hit->setName("Panel_bg");
-        hit->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(kind)));
-        onClick(cell.get(), "Panel_bg", [this, stage, kind] {
+        cell->setCallback([this, stage, kind] {
             chiPicked_[static_cast<std::size_t>(stage)] = kind;
             onChiCell(stage, kind);
         });
@@ -1239,10 +1311,8 @@ void QXPaoHuZiGameScence::onChiCell(int stage, int kind)
     playButton();
     Node* chibi = SceneLookups::childByPath(root_.get(), "chibi_node/Panel_chibi");
     static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
-    for (Node* cell : SceneLookups::child(chibi, kStrips[stage])->getChildren()) {
-        Node* hit = SceneLookups::child(cell, "Panel_bg");
-        show(hit, "Image_chick", reinterpret_cast<uintptr_t>(hit->getUserData()) == static_cast<uintptr_t>(kind));
-    }
+    for (Node* n : SceneLookups::child(chibi, kStrips[stage])->getChildren())
+        if (auto* cell = dynamic_cast<ChiLayer*>(n)) cell->setChickState(cell->kind() == kind);
     // A choice complete with what is picked goes out; else the next strip opens.
     for (const ChiChoice& c : model_->chiChoices()) {
         const uint8_t picked[3] = {c.command.chiKind, c.command.bi1Kind, c.command.bi2Kind};
@@ -1337,11 +1407,12 @@ void QXPaoHuZiGameScence::ccTouchEnded(Vec2 point)
     const Drag d{drag_.column, drag_.row, drag_.card, drag_.turnKnown, nullptr};
     removeTouchNode();
     if (point.y < playLineY()) {
-        // Onto another column: the highest column whose card lies under the finger.
+        // Onto a column, its own too: the highest column with a cell under the finger other than the
+        // card's own.
         int target = -1;
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r)
-                if (c != d.column && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
+                if ((c != d.column || r != d.row) && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
         if (target >= 0) model_->MoveCard(d.column, d.row, target);
     } else if (CountOf(model_->hand(), d.card) != 3) {
         if (!model_->CanPlay()) {
@@ -1385,10 +1456,8 @@ Node* QXPaoHuZiGameScence::NextPressNode()
     static constexpr const char* kStrips[3] = {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"};
     const uint8_t want = chiStage_ == 0 ? c.chiKind : chiStage_ == 1 ? c.bi1Kind : c.bi2Kind;
     Node* strip = SceneLookups::childByPath(root_.get(), std::string("chibi_node/Panel_chibi/") + kStrips[chiStage_]);
-    for (Node* cell : strip ? strip->getChildren() : std::vector<RefPtr<Node>>{}) {
-        Node* hit = SceneLookups::child(cell, "Panel_bg");
-        if (reinterpret_cast<uintptr_t>(hit->getUserData()) == want) return hit;
-    }
+    for (Node* n : strip ? strip->getChildren() : std::vector<RefPtr<Node>>{})
+        if (auto* cell = dynamic_cast<ChiLayer*>(n); cell && cell->kind() == want) return cell->clickArea();
     return nullptr;
 }
 

@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
 #include "engine/core/EventListener.h"
+#include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "games/zipai/logic/ZipaiCardRules.h"
 #include "games/zipai/model/PaoHuZiReplay.h"
 #include "games/zipai/model/PaoHuZiTableModel.h"
+#include "games/zipai/view/CardAction.h"
+#include "games/zipai/view/PaoHuZiTouchScence.h"
 #include "kit/records/CMD_Private.h"
 
 namespace PaoHuZi {
@@ -34,9 +38,10 @@ struct ZipaiTableLook {
     const char* clockKey;      // the seats' clock timer
     ZipaiCardRules::Skin (*skin)();
     void (*setSkin)(int32_t);  // all three skin numbers of the table's own card rules
+    int helpId;                // the rules page of the help panel
 };
 
-class QXPaoHuZiGameScence : public GameBase {
+class QXPaoHuZiGameScence : public GameBase, public device::VoiceListener {
 public:
     static constexpr const char* kTableFile = "GamePaoHuZi/gameScene.csb";
     static constexpr const char* kResultFile = "GamePaoHuZi/xianjieSuan_layout.csb";
@@ -45,7 +50,10 @@ public:
     static constexpr const char* kDismissFile = "GamePaoHuZi/PrivateDismissPlane.csb";
     static constexpr const char* kCentreCardFile = "GamePaoHuZi/big_big_card.csb";
     static constexpr const char* kDragCardFile = "GamePaoHuZi/big_card.csb";
-    static constexpr const char* kChiCellFile = "GamePaoHuZi/three_card.csb";
+    static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
+    static constexpr const char* kRecordingFile = "Animation/AnimationNode.csb";
+    static constexpr const char* kVoiceClipFile = "platform/talkAction/talkactionNode.csb";
+    static constexpr const char* kStringsFile = "GamePaoHuZi/xml/QXScriptValueStr.xml";
     static constexpr uint32_t kSoundFamily = 3;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 2.0f;
@@ -87,6 +95,24 @@ public:
     // A table talk on its sender's seat: the text bubble, a quick phrase's sound and text, an emoji.
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
 
+    // --- voice talk: held "Button_talk" records, a release sends the clip once it is uploaded ---
+    void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    engine::Node* recordingAnimation() const { return talking_.get(); }
+
+    // --- sharing: the chooser, the invitation link, the copied room text, the screenshot ---
+    void LoadSharePanel();
+    void shareGame();
+    void openShare();  // the chooser over a result
+    void WeixinShare(const CMD_GF_Private_Room_Info& room, int present, int target);
+    void ShareRoomInfo(const CMD_GF_Private_Room_Info& room, int present);
+    void Button_WeiXinImagic(int tag);
+    // The invitation's title and description for a room with this many players present.
+    std::string ShareTitle(const CMD_GF_Private_Room_Info& room) const;
+    static std::string ShareDescription(const CMD_GF_Private_Room_Info& room, int present);
+    engine::Node* sharePanel() const { return share_.get(); }
+    int playersPresent() const;
+
     // --- the touch on the hand (world points) ---
     bool ccTouchBegan(engine::Vec2 point);
     void ccTouchMoved(engine::Vec2 point);
@@ -110,6 +136,7 @@ public:
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* dismissPanel() const { return dismiss_.get(); }
+    CardAction* cardAction() const { return cardAction_.get(); }
     engine::Node* visibleButton(const std::string& name) const;
     float playLineY() const;
 
@@ -155,9 +182,10 @@ private:
     void voiceOf(const TableCue& c);
     void animate(int view, uint8_t kind);
     void onLiangAction(uint8_t card);
-    void flyCentreToWeave(int view);
-    // The hand cards a weave of the local player took fly together and are gone.
-    void flyHandCards(const HandGrid& before);
+    // A new weave's cards fly: the local player's from his hand into the card action, which shows the
+    // weave for a moment; another seat's from the centre into its weave column.
+    void createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows = 0);
+    void removeCardAction();
     void tickClock();
     void refreshPowerAndTime();
     void handerShareBtn();
@@ -169,6 +197,9 @@ public:
 
 private:
     void showTalkText(int view, const std::string& text);
+    void showTalkFileAction(int view);
+    void LoadAnimation();
+    void openHelp();
     void changedForegroundSkin(int skin);
 
     void drawSeat(int view);
@@ -225,12 +256,18 @@ private:
     bool centreTurned_ = false;
     bool liangRunning_ = false;  // the card shown at the deal is on its way to the jiang holder
     engine::RefPtr<engine::Node> animation_;
+    engine::RefPtr<CardAction> cardAction_;
+    // The hand as it stood before a record that takes a weave from it: which cards leave, and from where.
+    std::optional<HandGrid> gridBefore_;
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> record_;
     engine::RefPtr<engine::Node> dismiss_;
     engine::RefPtr<engine::Node> gps_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touch_;
+    engine::RefPtr<engine::Node> share_;
+    engine::RefPtr<engine::Node> talking_;  // the recording animation while "Button_talk" is held
+    int64_t voiceStart_ = 0;                // whole seconds when it was pressed
+    engine::RefPtr<PaoHuZiTouchScence> touch_;
     Drag drag_;
     // The chi strips: the choices still open and what each stage chose.
     int chiStage_ = -1;

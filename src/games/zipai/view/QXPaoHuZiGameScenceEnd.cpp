@@ -135,7 +135,7 @@ void QXPaoHuZiGameScence::showResult()
             }
             // After the room's last round the room end shows when it arrives.
         });
-        onClick(result_.get(), "Button_share", [] { SoundFun::Instance()->playButtonEffect(); });
+        onClick(result_.get(), "Button_share", [this] { openShare(); });
         onClick(result_.get(), "Button_show_view", [this] {
             show(result_.get(), "Panel_xianjieSuan", false);
             for (const char* n : {"Panel_eat_1", "Panel_eat_2", "Panel_bg_eat", "Button_show_view_0"}) show(result_.get(), n, true);
@@ -316,7 +316,7 @@ void QXPaoHuZiGameScence::showRoomEnd()
         roomEnd_ = engine::SceneReader::instance().load(kRoomEndFile);
         roomEnd_->setName("DaJieSuanNode");
         top_->addChild(roomEnd_.get(), 2516);
-        onClick(roomEnd_.get(), "Button_share", [] { SoundFun::Instance()->playButtonEffect(); });
+        onClick(roomEnd_.get(), "Button_share", [this] { openShare(); });
         onClick(roomEnd_.get(), "Button_backHome", [this] {
             SoundFun::Instance()->playButtonEffect();
             roomEnd_->setVisible(false);

@@ -132,6 +132,52 @@ TEST(ZipaiTable, ChiChoicesCarryTheirBiRowsAndTheRecordTakesExactlyThoseCards)
     EXPECT_EQ(t.model.columns().cardsShown(), 1);
 }
 
+// The hand keeps the order the player sees: a chi takes each row's cards from the end of the hand, a
+// card dropped on its own column goes to its top, and only the banker's first turn lays the hand out
+// again.
+TEST(ZipaiTable, TheLiveHandKeepsItsColumnsOrder)
+{
+    auto columnOf = [](const HandGrid& g, uint8_t card) {
+        for (int c = 0; c < kColumns; ++c)
+            for (uint8_t x : g[c])
+                if (x == card) return c;
+        return -1;
+    };
+    {
+        // Small 2 stands in the 1-2-3 column and beside big 2: the chi of small 4 with 2-3 takes the
+        // later one, so the 1 and a 2 stay together.
+        Table t(0);
+        t.deal(1, {1, 2, 3, 2, 0x12});
+        const HandGrid before = t.model.columns().grid();
+        ASSERT_NE(columnOf(before, 1), columnOf(before, 0x12));
+        Bytes chi(13);
+        chi.u16(0, 0).u8(2, 4).u8(3, 1).row(4, {2, 3, 4});
+        ASSERT_TRUE(t.feed(SUB_S_USER_CHI_CARD, chi));
+        const HandGrid& after = t.model.columns().grid();
+        EXPECT_EQ(t.model.columns().cardsShown(), 3);
+        EXPECT_EQ(columnOf(after, 1), columnOf(after, 2));
+        EXPECT_NE(columnOf(after, 0x12), columnOf(after, 1));
+    }
+    Table t(0);
+    t.deal(0, {1, 2, 3, 5, 6, 7, 0x19, 0x19, 10, 0x11, 0x16, 0x18, 4});
+    ASSERT_TRUE(t.feed(SUB_S_SEND_BANKER_CARD, Bytes(4).u8(0, 0x13).u16(1, 0).u8(3, 0)));
+    ASSERT_TRUE(t.feed(SUB_S_SEND_BANKER_CARD, Bytes(4).u8(0, 0x13).u16(1, 0).u8(3, 1)));
+    const HandGrid laidOut = t.model.columns().grid();
+    int full = -1;
+    for (int c = 0; c < kColumns && full < 0; ++c)
+        if (laidOut[c][2] && !laidOut[c][3]) full = c;
+    ASSERT_GE(full, 0);
+    const uint8_t bottom = laidOut[full][0];
+    ASSERT_TRUE(t.model.MoveCard(full, 0, full));
+    EXPECT_EQ(t.model.columns().grid()[full], (std::array<uint8_t, 4>{laidOut[full][1], laidOut[full][2], bottom, 0}));
+    t.mustPlay(0);
+    EXPECT_EQ(t.model.columns().grid(), laidOut) << "the banker's first turn lays the hand out again";
+    ASSERT_TRUE(t.model.MoveCard(full, 0, full));
+    const HandGrid moved = t.model.columns().grid();
+    t.mustPlay(0);
+    EXPECT_EQ(t.model.columns().grid(), moved) << "later turns keep the player's order";
+}
+
 TEST(ZipaiTable, APaoTurnsThePengIntoOneColumn)
 {
     Table t(1);

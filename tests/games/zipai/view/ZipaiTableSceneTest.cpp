@@ -17,6 +17,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -26,6 +27,8 @@
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
+#include "hall/QXHelpScence.h"
+#include "kit/records/CMD_Frame.h"
 #include "kit/server/GV.h"
 #include "kit/records/datastream.h"
 #include "kit/util/GbkText.h"
@@ -186,12 +189,12 @@ protected:
         EXPECT_EQ(refused, 0);
     }
 
-    void screenshot(const std::string& name)
+    void screenshot(const std::string& name, double settle = 1.0)
     {
         const char* dir = std::getenv("QX_ZIPAI_SHOTS");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
-        seconds(1.0);  // the words and flights of the last move settle
+        if (settle > 0) seconds(settle);  // the words and flights of the last move settle
         runtime->draw();
         const auto png = runtime->canvas().image().encodePng();
         std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
@@ -648,6 +651,239 @@ TEST_F(ZipaiTable, AReplayPlaysToItsEndWithItsControls)
     ASSERT_TRUE(click(SceneLookups::descendant(controls, "Button_exit")));
     EXPECT_EQ(table->replay(), nullptr);
     EXPECT_FALSE(table->isVisible());
+}
+
+// A new weave of the local player shows for a moment in the card action: a live chi with its bi fills
+// a panel for each of the record's rows once its cards have landed; a peng from a pair shows the card
+// three times; the next card record takes the panels away.
+TEST_F(ZipaiTable, TheLocalPlayersNewWeaveShowsInTheCardActionPanels)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    std::vector<uint8_t> start(25, 0);
+    start[0] = 1;  // chair 1 deals
+    const uint8_t hand[20] = {1, 1, 2, 3, 4, 5, 5, 5, 17, 18, 19, 7, 8, 9, 20, 20, 10, 26, 6, 22};
+    std::memcpy(start.data() + 2, hand, sizeof hand);
+    start[24] = 40;
+    table->OnEventGameMessage(100, start.data(), int(start.size()));
+    const uint8_t played[3] = {1, 0, 4};
+    table->OnEventGameMessage(108, const_cast<uint8_t*>(played), 3);
+    const uint8_t chi[13] = {0, 0, 4, 2, 4, 2, 3, 4, 20, 20, 0, 0, 0};
+    table->OnEventGameMessage(105, const_cast<uint8_t*>(chi), 13);
+    ASSERT_NE(table->cardAction(), nullptr);
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    int flying = 0;
+    for (int tag = 100; tag <= 120; ++tag) flying += top->getChildByTag(tag) != nullptr;
+    EXPECT_EQ(flying, 5) << "the two cards of the chi and the three of its bi";
+    seconds(0.3, 0.05);
+    ASSERT_NE(table->cardAction(), nullptr);
+    const uint8_t want[2][3] = {{4, 2, 3}, {4, 20, 20}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(table->cardAction()->cardValue(r, k), want[r][k]) << r << k;
+    EXPECT_FALSE(table->cardAction()->card(2, 0)->isVisible());
+    screenshot("zipai-card-action.png", 0);
+    seconds(0.4, 0.05);
+    EXPECT_EQ(table->cardAction(), nullptr) << "gone after half a second";
+
+    const uint8_t playedOne[3] = {2, 0, 1};
+    table->OnEventGameMessage(108, const_cast<uint8_t*>(playedOne), 3);
+    const uint8_t peng[3] = {0, 0, 1};
+    table->OnEventGameMessage(104, const_cast<uint8_t*>(peng), 3);
+    ASSERT_NE(table->cardAction(), nullptr);
+    seconds(0.3, 0.05);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(table->cardAction()->cardValue(0, k), 1) << k;
+    EXPECT_EQ(table->cardAction()->cardValue(0, 3), 0);
+    EXPECT_EQ(PaoHuZi::CountOf(table->model().hand(), 1), 0);
+    // The next card record takes it away at once.
+    const uint8_t turned[3] = {9, 1, 0};
+    table->OnEventGameMessage(109, const_cast<uint8_t*>(turned), 3);
+    EXPECT_EQ(table->cardAction(), nullptr);
+}
+
+// A user at a chair of the table, as the connection lists him, and a link that names him as the
+// local player.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGender = 1;
+    }
+    std::string GetNickName() const override { return "u"; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwUserID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return 0; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return info_.cbGender; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+struct SeatedLink : FakeLink {
+    IUserItem* me = nullptr;
+    IUserItem* meUserItem() const override { return me; }
+};
+
+// Voice talk: nothing without a seat; a press let go within its second sends nothing; a longer one
+// is played here and sent, once uploaded, as the clip's address, ">" and its length; one moved off the
+// button and cancelled leaves nothing listening. A received clip shows on its sender's seat.
+TEST_F(ZipaiTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    table->QXMJButton_TalkAll(Touch::Began);
+    EXPECT_EQ(table->recordingAnimation(), nullptr) << "no local seat yet";
+
+    SeatedLink seated;
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+    seated.me = &me;
+    GameLink::setCurrent(&seated);
+    table->OnEventUserEnter(&me, false);
+    ASSERT_NE(table->getSelfGamePlayer(), nullptr);
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::descendant(table->tableRoot(), "Button_talk")));
+
+    table->QXMJButton_TalkAll(Touch::Began);
+    ASSERT_NE(table->recordingAnimation(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(table->recordingAnimation(), "Sprite_1")));
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_EQ(table->recordingAnimation(), nullptr);
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    seated.sent.clear();
+    table->QXMJButton_TalkAll(Touch::Began);
+    seconds(1.6);
+    table->QXMJButton_TalkAll(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    Node* ownClip = SceneLookups::child(table->seatNode(0), "Node_talk");
+    EXPECT_NE(ownClip->getChildByName("talk_action_Node"), nullptr) << "the own clip plays on the own seat";
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(seated.sent.size(), 1u);
+    EXPECT_EQ(seated.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk talk = records::DecodeTableTalk(seated.sent[0].bytes.data(), seated.sent[0].bytes.size());
+    EXPECT_EQ(talk.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(talk), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    table->QXMJButton_TalkAll(Touch::Began);
+    table->QXMJButton_TalkAll(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(table->recordingAnimation(), "Sprite_3")->isVisible()) << "the cancel look";
+    table->QXMJButton_TalkAll(Touch::Canceled);
+    EXPECT_EQ(table->recordingAnimation(), nullptr);
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
+
+    // Chair 1's clip on the left seat, mirrored on none but the right one; an empty clip shows nothing.
+    Node* leftClip = SceneLookups::child(table->seatNode(2), "Node_talk");
+    CMD_GR_C_TableTalk heard{};
+    heard.cbType = CMD_GR_C_TableTalk::kVoice;
+    heard.cbChairID = 2;
+    table->RevTalkAll(&heard);
+    EXPECT_EQ(SceneLookups::child(table->seatNode(1), "Node_talk")->getChildByName("talk_action_Node"), nullptr);
+    heard.cbChairID = 1;
+    const std::string clip = "http://voice.example/a.amr>2300";
+    std::memcpy(heard.strData, clip.data(), clip.size());
+    table->RevTalkAll(&heard);
+    EXPECT_NE(leftClip->getChildByName("talk_action_Node"), nullptr);
+    EXPECT_GT(leftClip->getScaleX(), 0);
+    seconds(4.2);
+    EXPECT_EQ(leftClip->getChildByName("talk_action_Node"), nullptr);
+    table->OnEventUserLeave(&me, false);
+    GameLink::setCurrent(&link);
+}
+
+// The invitation names the table, the room, its base score, rounds, who is there and how many are
+// missing, and links to the room; a pay type without a text leaves the other values in their places.
+// The copy button puts the same words on the clipboard; over a result the chooser shares its picture
+// once the capture has written it.
+TEST_F(ZipaiTable, TheShareChooserInvitesCopiesAndSharesTheResultsPicture)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Room_Info room;
+    room.dwRoomNum = 654321;
+    room.dwPlayTotal = 8;
+    room.bGameRuleIdex = 0x14;
+    room.cbPayType = 1;
+    EXPECT_EQ(table->ShareTitle(room), "黄石字牌 房号:654321");
+    EXPECT_EQ(QXPaoHuZiGameScence::ShareDescription(room, 1), "AA付费，底分2，8局，1人已到，差2人，快来一起玩吧");
+    room.bGameRuleIdex = 0;
+    room.cbPayType = 2;
+    EXPECT_EQ(QXPaoHuZiGameScence::ShareDescription(room, 3), "，底分，8局，3人已到，差0人，快来一起玩吧");
+
+    table->OnSocketSubPrivateRoomInfo(&room);
+    table->EnterScence();
+    phone.clear();
+    table->shareGame();
+    ASSERT_TRUE(shownWithAncestors(table->sharePanel()));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "654321");
+    screenshot("zipai-share.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_xianliao")));
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("/mycenterusers/Download.aspx?roomid=654321&UserID="), std::string::npos) << links[0].args[0];
+    EXPECT_EQ(links[0].args[1], "黄石字牌 房号:654321");
+    EXPECT_EQ(links[0].args.back(), "1") << "XianLiao";
+    EXPECT_FALSE(table->sharePanel()->isVisible());
+
+    phone.clear();
+    table->shareGame();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_fuzhi")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 2u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[1].args[0],
+              "黄石字牌 房号:654321，底分，8局，0人已到，差3人，快来一起玩吧" + utility::getScriptString("CopyTips1"));
+
+    // Over the round result: its picture, never the link.
+    ZipaiDealer dealer(415, 77);
+    dealer.Start(0);
+    playDeal(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(2.5);
+    ASSERT_TRUE(shownWithAncestors(table->resultPanel()));
+    ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_share")));
+    ASSERT_TRUE(shownWithAncestors(table->sharePanel()));
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_haoyou")));
+    EXPECT_FALSE(table->sharePanel()->isVisible()) << "not in the picture";
+    EXPECT_TRUE(phone.callsOf("ShareImageWX").empty()) << "nothing to share before the frame is written";
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    const auto shared = phone.callsOf("ShareImageWX");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(shared[0].args[0]).filename(), "screenshot.png");
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+}
+
+// The help button opens the rules of the table's own game: Huangshi's page, Daye's on the Daye table.
+TEST_F(ZipaiTable, TheHelpButtonOpensTheTablesOwnRules)
+{
+    for (uint16_t kind : {uint16_t(415), uint16_t(417)}) {
+        SCOPED_TRACE(kind);
+        QXPaoHuZiGameScence* table = enter(kind);
+        ASSERT_NE(table, nullptr);
+        table->EnterScence();
+        ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_help")));
+        QXHelpScence* help = nullptr;
+        for (Node* n : table->getChildren())
+            if (auto* h = dynamic_cast<QXHelpScence*>(n)) help = h;
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpId(), kind == 415 ? 200 : 201);
+        help->exit();
+        table->HideAll();
+    }
 }
 
 }  // namespace
