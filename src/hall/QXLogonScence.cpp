@@ -119,7 +119,7 @@ void QXLogonScence::EnterScence()
     MissionWeiXin::Instance()->setMissionSink(this);
     lastListTime_ = now();
     hall::playHallMusic();
-    SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f));
+    SoundFun::Instance()->restoreStoredMusicVolume();
     QXUpdateVersions* check = QXUpdateVersions::Instance();
     check->LoadingUrl();
     check->SetFunctionIsUpdate([this](bool shown) { onUpdateChecked(shown); });

@@ -109,7 +109,7 @@ QXSetScence::~QXSetScence()
 void QXSetScence::readFirstRun(engine::SettingsStore& s)
 {
     if (!s.has(kSound)) {
-        s.setFloat(kSound, 0.5f);
+        s.setFloat(kSound, SoundFun::kFirstRunMusicVolume);
         if (!s.has(kEffect)) s.setFloat(kEffect, 0.5f);
     }
     if (!s.has(kZhuobu)) s.setInt(kZhuobu, 1);

@@ -1,6 +1,7 @@
 #include "kit/sound/SoundFun.h"
 
 #include "engine/services/AudioEngine.h"
+#include "engine/services/SettingsStore.h"
 
 namespace {
 engine::AudioEngine& audio() { return engine::AudioEngine::instance(); }
@@ -48,4 +49,9 @@ void SoundFun::stopEffect(int id) { audio().stopEffect(id); }
 void SoundFun::setMusicVolume(float volume) { audio().setMusicVolume(volume); }
 void SoundFun::setEffectsVolume(float volume) { audio().setEffectsVolume(volume); }
 float SoundFun::musicVolume() const { return audio().musicVolume(); }
+
+void SoundFun::restoreStoredMusicVolume()
+{
+    setMusicVolume(engine::SettingsStore::instance().getFloat(kMusicVolumeKey, kFirstRunMusicVolume));
+}
 float SoundFun::effectsVolume() const { return audio().effectsVolume(); }

@@ -17,6 +17,9 @@
 class SoundFun : public KdSingleton<SoundFun> {
 public:
     static constexpr const char* kButtonClick = "Audio_Button_Click.mp3";
+    // The player's music volume in the settings, and the value the settings panel starts it at.
+    static constexpr const char* kMusicVolumeKey = "Sound";
+    static constexpr float kFirstRunMusicVolume = 0.5f;
 
     // The effect id, or -1 when nothing was started (effects off, or the file is missing).
     int playEffect(const std::string& file, bool loop = false);
@@ -40,6 +43,8 @@ public:
     void setMusicVolume(float volume);
     void setEffectsVolume(float volume);
     float musicVolume() const;
+    // Back to the player's stored music volume, after talk or a voice clip quietened the music.
+    void restoreStoredMusicVolume();
     float effectsVolume() const;
     bool effectsOn() const { return effectsVolume() > 0; }
 

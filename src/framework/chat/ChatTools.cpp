@@ -352,7 +352,5 @@ void ChatTools::playVoice(int index)
     IGameVoice* voice = voiceSlot();
     if (!voice) return;
     SoundFun::Instance()->pauseMusic();
-    voice->PlayOnlineRecord(voiceUrls_[std::size_t(index)], [] {
-        SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 0.0f));
-    });
+    voice->PlayOnlineRecord(voiceUrls_[std::size_t(index)], [] { SoundFun::Instance()->restoreStoredMusicVolume(); });
 }

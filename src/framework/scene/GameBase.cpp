@@ -35,8 +35,6 @@ int64_t nowSeconds()
     return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
 }
 
-float storedSound(float fallback) { return engine::SettingsStore::instance().getFloat("Sound", fallback); }
-
 // Copies text into a fixed field, cut to leave room for the terminator.
 template <std::size_t N>
 void copyField(char (&field)[N], const std::string& text)
@@ -543,7 +541,7 @@ bool GameBase::RevTalk(void* data, int size)
 
 void GameBase::revPhrase(CMD_GR_C_TableTalk& talk)
 {
-    SoundFun::Instance()->setMusicVolume(storedSound(1.0f));
+    SoundFun::Instance()->restoreStoredMusicVolume();
     GamePlayer* sender = getPlayerByChairID(talk.cbChairID);
     if (!sender) return;
     bool showing = std::any_of(players_.begin(), players_.end(), [](GamePlayer* p) { return p->isTalkStringViable(); });
@@ -577,7 +575,7 @@ void GameBase::revVoice(CMD_GR_C_TableTalk& talk)
 
     gLastVoiceStart = now;
     if (gVoice) {
-        gVoice->PlayOnlineRecord(clip.url, [] { SoundFun::Instance()->setMusicVolume(storedSound(0.0f)); });
+        gVoice->PlayOnlineRecord(clip.url, [] { SoundFun::Instance()->restoreStoredMusicVolume(); });
     }
     if (GamePlayer* p = getPlayerByChairID(talk.cbChairID)) p->showTalkState(&talk);
 }

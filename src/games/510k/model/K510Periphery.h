@@ -47,14 +47,4 @@ BatteryLook BatteryOf(int level);
 std::string DistanceText(double metres, const TextOf& text);
 constexpr bool DistanceIsFar(double metres) { return metres > 200; }
 
-// A voice clip is kept when the talk button was held at least this long, on the monotonic clock.
-constexpr int64_t kVoiceKeepMs = 1000;
-constexpr bool VoiceClipKept(int64_t pressedMs, int64_t releasedMs) { return releasedMs - pressedMs >= kVoiceKeepMs; }
-// A recorded clip this short only gives the music back; a longer one is played to its speaker.
-constexpr uint32_t kVoicePlayAboveMs = 1000;
-
-// The music volume restored after talking when the player never stored one: the settings panel's
-// first-run value.
-constexpr float kFirstRunMusicVolume = 0.5f;
-
 }  // namespace K510

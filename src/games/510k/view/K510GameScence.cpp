@@ -204,7 +204,6 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
 K510GameScence::~K510GameScence()
 {
     if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
-    if (QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance(); voice->uploadListener == this) voice->uploadListener = nullptr;
 }
 
 void K510GameScence::EnterScence(bool replay)

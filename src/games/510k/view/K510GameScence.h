@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device/VoiceService.h"
+#include "framework/chat/TalkButton.h"
 #include "engine/ui/Widget.h"
 #include "games/510k/model/K510Periphery.h"
 #include "games/510k/model/K510Replay.h"
@@ -42,7 +42,7 @@ struct K510SceneFiles {
     int helpId;
 };
 
-class K510GameScence : public TestGameScene, public device::VoiceListener {
+class K510GameScence : public TestGameScene {
 public:
     static constexpr uint32_t kSoundFamily = 2;
     static constexpr uint32_t kOptionWord = 16;
@@ -111,7 +111,7 @@ public:
     // Push-to-talk on "Button_talk": held at least a second on the monotonic clock, the clip is
     // played back here and, once uploaded, sent as its address and length.
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
-    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    const QX::TalkButton* talkButton() const { return talk_.get(); }
     engine::Node* talkAnimation() const { return talkAnim_.get(); }
     // The player card of a seat's head; the kick only for the creator before the first round.
     void ButtonPlayerHeadClick(int view);
@@ -237,7 +237,7 @@ private:
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> chooser_;
     engine::RefPtr<engine::Node> talkAnim_;
-    int64_t talkStartMs_ = 0;
+    std::unique_ptr<QX::TalkButton> talk_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
 };
 

@@ -59,18 +59,6 @@ constexpr engine::Color4B kRed{200, 60, 50, 255};
 
 std::string scriptText(const std::string& key) { return ScriptData::Instance()->getString(key); }
 
-int64_t monotonicMs()
-{
-    engine::Engine* e = engine::Engine::instance();
-    return e ? static_cast<int64_t>(std::llround(e->clock().monotonicSeconds() * 1000.0)) : 0;
-}
-
-// The music comes back at the stored volume, or the settings panel's first-run one.
-void restoreMusic()
-{
-    SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", kFirstRunMusicVolume));
-}
-
 void label(Node* parent, const std::string& name, const std::string& text, engine::Color4B colour)
 {
     auto* t = SceneLookups::descendant<Text>(parent, name);
@@ -302,74 +290,30 @@ void K510GameScence::HeadTishidian()
 
 void K510GameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
 {
-    using Type = engine::ui::Widget::TouchEventType;
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    auto* button = SceneLookups::descendant<engine::ui::Widget>(canvas_, "Button_talk");
-    auto look = [this](bool cancelling) {
-        if (!talkAnim_) return;
-        show(talkAnim_.get(), "Sprite_1", !cancelling);
-        show(talkAnim_.get(), "Sprite_3", cancelling);
-    };
-    auto dropAnimation = [this] {
-        if (talkAnim_) talkAnim_->removeFromParent();
-        talkAnim_.reset();
-    };
-    switch (type) {
-    case Type::Began: {
-        dropAnimation();
-        talkAnim_ = engine::SceneReader::instance().load(kTalkAnimationFile);
-        talkAnim_->setPosition(640, 360);
-        if (auto timeline = engine::SceneReader::instance().loadTimeline(kTalkAnimationFile)) {
-            talkAnim_->runAction(timeline);
-            timeline->gotoFrameAndPlay(0, true);
-        }
-        addChild(talkAnim_.get(), 80);
-        look(false);
-        SoundFun::Instance()->pauseMusic();
-        voice->StartRecord();
-        talkStartMs_ = monotonicMs();
-        break;
-    }
-    case Type::Moved: look(button && !button->isHighlighted()); break;
-    case Type::Canceled:
-        dropAnimation();
-        voice->StopRecord();
-        if (voice->uploadListener == this) voice->uploadListener = nullptr;
-        voice->stopRecordCallback = nullptr;
-        SoundFun::Instance()->resumeMusic();
-        break;
-    case Type::Ended: {
-        dropAnimation();
-        if (!VoiceClipKept(talkStartMs_, monotonicMs())) {
-            // Let go within a second: nothing worth sending.
-            restoreMusic();
-            if (voice->uploadListener == this) voice->uploadListener = nullptr;
-            voice->stopRecordCallback = nullptr;
-            voice->StopRecord();
-            break;
-        }
-        voice->uploadListener = this;
-        voice->stopRecordCallback = [this, voice](const std::string& path) {
-            if (voice->lastDurationMs <= kVoicePlayAboveMs) {
-                restoreMusic();
-                return;
+    if (!talk_) {
+        QX::TalkButton::Hooks hooks;
+        hooks.overlay = [this](bool shown) {
+            if (talkAnim_) talkAnim_->removeFromParent();
+            talkAnim_.reset();
+            if (!shown) return;
+            talkAnim_ = engine::SceneReader::instance().load(kTalkAnimationFile);
+            talkAnim_->setPosition(640, 360);
+            if (auto timeline = engine::SceneReader::instance().loadTimeline(kTalkAnimationFile)) {
+                talkAnim_->runAction(timeline);
+                timeline->gotoFrameAndPlay(0, true);
             }
-            voice->playFinishedCallback = [] { restoreMusic(); };
-            voice->PlayLocalfileRecode(path);
-            showVoiceMark(0);
+            addChild(talkAnim_.get(), 80);
         };
-        voice->StopRecord();
-        break;
+        hooks.look = [this](bool cancelling) {
+            if (!talkAnim_) return;
+            show(talkAnim_.get(), "Sprite_1", !cancelling);
+            show(talkAnim_.get(), "Sprite_3", cancelling);
+        };
+        hooks.playedHere = [this] { showVoiceMark(0); };
+        hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
+        talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
-    }
-}
-
-void K510GameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
-{
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    if (voice->uploadListener == this) voice->uploadListener = nullptr;
-    if (event.url.empty()) return;
-    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+    talk_->touch(type, SceneLookups::descendant<engine::ui::Widget>(canvas_, "Button_talk"));
 }
 
 // The speaker's head shows a voice mark while a clip plays.

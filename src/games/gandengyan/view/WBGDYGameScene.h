@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device/VoiceService.h"
+#include "framework/chat/TalkButton.h"
 #include "engine/ui/Widget.h"
 #include "games/gandengyan/table/GDYReplay.h"
 #include "games/gandengyan/table/GDYTableModel.h"
@@ -25,7 +25,7 @@ class ChatTools;
 
 namespace WBGDY {
 
-class WBGDYGameScene : public TestGameScene, public device::VoiceListener {
+class WBGDYGameScene : public TestGameScene {
 public:
     static constexpr uint16_t kKind = 226;
     static constexpr const char* kTableFile = "GameGDY/GameScene.csb";
@@ -85,7 +85,7 @@ public:
     bool seatTalkShowing(const GamePlayer& sender) const;
     // The voice button: held to record, let go to send (a press shorter than its second sends nothing).
     void ButtonTalk(engine::ui::Widget::TouchEventType type);
-    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    const QX::TalkButton* talkButton() const { return talk_.get(); }
     ChatTools* chatPanel() const { return chat_.get(); }
     // The player card of the seat of this view.
     void ButtonPlayerHeadClick(int view);
@@ -179,7 +179,7 @@ private:
     ReplaySpeed speed_;
     // Talk and voice.
     engine::RefPtr<ChatTools> chat_;
-    int64_t voiceStart_ = 0;
+    std::unique_ptr<QX::TalkButton> talk_;
     // The head picture each seat shows (user id and picture address), so one is fetched once.
     std::array<std::pair<uint32_t, std::string>, kSeats> heads_{};
     std::array<std::shared_ptr<int>, kSeats> headTokens_{};

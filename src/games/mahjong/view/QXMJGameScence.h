@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/VoiceService.h"
+#include "framework/chat/TalkButton.h"
 #include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
 #include "kit/records/CMD_Private.h"
@@ -27,7 +27,7 @@ class ChatTools;
 
 namespace QXMJ {
 
-class QXMJGameScence : public GameBase, public device::VoiceListener {
+class QXMJGameScence : public GameBase {
 public:
     static constexpr const char* kTableFile = "GameQXMJ/Games/GamesNode.csb";
     static constexpr const char* kResultFile = "platform/ExitUi/GameEndNode.csb";
@@ -120,7 +120,7 @@ public:
     // Voice talk: held, the talk button records; released in a later second, the clip is played back
     // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
-    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    const QX::TalkButton* talkButton() const { return talk_.get(); }
 
     // The winning-tile list over the hand: the tiles a ready hand waits on, or those a raised
     // candidate would wait on once discarded. "Button_chakanhupai" (shown while ready) opens it.
@@ -266,7 +266,7 @@ private:
     engine::RefPtr<engine::Node> share_;
     engine::RefPtr<engine::Node> ting_;
     bool wasReady_ = false;
-    int64_t voiceStart_ = 0;  // whole seconds when the talk button was pressed
+    std::unique_ptr<QX::TalkButton> talk_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;

@@ -161,81 +161,24 @@ void QXMJGameScence::showBubble(int view, const std::string& text)
          engine::Hide::create()}));
 }
 
-}  // namespace QXMJ
-
-namespace QXMJ {
-
-namespace {
-
-int64_t wholeSeconds()
-{
-    engine::Engine* e = engine::Engine::instance();
-    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
-}
-
-void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
-
-}  // namespace
 
 void QXMJGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
 {
-    using Type = engine::ui::Widget::TouchEventType;
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    Node* overlay = SceneLookups::child(root_.get(), "Node_talking");
-    auto* button = SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk");
-    auto look = [overlay](bool cancelling) {
-        if (!overlay) return;
-        if (Node* on = SceneLookups::child(overlay, "Sprite_1")) on->setVisible(!cancelling);
-        if (Node* off = SceneLookups::child(overlay, "Sprite_3")) off->setVisible(cancelling);
-    };
-    switch (type) {
-    case Type::Began:
-        SoundFun::Instance()->pauseMusic();
-        voiceStart_ = wholeSeconds();
-        voice->StartRecord();
-        if (overlay) overlay->setVisible(true);
-        look(false);
-        break;
-    case Type::Moved:
-        look(button && !button->isHighlighted());
-        break;
-    case Type::Canceled:
-        if (overlay) overlay->setVisible(false);
-        voice->StopRecord();
-        voice->uploadListener = nullptr;
-        voice->stopRecordCallback = nullptr;
-        SoundFun::Instance()->resumeMusic();
-        break;
-    case Type::Ended:
-        if (overlay) overlay->setVisible(false);
-        if (wholeSeconds() == voiceStart_) {
-            // Let go within the second it was pressed: nothing worth sending.
-            restoreMusic();
-            voice->StopRecord();
-            voice->uploadListener = nullptr;
-            voice->stopRecordCallback = nullptr;
-            break;
-        }
-        voice->uploadListener = this;
-        voice->stopRecordCallback = [voice](const std::string& path) {
-            if (voice->lastDurationMs <= 1000) {
-                restoreMusic();
-                return;
-            }
-            voice->playFinishedCallback = [] { restoreMusic(); };
-            voice->PlayLocalfileRecode(path);
+    if (!talk_) {
+        QX::TalkButton::Hooks hooks;
+        hooks.overlay = [this](bool shown) {
+            if (Node* overlay = SceneLookups::child(root_.get(), "Node_talking")) overlay->setVisible(shown);
         };
-        voice->StopRecord();
-        break;
+        hooks.look = [this](bool cancelling) {
+            Node* overlay = SceneLookups::child(root_.get(), "Node_talking");
+            if (!overlay) return;
+            if (Node* on = SceneLookups::child(overlay, "Sprite_1")) on->setVisible(!cancelling);
+            if (Node* off = SceneLookups::child(overlay, "Sprite_3")) off->setVisible(cancelling);
+        };
+        hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
+        talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
-}
-
-void QXMJGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
-{
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    voice->uploadListener = nullptr;
-    if (event.url.empty()) return;
-    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+    talk_->touch(type, SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk"));
 }
 
 }  // namespace QXMJ

@@ -154,8 +154,6 @@ QXPaoHuZiGameScence::QXPaoHuZiGameScence(const ZipaiTableLook& look) : GameBase(
 
 QXPaoHuZiGameScence::~QXPaoHuZiGameScence()
 {
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    if (voice->uploadListener == this) voice->uploadListener = nullptr;
     if (touch_) touch_->detach();
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "device/VoiceService.h"
+#include "framework/chat/TalkButton.h"
 #include "engine/core/EventListener.h"
 #include "engine/ui/Widget.h"
 #include "framework/scene/GameBase.h"
@@ -41,7 +41,7 @@ struct ZipaiTableLook {
     int helpId;                // the rules page of the help panel
 };
 
-class QXPaoHuZiGameScence : public GameBase, public device::VoiceListener {
+class QXPaoHuZiGameScence : public GameBase {
 public:
     static constexpr const char* kTableFile = "GamePaoHuZi/gameScene.csb";
     static constexpr const char* kResultFile = "GamePaoHuZi/xianjieSuan_layout.csb";
@@ -97,7 +97,7 @@ public:
 
     // --- voice talk: held "Button_talk" records, a release sends the clip once it is uploaded ---
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
-    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    const QX::TalkButton* talkButton() const { return talk_.get(); }
     engine::Node* recordingAnimation() const { return talking_.get(); }
 
     // --- sharing: the chooser, the invitation link, the copied room text, the screenshot ---
@@ -266,7 +266,7 @@ private:
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> share_;
     engine::RefPtr<engine::Node> talking_;  // the recording animation while "Button_talk" is held
-    int64_t voiceStart_ = 0;                // whole seconds when it was pressed
+    std::unique_ptr<QX::TalkButton> talk_;
     engine::RefPtr<PaoHuZiTouchScence> touch_;
     Drag drag_;
     // The chi strips: the choices still open and what each stage chose.

@@ -30,14 +30,6 @@ using engine::SceneLookups;
 
 namespace {
 
-int64_t wholeSeconds()
-{
-    engine::Engine* e = engine::Engine::instance();
-    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
-}
-
-void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
-
 // Fills the "#" marks in turn, an empty value too: a text left out must not shift the ones after it
 // into its place.
 std::string fillInTurn(std::string text, std::initializer_list<std::string> values)
@@ -70,70 +62,26 @@ void QXPaoHuZiGameScence::LoadAnimation()
 
 void QXPaoHuZiGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
 {
-    using Type = engine::ui::Widget::TouchEventType;
     if (!getSelfGamePlayer()) return;
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    auto* button = SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_talk");
-    auto cancelLook = [this](bool cancelling) {
-        if (!talking_) return;
-        if (Node* on = SceneLookups::child(talking_.get(), "Sprite_1")) on->setVisible(!cancelling);
-        if (Node* off = SceneLookups::child(talking_.get(), "Sprite_3")) off->setVisible(cancelling);
-    };
-    auto dropAnimation = [this] {
-        if (talking_) talking_->removeFromParent();
-        talking_ = nullptr;
-    };
-    switch (type) {
-    case Type::Began:
-        LoadAnimation();
-        cancelLook(false);
-        SoundFun::Instance()->pauseMusic();
-        voice->StartRecord();
-        voiceStart_ = wholeSeconds();
-        break;
-    case Type::Moved:
-        // Off the button the release cancels: the animation says so.
-        cancelLook(button && !button->isHighlighted());
-        break;
-    case Type::Canceled:
-        dropAnimation();
-        voice->StopRecord();
-        voice->uploadListener = nullptr;
-        voice->stopRecordCallback = nullptr;
-        SoundFun::Instance()->resumeMusic();
-        break;
-    case Type::Ended:
-        dropAnimation();
-        if (wholeSeconds() == voiceStart_) {
-            // Let go within the second it was pressed: nothing worth sending.
-            restoreMusic();
-            voice->StopRecord();
-            voice->uploadListener = nullptr;
-            voice->stopRecordCallback = nullptr;
-            break;
-        }
-        voice->uploadListener = this;
-        voice->stopRecordCallback = [this, voice](const std::string& path) {
-            if (voice->lastDurationMs <= 1000) {
-                restoreMusic();
-                return;
-            }
-            voice->playFinishedCallback = [] { restoreMusic(); };
-            voice->PlayLocalfileRecode(path);
-            showTalkFileAction(0);
+    if (!talk_) {
+        QX::TalkButton::Hooks hooks;
+        hooks.overlay = [this](bool shown) {
+            if (shown) return LoadAnimation();
+            if (talking_) talking_->removeFromParent();
+            talking_ = nullptr;
         };
-        voice->StopRecord();
-        break;
+        hooks.look = [this](bool cancelling) {
+            if (!talking_) return;
+            if (Node* on = SceneLookups::child(talking_.get(), "Sprite_1")) on->setVisible(!cancelling);
+            if (Node* off = SceneLookups::child(talking_.get(), "Sprite_3")) off->setVisible(cancelling);
+        };
+        hooks.playedHere = [this] { showTalkFileAction(0); };
+        hooks.send = [this](const std::string& clip) {
+            if (getSelfGamePlayer()) sendTalkFile(getSelfChairID(), clip);
+        };
+        talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
-}
-
-void QXPaoHuZiGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
-{
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    voice->uploadListener = nullptr;
-    engine::log("QXMJGameScence::onUpLoadFileListern url=%s", event.url.c_str());
-    if (event.url.empty() || !getSelfGamePlayer()) return;
-    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+    talk_->touch(type, SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_talk"));
 }
 
 // The clip's animation on a seat for four seconds; the right seat's is mirrored.

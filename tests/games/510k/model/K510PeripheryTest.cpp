@@ -83,15 +83,5 @@ TEST(K510Distance, MetresUpToAKilometreThenKilometresFarAbove200)
     }
 }
 
-// Measured in milliseconds, not in whole clock seconds: a long press inside one second is kept, a
-// short one across a second boundary is not.
-TEST(K510Voice, AClipIsKeptFromOneSecondHeld)
-{
-    EXPECT_FALSE(VoiceClipKept(10'900, 11'100));  // 0.2 s across a second boundary
-    EXPECT_FALSE(VoiceClipKept(10'000, 10'999));
-    EXPECT_TRUE(VoiceClipKept(10'000, 11'000));
-    EXPECT_TRUE(VoiceClipKept(10'050, 11'950));
-}
-
 }  // namespace
 }  // namespace K510

@@ -704,7 +704,8 @@ TEST_F(GandengyanTable, AVoiceClipIsSentOnceUploadedAndMarksTheSendersSeat)
     table->ButtonTalk(Touch::Began);
     seconds(1.6);
     table->ButtonTalk(Touch::Ended);
-    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    ASSERT_NE(table->talkButton(), nullptr);
+    EXPECT_TRUE(table->talkButton()->uploading());
     voice->onStopRecordListern(1500, "clip.amr");
     device::VoiceUploadEvent uploaded;
     uploaded.url = "http://voice.example/clip.amr";

@@ -1013,7 +1013,8 @@ TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     table->QXMJButton_TalkAll(Touch::Began);
     seconds(1.6);
     table->QXMJButton_TalkAll(Touch::Ended);
-    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    ASSERT_NE(table->talkButton(), nullptr);
+    EXPECT_TRUE(table->talkButton()->uploading());
     voice->onStopRecordListern(1500, "clip.amr");
     device::VoiceUploadEvent uploaded;
     uploaded.url = "http://voice.example/clip.amr";

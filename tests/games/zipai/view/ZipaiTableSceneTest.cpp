@@ -763,7 +763,8 @@ TEST_F(ZipaiTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     table->QXMJButton_TalkAll(Touch::Began);
     seconds(1.6);
     table->QXMJButton_TalkAll(Touch::Ended);
-    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    ASSERT_NE(table->talkButton(), nullptr);
+    EXPECT_TRUE(table->talkButton()->uploading());
     voice->onStopRecordListern(1500, "clip.amr");
     Node* ownClip = SceneLookups::child(table->seatNode(0), "Node_talk");
     EXPECT_NE(ownClip->getChildByName("talk_action_Node"), nullptr) << "the own clip plays on the own seat";
