@@ -246,6 +246,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     buildWall();
     initNet();
     initButton();
+    initRoomBar();
     HideAll();
 }
 
@@ -349,6 +350,8 @@ void QXMJGameScence::EnterScence()
     if (roomEnd_) roomEnd_->setVisible(false);
     buildChat();
     drawCloth();
+    ShowRoomInfo();
+    schedule([this](float) { ShowRoomInfo(); }, "dianchi", 60.0f);
     Refresh();
 }
 
@@ -363,6 +366,7 @@ void QXMJGameScence::EnterRoom(uint16_t kind, uint32_t ruleWord)
 {
     model_->EnterRoom(kind, ruleWord);
     if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
+    setRoomTextInfo(RuleLines({kind, ruleWord}));
     closeResult();
     raised_ = 0;
     raisedIndex_ = -1;
@@ -399,7 +403,9 @@ void QXMJGameScence::HideAll()
 {
     // The table itself goes too: it stands above the home screen, whose buttons it would cover.
     setVisible(false);
-    for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode"})
+    unschedule("dianchi");
+    for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
+                          "Image_roominfo", "Image_renshuChoose"})
         show(root_.get(), n, false);
 }
 
@@ -452,6 +458,8 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
 void QXMJGameScence::OnEventUserStatus(GamePlayer* player)
 {
     if (player && player == getSelfGamePlayer()) refreshReady();
+    // A player dropping off or coming back shows on his seat.
+    for (int v = 0; v < kMaxChairs; ++v) drawSeatMarks(v);
 }
 
 void QXMJGameScence::refreshReady()
@@ -529,6 +537,11 @@ void QXMJGameScence::handleCues()
             raised_ = 0;
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
+            show(root_.get(), "Image_renshuChoose", false);
+            for (int v = 0; v < kMaxChairs; ++v) showQipiao(v, -1);
+            break;
+        case TableCue::Kind::AgreeMark:
+            showQipiao(model_->viewOfChair(c.chair), c.code == 0xFF ? -1 : static_cast<int>(c.code));
             break;
         case TableCue::Kind::DealEnded: scheduleResult(); break;
         case TableCue::Kind::Discarded:
@@ -783,6 +796,7 @@ void QXMJGameScence::drawSeat(int view)
             s.name->setString(p ? p->GetNickName() : std::string());
         if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
         if (s.trustee) s.trustee->setVisible(seat->trustee());
+        drawSeatMarks(view);
     }
     if (auto* mark = dynamic_cast<engine::Sprite*>(s.ready)) {
         mark->setVisible(!statusPicture_[view].empty());
@@ -988,7 +1002,7 @@ void QXMJGameScence::drawRoomInfo()
 {
     Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo");
     if (!info) return;
-    putText(info, "Text_roomNum", roomNumber_ ? "房号 " + std::to_string(roomNumber_) : std::string());
+    putText(info, "Text_fangNum", roomNumber_ ? "房号 " + std::to_string(roomNumber_) : std::string());
     const Variant v{model_->kind(), model_->ruleWord()};
     const double base = RoomBaseScore(v);
     putText(info, "Text_difen", base > 0 ? scriptText(BaseScoreIsCap(v) ? "jiesuanFengDing" : "jiesuanDiFen") + isLastZeroStr(base)
@@ -1203,8 +1217,10 @@ void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
         if (seats_[v].score && chair < info->kTotalScore.size())
             seats_[v].score->setString(isLastZeroStr(info->kTotalScore[chair]));
     }
-    if (Node* i = SceneLookups::child(root_.get(), "Panel_Roominfo"))
+    if (Node* i = SceneLookups::descendant(root_.get(), "Panel_JuShu"))
         putText(i, "Text_playcount", PlayCountText(info->dwPlayCout, info->dwPlayTotal, IsInGame()));
+    setRoomTextInfo(RuleLines({model_->kind(), info->bGameRuleIdex}));
+    offerShaoren();
     Refresh();
 }
 
@@ -1394,6 +1410,7 @@ bool QXMJGameScence::StartRecord(datastream& stream)
 void QXMJGameScence::showRecordCaption(bool on)
 {
     show(root_.get(), "Panel_Roominfo", !on);
+    show(root_.get(), "Image_roominfo", false);
     auto* caption = SceneLookups::child<Text>(root_.get(), "Text_record");
     if (!caption) return;
     caption->setVisible(on);

@@ -110,6 +110,26 @@ public:
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
     void HeadTishidian() override;
 
+    // --- the top bar, the fewer-players agreement, the seats' marks and the player card ---
+    // The rule lines under the room number, one copy of the panel's line template each; a tap on the
+    // room number shows or hides them.
+    void setRoomTextInfo(const std::vector<std::string>& lines);
+    // The clock and the battery (below 0: the battery as it was), every minute while at the table.
+    void ShowRoomInfo();
+    void ShowBattery();
+    // The fewer-players panel for m players present: 2 and 3 offer it, any other count hides it.
+    void setShaorenModel(int m);
+    engine::Node* shaorenPanel() const;
+    // A seat's note that its player agreed to start short: -1 hides it, 0 two players, 1 three, 2
+    // three with the further option.
+    void showQipiao(int view, int type);
+    // The room owner's marks and, before the first round, the owner's kick buttons on the others.
+    void setUserinfoFormPrivateRoom();
+    void ButtonPlayerHeadClick(uint32_t userId);
+    void ButtonGetOutUser(uint32_t userId);
+    // The player card goes when the player it shows leaves the table.
+    void UserLeaveRemovePopScene();
+
     // --- table talk at a seat ---
     // A text, a quick phrase or an emoji at the sender's seat. A phrase plays its sound and an emoji
     // shows its picture only when they are the chat panel's own: another player's text never names a
@@ -191,6 +211,11 @@ private:
     void showRecordCaption(bool on);
     void initNet();
     void initButton();
+    void initRoomBar();
+    // A tap on a fewer-players box or its label; que: the further-option box. Sends one record.
+    void agreeBoxChanged(bool que);
+    void offerShaoren();
+    void drawSeatMarks(int view);
     void onMessage(uint16_t sub, const void* data, int size);
     void afterModelChange();
     void handleCues();
@@ -273,6 +298,7 @@ private:
     std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};
     std::array<int, 4> wallKey_{};  // kind, banker view and dice the wall was laid out for
     uint32_t roomNumber_ = 0;
+    engine::RefPtr<engine::ui::Text> roomLine_;  // the rule-line panel's line template
 };
 
 // Registers the mahjong table for its seven kinds in the game registry; false when the registry

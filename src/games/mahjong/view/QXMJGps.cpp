@@ -50,6 +50,9 @@ void QXMJGameScence::LocalPlayerLeave()
     GameBase::LocalPlayerLeave();
     UpUserGPS();
     UpdateBtnReadyAndShare();
+    UserLeaveRemovePopScene();
+    offerShaoren();
+    Refresh();
 }
 
 void QXMJGameScence::OnEventUserEnter(IUserItem* user, bool lookon)
@@ -57,6 +60,7 @@ void QXMJGameScence::OnEventUserEnter(IUserItem* user, bool lookon)
     GameBase::OnEventUserEnter(user, lookon);
     UpUserGPS();
     UpdateBtnReadyAndShare();
+    offerShaoren();
 }
 
 void QXMJGameScence::UpUserGPS()
