@@ -19,6 +19,9 @@
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "kit/ui/PictureRefresh.h"
+#include "kit/util/PictureName.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
@@ -686,12 +689,14 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
         afterModelChange();
         return;
     }
+    const bool newKind = raised_ != tile;
     raised_ = tile;
     raisedIndex_ = index;
     // A tile that would leave the hand ready shows what it would then wait on.
     if (const Tiles34* waits = model_->waitsAfterDiscarding(tile)) showTingCard(std::vector<uint8_t>(waits->begin(), waits->end()));
     else hideTingCard();
     Refresh();
+    if (newKind) showSameCardColor(tile, true);
 }
 
 namespace {
@@ -749,6 +754,7 @@ void QXMJGameScence::openGangChoice()
 void QXMJGameScence::Refresh()
 {
     for (int v = 0; v < kMaxChairs; ++v) drawSeat(v);
+    showSameCardColor(replay_ ? 0 : raised_, false);
     drawClock();
     drawLaizi();
     drawRoomInfo();
@@ -857,6 +863,7 @@ void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
             // A concealed gang shows its backs, the last tile face up so the table knows what it is.
             const bool back = !w.open && k + 1 < tiles.size();
             auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
+            t->setTag(back ? 0 : tiles[k]);
             const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
             t->setPosition(step.x / len * d, step.y / len * d);
             row->addChild(t, zOf(view, index++));
@@ -897,6 +904,7 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
             t->setTouchEnabled(true);
             t->addClickEventListener([this, tile, index](engine::Ref*) { onHandTile(tile, index); });
             t->setName("Card" + std::to_string(i));
+            t->setTag(tile);
         }
         t->setPosition(p);
         row->addChild(t, zOf(view, static_cast<int>(i)));
@@ -924,6 +932,7 @@ void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
     for (std::size_t n = 0; n < tiles.size(); ++n) {
         const bool second = n >= 10;
         auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
+        t->setTag(tiles[n]);
         t->setPosition(discardPosition(view, n));
         t->setName("QXMJ_OUT_" + std::to_string(view));
         // The row nearer the seat is drawn in front of the one behind it.
@@ -941,6 +950,7 @@ void QXMJGameScence::drawGangRow(int view, const QXMJSeatModel& seat)
     int i = 0;
     for (uint8_t tile : seat.gangRow()) {
         auto t = seatTile(TileArt::Form::Out, view, tile);
+        t->setTag(tile);
         t->setPosition(step.x * i, step.y * i);
         addLaiziMark(t.get(), tile == model_->laizi());
         row->addChild(t, zOf(view, i));
@@ -1026,6 +1036,7 @@ void QXMJGameScence::drawOffer()
         if (!on) continue;
         at = {at.x + add.x, at.y + add.y};
         b->setPosition(at);
+        if (i == 5) ShowGangTips(at);
         // The offered tile above the button, when the offer names one.
         if (Node* card = SceneLookups::child(b, std::string(kOperationButtons[i]) + "_Card"))
             card->setVisible(false);
@@ -1038,6 +1049,49 @@ void QXMJGameScence::drawOffer()
     if (!o.shown) {
         show(root_.get(), "ChiCardBg", false);
         show(root_.get(), "GangCardBg", false);
+    }
+    // The gang tip goes with the gang button.
+    if (!(o.shown && o.gang))
+        if (Node* tip = root_->getChildByName("GangName")) tip->removeFromParent();
+}
+
+// The first gang offer on a device points the gang button out; once shown it never comes back.
+void QXMJGameScence::ShowGangTips(Vec2 at)
+{
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    // Made at the first offer, so looked up without counting a miss.
+    Node* tip = root_->getChildByName("GangName");
+    if (store.getBool("GangTips", false)) {
+        if (tip) tip->setVisible(false);
+        return;
+    }
+    if (!tip) {
+        auto made = engine::Sprite::create("GameQXMJ/GangTips.png");
+        made->setScale(0.8f);
+        made->setName("GangName");
+        made->setPosition(at.x, at.y + 10);
+        root_->addChild(made.get(), 32);
+        tip = made.get();
+    }
+    tip->setVisible(true);
+    store.setBool("GangTips", true);
+    store.flush();
+}
+
+// The tiles on the table of the raised hand tile's kind, in every seat's discards, melds and gang
+// row, are greyed while it stays raised; jump: they hop once as it is raised.
+void QXMJGameScence::showSameCardColor(uint8_t tile, bool jump)
+{
+    for (const SeatNodes& s : seats_) {
+        for (Node* row : {s.discards, s.weaves, s.gangRow}) {
+            if (!row) continue;
+            for (Node* t : row->getChildren()) {
+                const bool same = tile != 0 && t->getTag() == tile;
+                t->setColor(same ? engine::Color3B{127, 127, 127} : engine::Color3B{255, 255, 255});
+                if (same && jump && t->getNumberOfRunningActions() == 0)
+                    t->runAction(engine::JumpBy::create(1.0f, {0, 0}, 30, 1));
+            }
+        }
     }
 }
 
@@ -1401,10 +1455,41 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     HideAll();
     showRecordCaption(true);
     setVisible(true);
+    defaultHeads();
+    // The recorded players' heads come with their information from the login server.
+    for (const auto& p : replay_->data().players)
+        if (p.userId != 0) SendUserInfo(static_cast<int>(p.userId));
     Refresh();
     // A replay plays as soon as it is entered; the pause button stops it.
     Button_GameRecordPlay();
     return true;
+}
+
+void QXMJGameScence::onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl)
+{
+    GameBase::onGPAccountInfoHttpIP(userId, ip, headUrl);
+    if (!replay_ || !record_ || !record_->isVisible() || headUrl.empty()) return;
+    const auto& players = replay_->data().players;
+    int chair = -1;
+    for (std::size_t i = 0; i < players.size() && i < kMaxChairs; ++i)
+        if (players[i].userId == userId) chair = static_cast<int>(i);
+    const int view = chair < 0 ? -1 : replay_->viewOfChair(static_cast<uint16_t>(chair));
+    Node* head = view >= 0 ? SceneLookups::child(seats_[view].head, "HeadImagic") : nullptr;
+    if (!head) return;
+    RefPtr<Node> keep(head);
+    QX::ImagicDownManager::GetInstance()->addHeadImage(
+        headUrl, static_cast<int>(userId), QX::DownLoadHead,
+        [this, keep, headUrl, userId](int code) {
+            // A picture that arrives after the replay leaves the live seats as they are.
+            if (replay_) utility::refreshPic(keep.get(), code, utility::getPicNameById(headUrl, userId));
+        },
+        true);
+}
+
+void QXMJGameScence::defaultHeads()
+{
+    for (const SeatNodes& s : seats_)
+        if (auto* head = SceneLookups::child<ImageView>(s.head, "HeadImagic")) head->loadTexture("Head/Head0.png");
 }
 
 void QXMJGameScence::showRecordCaption(bool on)
@@ -1471,6 +1556,7 @@ void QXMJGameScence::Button_GameRecordExit()
     showRecordCaption(false);
     statusPicture_ = {};
     replay_.reset();
+    defaultHeads();
     drawCloth();
     if (record_) record_->setVisible(false);
     model_->defaultState();

@@ -123,6 +123,11 @@ public:
     // A seat's note that its player agreed to start short: -1 hides it, 0 two players, 1 three, 2
     // three with the further option.
     void showQipiao(int view, int type);
+    // The gang tip beside the gang button at its first offer on this device ("GangTips").
+    void ShowGangTips(engine::Vec2 at);
+    // Greys the tiles of that kind in every seat's discards, melds and gang row (0: none); jump: they
+    // hop once.
+    void showSameCardColor(uint8_t tile, bool jump);
     // The room owner's marks and, before the first round, the owner's kick buttons on the others.
     void setUserinfoFormPrivateRoom();
     void ButtonPlayerHeadClick(uint32_t userId);
@@ -151,6 +156,8 @@ public:
     static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
+    // The login server's player information; in a replay it brings the recorded players' heads.
+    void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void ExitGame() override;
 
     // --- the replay's controls ---
@@ -209,6 +216,8 @@ private:
     void NextRecordAction();
     // The replay's caption (room, deal, rules) in place of the room information, or back.
     void showRecordCaption(bool on);
+    // Every seat's head back to the default picture.
+    void defaultHeads();
     void initNet();
     void initButton();
     void initRoomBar();

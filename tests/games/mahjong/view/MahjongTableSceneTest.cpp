@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "games/mahjong/model/QXMJRules.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "framework/picture/ImagicDownManager.h"
 #include "kit/util/ScriptData.h"
 #include "framework/device/YvVoiceManager.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
@@ -171,13 +173,16 @@ protected:
     engine::Node* seatHand(QXMJGameScence* table) { return SceneLookups::child(table->seatNode(0), "CardNode1"); }
 
     // Plays one deal; chair 0 through the screen, the robots for the others.
-    void playDeal(QXMJGameScence* table, MahjongDealer& dealer, const std::string& midShot = {})
+    // Stops early, before a press, once `until` holds.
+    void playDeal(QXMJGameScence* table, MahjongDealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
     {
         deliver(table, dealer);
         int refused = 0;
         bool shot = midShot.empty();
         const int startWall = dealer.wallLeft();
         for (int i = 0; i < 3000 && !dealer.over(); ++i) {
+            if (until && until()) return;
             const Press p = QXMJ::NextPress(table->model());
             if (!offerShot && table->model().offer().shown && table->model().kind() == 360) {
                 offerShot = true;
@@ -507,6 +512,13 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(shownWithAncestors(controls));
         EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
         EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // The login server's answer about a recorded player brings his head to his seat.
+        std::vector<std::string> fetched;
+        QX::ImagicDownManager::GetInstance()->setFetcher(
+            [&fetched](const std::string& url, std::function<void(const engine::HttpResponse&)>) { fetched.push_back(url); });
+        table->onGPAccountInfoHttpIP(101, "1.2.3.4", "http://h/101.png");
+        table->onGPAccountInfoHttpIP(999, "1.2.3.4", "http://h/999.png");
+        EXPECT_EQ(fetched, (std::vector<std::string>{"http://h/101.png"}));
         // It plays by itself; the caption names the room, the deal and the rules in place of the
         // room information.
         EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
@@ -1172,6 +1184,61 @@ TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
         EXPECT_EQ(rowCounts(table), before);
         EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
     }
+}
+
+// Raising a hand tile greys the tiles of its kind in every seat's discards and melds; another tile
+// or the discard takes the grey away.
+TEST_F(MahjongTable, ARaisedTileGreysTheSameTilesOnTheTable)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 11);
+    dealer.Start(0);
+    // Play on until the player owes a discard while a tile of his hand lies in somebody's discards.
+    auto sameOnTable = [&]() -> engine::Node* {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::Discard) return nullptr;
+        for (int v = 1; v < 4; ++v)
+            for (engine::Node* t : SceneLookups::child(table->seatNode(v), "CardNode2")->getChildren())
+                for (engine::Node* h : table->handTiles())
+                    if (t->getTag() != 0 && h->getTag() == t->getTag()) return t;
+        return nullptr;
+    };
+    playDeal(table, dealer, {}, [&] { return sameOnTable() != nullptr; });
+    ASSERT_FALSE(HasFatalFailure());
+    engine::Node* out = sameOnTable();
+    ASSERT_NE(out, nullptr) << "the deal never put a tile of the hand on the table";
+    const int kind = out->getTag();
+    // The hand is drawn again at every raise: its tiles are looked up each time.
+    auto handTile = [&](bool same) -> engine::Node* {
+        for (engine::Node* h : table->handTiles())
+            if ((h->getTag() == kind) == same) return h;
+        return nullptr;
+    };
+    ASSERT_TRUE(click(handTile(true)));
+    EXPECT_EQ(out->getColor().r, 127);
+    EXPECT_GT(out->getNumberOfRunningActions(), 0u) << "it hops";
+    ASSERT_TRUE(click(handTile(false)));
+    EXPECT_EQ(out->getColor().r, 255);
+}
+
+// The gang tip shows at the first gang offer on a device, beside the button, and goes with it.
+TEST_F(MahjongTable, TheGangTipShowsOncePerDevice)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    engine::SettingsStore::instance().setBool("GangTips", false);
+    table->ShowGangTips({700, 215});
+    engine::Node* tip = table->tableRoot()->getChildByName("GangName");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_FLOAT_EQ(tip->getPositionY(), 225);
+    EXPECT_TRUE(engine::SettingsStore::instance().getBool("GangTips", false));
+    table->ShowGangTips({700, 215});
+    EXPECT_FALSE(tip->isVisible());
+    // No gang on offer: the tip is taken away.
+    table->Refresh();
+    EXPECT_EQ(table->tableRoot()->getChildByName("GangName"), nullptr);
 }
 
 // A link with people at the table: the local user and the others by chair.
