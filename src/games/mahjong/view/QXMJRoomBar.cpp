@@ -101,6 +101,8 @@ void QXMJGameScence::ShowBattery()
     Node* battery = SceneLookups::descendant(root_.get(), "Image_dianchi");
     const std::optional<int> level = device::bridge().getBatteryLevel();
     if (!battery || !level || *level < 0) return;
+    // Shown from the first level the phone tells.
+    battery->setVisible(true);
     for (Node* c : battery->getChildren()) c->setVisible(false);
     const char* name = *level > 40 ? "Image_3" : *level > 20 ? "Image_2" : "Image_1";
     if (Node* bar = SceneLookups::child(battery, name)) {
