@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/picture/ImagicDownManager.h"
+#include "framework/screen/NoticeMsg.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/PictureName.h"
 #include "framework/room/QXPrivateScenceBase.h"
@@ -461,6 +462,17 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
 void QXMJGameScence::OnEventUserStatus(GamePlayer* player)
 {
     if (player && player == getSelfGamePlayer()) refreshReady();
+    // A player dropping off or coming back is told at the top, once a change.
+    for (int v = 0; player && v < kMaxChairs; ++v) {
+        if (replay_ || getPlayerByChairID(chairAt(v)) != player) continue;
+        const Node* mark = SceneLookups::child(seats_[v].head, "Offline");
+        const bool wasOffline = mark && mark->isVisible();
+        const std::string name = player->GetNickName();
+        if (player->GetUserStatus() == kit::US_OFFLINE && !wasOffline)
+            QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserLeave", name);
+        else if (player->GetUserStatus() != kit::US_OFFLINE && wasOffline && !name.empty())
+            QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserComeBack", name);
+    }
     // A player dropping off or coming back shows on his seat.
     for (int v = 0; v < kMaxChairs; ++v) drawSeatMarks(v);
 }
@@ -1468,20 +1480,30 @@ bool QXMJGameScence::StartRecord(datastream& stream)
 void QXMJGameScence::onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl)
 {
     GameBase::onGPAccountInfoHttpIP(userId, ip, headUrl);
-    if (!replay_ || !record_ || !record_->isVisible() || headUrl.empty()) return;
-    const auto& players = replay_->data().players;
-    int chair = -1;
-    for (std::size_t i = 0; i < players.size() && i < kMaxChairs; ++i)
-        if (players[i].userId == userId) chair = static_cast<int>(i);
-    const int view = chair < 0 ? -1 : replay_->viewOfChair(static_cast<uint16_t>(chair));
+    if (headUrl.empty()) return;
+    int view = -1;
+    if (replay_) {
+        if (!record_ || !record_->isVisible()) return;
+        const auto& players = replay_->data().players;
+        int chair = -1;
+        for (std::size_t i = 0; i < players.size() && i < kMaxChairs; ++i)
+            if (players[i].userId == userId) chair = static_cast<int>(i);
+        view = chair < 0 ? -1 : replay_->viewOfChair(static_cast<uint16_t>(chair));
+    } else if (const GamePlayer* p = getPlayerByUserID(userId)) {
+        view = model_->viewOfChair(p->GetChairID());
+    }
     Node* head = view >= 0 ? SceneLookups::child(seats_[view].head, "HeadImagic") : nullptr;
     if (!head) return;
     RefPtr<Node> keep(head);
+    const bool forReplay = replay_ != nullptr;
     QX::ImagicDownManager::GetInstance()->addHeadImage(
         headUrl, static_cast<int>(userId), QX::DownLoadHead,
-        [this, keep, headUrl, userId](int code) {
-            // A picture that arrives after the replay leaves the live seats as they are.
-            if (replay_) utility::refreshPic(keep.get(), code, utility::getPicNameById(headUrl, userId));
+        [this, keep, headUrl, userId, forReplay, view](int code) {
+            // A picture that arrives late goes only where its player still sits.
+            const bool still = forReplay ? replay_ != nullptr
+                                         : !replay_ && getPlayerByChairID(chairAt(view)) &&
+                                               getPlayerByChairID(chairAt(view))->GetUserID() == userId;
+            if (still) utility::refreshPic(keep.get(), code, utility::getPicNameById(headUrl, userId));
         },
         true);
 }

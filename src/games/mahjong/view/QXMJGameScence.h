@@ -156,7 +156,8 @@ public:
     static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
-    // The login server's player information; in a replay it brings the recorded players' heads.
+    // The login server's player information: the head picture of a seated player, in a replay of a
+    // recorded one.
     void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void ExitGame() override;
 

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/device/JniFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
@@ -52,6 +53,11 @@ void QXMJGameScence::LocalPlayerLeave()
     UpdateBtnReadyAndShare();
     UserLeaveRemovePopScene();
     offerShaoren();
+    // A seat left empty shows the default head again.
+    for (int v = 0; v < kMaxChairs && !replay_; ++v)
+        if (!getPlayerByChairID(model_->chairOfView(v)))
+            if (auto* head = engine::SceneLookups::child<engine::ui::ImageView>(seats_[v].head, "HeadImagic"))
+                head->loadTexture("Head/Head0.png");
     Refresh();
 }
 

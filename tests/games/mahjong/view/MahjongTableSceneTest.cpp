@@ -1403,6 +1403,13 @@ TEST_F(MahjongTable, SeatsShowOwnerKickAndOfflineAndOpenThePlayerCard)
     table->OnSocketSubPrivateRoomInfo(&info);
     engine::Node* mine = table->seatNode(0);
     engine::Node* theirs = table->seatNode(3);  // chair 1 sits on the left in four seats
+    // The login server's information on a seated player brings his head picture.
+    std::vector<std::string> fetched;
+    QX::ImagicDownManager::GetInstance()->setFetcher(
+        [&fetched](const std::string& url, std::function<void(const engine::HttpResponse&)>) { fetched.push_back(url); });
+    table->onGPAccountInfoHttpIP(2002, "1.2.3.4", "http://h/2002.png");
+    table->onGPAccountInfoHttpIP(3003, "1.2.3.4", "http://h/3003.png");
+    EXPECT_EQ(fetched, (std::vector<std::string>{"http://h/2002.png"}));
     ASSERT_TRUE(shownWithAncestors(SceneLookups::descendant(mine, "FangZhu")));
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(theirs, "FangZhu")));
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(mine, "ButtonUserGetOut")));
