@@ -107,7 +107,8 @@ void QXMJGameScence::ShowBattery()
     const char* name = *level > 40 ? "Image_3" : *level > 20 ? "Image_2" : "Image_1";
     if (Node* bar = SceneLookups::child(battery, name)) {
         bar->setContentSize({static_cast<float>(*level) * 0.32f, bar->getContentSize().height});
-        bar->setVisible(true);
+        // An empty battery has no bar (a framed picture keeps its corners at width 0).
+        bar->setVisible(*level > 0);
     }
     if (auto* num = SceneLookups::child<Text>(battery, "Text_num")) {
         char buf[16];
