@@ -88,11 +88,12 @@ def huangshi(w):
     fix_text_names(w, 2)
     w.leaf("Button", "Button_issues", normal="public/help.png", x=800, y=30, width=48, height=48, tag=10)
     w.close("Layout")
-    facai = ROUNDS + ["0.25分", "1分", "0.5分", "不可放冲", "可放冲", "一癞到底", "杠开", "防作弊", "三人缺门",
-                      "八癞可胡", "零癞可胡"]
+    # One meaning a rule bit wherever it is shown (the table's rule lines, the club's rule text).
+    facai = ROUNDS + ["0.25分", "1分", "0.5分", "16点可胡", "20点可胡", "杠上开花", "全求人", "防作弊", "三人缺门",
+                      "8点可胡", "无点可胡"]
     numbered(w, "Panel_1", facai, selected=(1, 4, 7), hidden=(12, 13, 14), y=80)
-    hongzhong = ROUNDS + ["0.25分", "0.5分", "1分", "不可放冲", "可放冲", "一癞到底", "杠开", "0.25分", "0.5分",
-                          "防作弊", "三人缺门", "八癞可胡", "零癞可胡"]
+    hongzhong = ROUNDS + ["0.25分", "0.5分", "1分", "10点可胡", "16点可胡", "杠上开花", "全求人", "0.25分", "0.5分",
+                          "防作弊", "三人缺门", "8点可胡", "无点可胡"]
     numbered(w, "Panel_2", hongzhong, selected=(1, 4, 7, 11), hidden=(14, 15, 16), y=80, visible=0)
     w.open("Layout", "Panel_tail", width=860, height=60, y=20)
     options(w, ["CheckBox_1", "CheckBox_2", "CheckBox_3"], ["四人", "三人", "二人"], selected=["CheckBox_1"], y0=30)
@@ -110,25 +111,25 @@ def daye(w):
     w.leaf("Text", "Text_2", text="大冶二", fontSize=22, x=298, y=30, anchorX=0, touchEnabled=1)
     w.leaf("Button", "Button_7", normal="public/help.png", x=800, y=30, width=48, height=48, tag=30)
     w.close("Layout")
-    numbered(w, "Panel_1", ROUNDS + ["三癞", "四癞", "1分", "2分", "4分", "防作弊", "中途加入"], selected=(1, 6), y=80)
-    numbered(w, "Panel_2", ROUNDS + ["不可放冲", "可放冲", "1分", "0.5分", "0.25分", "1分", "2分", "一癞到底", "杠开",
+    numbered(w, "Panel_1", ROUNDS + ["带关", "不带关", "1分", "2分", "3分", "防作弊", "中途加入"], selected=(1, 6), y=80)
+    numbered(w, "Panel_2", ROUNDS + ["16点起胡", "20点起胡", "1分", "0.5分", "0.25分", "1分", "2分", "杠上开花", "全求人",
                                      "防作弊", "中途加入"], selected=(1, 4, 6, 9), y=80, visible=0)
     w.close("Layout")
 
 
 YX_258 = [("CheckBox_jushu8", "Text_jushu8", "8局"), ("CheckBox_jushu12", "Text_jushu12", "12局"),
-          ("CheckBox_jushu16", "Text_jushu16", "16局"), ("CheckBox_ding1", "Text_ding1", "300封顶"),
-          ("CheckBox_ding2", "Text_ding2", "200封顶"), ("CheckBox_ding3", "Text_ding3", "100封顶"),
+          ("CheckBox_jushu16", "Text_jushu16", "16局"), ("CheckBox_ding1", "Text_ding1", "30封顶"),
+          ("CheckBox_ding2", "Text_ding2", "50封顶"), ("CheckBox_ding3", "Text_ding3", "100封顶"),
           ("CheckBox_dingno", "Text_dingno", "无封顶"), ("CheckBox_fen1", "Text_fen1", "1分"),
-          ("CheckBox_fen2", "Text_fen2", "2分"), ("CheckBox_fen3", "Text_fen3", "4分"),
-          ("CheckBox_qiuren", "Text_qiuren", "求人"), ("CheckBox_gangkai", "Text_gangkai", "杠开"),
-          ("CheckBox_peng", "Text_pengpeng", "碰碰胡"), ("CheckBox_qidui", "Text_qidui", "七对"),
-          ("CheckBox_liangfang", "Text_liang", "两方"), ("CheckBox_liangno", "Text_liangno", "不亮"),
-          ("CheckBox_baopei", "Text_baopei", "包赔"), ("CheckBox_ip", "Text_ip", "防作弊"),
+          ("CheckBox_fen2", "Text_fen2", "2分"), ("CheckBox_fen3", "Text_fen3", "3分"),
+          ("CheckBox_qiuren", "Text_qiuren", "全求人"), ("CheckBox_gangkai", "Text_gangkai", "杠上开花"),
+          ("CheckBox_peng", "Text_pengpeng", "碰碰胡"), ("CheckBox_qidui", "Text_qidui", "豪华七对"),
+          ("CheckBox_liangfang", "Text_liang", "亮牌翻癞子"), ("CheckBox_liangno", "Text_liangno", "亮牌不大胡"),
+          ("CheckBox_baopei", "Text_baopei", "三口包赔"), ("CheckBox_ip", "Text_ip", "防作弊"),
           ("CheckBox_quemen", "Text_quemen", "三人缺门")]
 YX_LUAN = [("CheckBox_ju8", "Text_ju8", "8局"), ("CheckBox_ju12", "Text_ju12", "12局"),
            ("CheckBox_ju16", "Text_ju16", "16局"), ("CheckBox_difen1", "Text_difen1", "1分"),
-           ("CheckBox_difen2", "Text_difen2", "2分"), ("CheckBox_difen3", "Text_difen3", "4分"),
+           ("CheckBox_difen2", "Text_difen2", "2分"), ("CheckBox_difen3", "Text_difen3", "3分"),
            ("CheckBox_ip", "Text_ip", "防作弊"), ("CheckBox_quemen", "Text_quemen", "三人缺门")]
 
 

@@ -73,6 +73,12 @@ struct RulesFamily {
     std::vector<uint8_t> freeScene;  // the scene message when no deal is under way
     // A table's own free scene where the family has one (else freeScene).
     std::function<std::vector<uint8_t>(uint16_t table)> freeSceneOf;
+    // A game message between deals the family answers (to every chair); none: refused.
+    struct Answer {
+        uint16_t sub;
+        std::vector<uint8_t> bytes;
+    };
+    std::function<std::optional<Answer>(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size)> between;
 };
 
 }  // namespace standin

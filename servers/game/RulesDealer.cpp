@@ -59,6 +59,12 @@ void RulesDealer::onMessage(DealerTable& table, uint16_t chair, const kit::Packe
 {
     auto it = tables_.find(table.index());
     if (it == tables_.end() || !it->second.deal || it->second.deal->over()) {
+        if (family_.between) {
+            if (auto answer = family_.between(chair, message.sub, message.body, message.size)) {
+                table.send(-1, kMainGame, answer->sub, answer->bytes.data(), answer->bytes.size());
+                return;
+            }
+        }
         ++refused_;
         table.log("game message " + std::to_string(message.sub) + " with no deal under way, refused");
         return;

@@ -156,6 +156,27 @@ TEST(RulesDealer, APlayerEnteringGetsTheFreeSceneOrTheDealsSnapshot)
     EXPECT_GT(t.sent[0].body.size(), 14u);
 }
 
+// Between deals the mahjong rules answer the fewer-players agreement to every chair; a count other
+// than two or three players, or any other message, is refused.
+TEST(RulesDealer, TheFewerPlayersAgreementIsAnsweredToEveryChairBetweenDeals)
+{
+    FakeTable t(4, 362);
+    t.human = 2;
+    RulesDealer d(mahjong::mahjongRules(), 0.5);
+    const uint8_t agree[] = {1, 3, 1};
+    d.onMessage(t, 2, kit::PacketView{200, 13, agree, 3});
+    ASSERT_EQ(t.sent.size(), 1u);
+    EXPECT_EQ(t.sent[0].chair, -1);
+    EXPECT_EQ(t.sent[0].sub, 127);
+    EXPECT_EQ(t.sent[0].body, (std::vector<uint8_t>{2, 0, 1, 3, 1}));
+    EXPECT_EQ(d.mismatches(), 0);
+    const uint8_t four[] = {1, 4, 0};
+    d.onMessage(t, 2, kit::PacketView{200, 13, four, 3});
+    d.onMessage(t, 2, kit::PacketView{200, 13, agree, 2});
+    EXPECT_EQ(t.sent.size(), 1u);
+    EXPECT_EQ(d.mismatches(), 2);
+}
+
 TEST(RulesDealer, CommandsTheRulesRefuseOrWithNoDealAreCountedAndChangeNothing)
 {
     FakeTable t(4);

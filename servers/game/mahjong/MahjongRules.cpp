@@ -54,6 +54,15 @@ RulesFamily mahjongRules()
     f.start = [](const DealSetup& s) { return std::make_unique<MahjongDeal>(s); };
     // The free scene: fourteen zero bytes, which the table reads as "no deal under way".
     f.freeScene.assign(14, 0);
+    // The fewer-players agreement before a deal: every chair learns who agreed to what. The stand-in
+    // room seats its stand-in players in the free chairs, so it never starts short itself.
+    f.between = [](uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size) -> std::optional<RulesFamily::Answer> {
+        if (sub != 13 || size != 3 || chair > 3) return std::nullopt;
+        const uint8_t players = data[1];
+        if (players != 2 && players != 3) return std::nullopt;
+        return RulesFamily::Answer{127, {uint8_t(chair), uint8_t(chair >> 8), uint8_t(data[0] ? 1 : 0), players,
+                                         uint8_t(data[2] ? 1 : 0)}};
+    };
     return f;
 }
 

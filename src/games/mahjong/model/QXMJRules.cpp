@@ -17,8 +17,13 @@ std::string Fill(const std::string& key, long long n)
 
 void AddLines(std::vector<std::string>& out, const Variant& v, const char* prefix, std::initializer_list<int> bits)
 {
-    for (int b : bits)
-        if (v.has(b)) out.push_back(S(prefix + std::to_string(b)));
+    // A bit whose text is empty is read by the server alone (Yangxin's bit 24 goes with its 258
+    // rule, whose own line says so): it adds no line.
+    for (int b : bits) {
+        if (!v.has(b)) continue;
+        std::string line = S(prefix + std::to_string(b));
+        if (!line.empty()) out.push_back(std::move(line));
+    }
 }
 
 // Yangxin's caps: one row by bit 12, 13 or 14, one column each for bits 8, 9 and 10.

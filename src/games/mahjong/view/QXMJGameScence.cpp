@@ -19,6 +19,10 @@
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "framework/screen/NoticeMsg.h"
+#include "kit/ui/PictureRefresh.h"
+#include "kit/util/PictureName.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/mahjong/art/TileArt.h"
 #include "games/mahjong/logic/CGameLogic.h"
@@ -246,6 +250,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     buildWall();
     initNet();
     initButton();
+    initRoomBar();
     HideAll();
 }
 
@@ -349,6 +354,8 @@ void QXMJGameScence::EnterScence()
     if (roomEnd_) roomEnd_->setVisible(false);
     buildChat();
     drawCloth();
+    ShowRoomInfo();
+    schedule([this](float) { ShowRoomInfo(); }, "dianchi", 60.0f);
     Refresh();
 }
 
@@ -363,6 +370,7 @@ void QXMJGameScence::EnterRoom(uint16_t kind, uint32_t ruleWord)
 {
     model_->EnterRoom(kind, ruleWord);
     if (auto* title = SceneLookups::child<ImageView>(root_.get(), "Image_title")) title->loadTexture(titleOf(kind));
+    setRoomTextInfo(RuleLines({kind, ruleWord}));
     closeResult();
     raised_ = 0;
     raisedIndex_ = -1;
@@ -399,7 +407,9 @@ void QXMJGameScence::HideAll()
 {
     // The table itself goes too: it stands above the home screen, whose buttons it would cover.
     setVisible(false);
-    for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode"})
+    unschedule("dianchi");
+    for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
+                          "Image_roominfo", "Image_renshuChoose"})
         show(root_.get(), n, false);
 }
 
@@ -452,6 +462,19 @@ bool QXMJGameScence::OnEventSceneMessage(void* data, int size)
 void QXMJGameScence::OnEventUserStatus(GamePlayer* player)
 {
     if (player && player == getSelfGamePlayer()) refreshReady();
+    // A player dropping off or coming back is told at the top, once a change.
+    for (int v = 0; player && v < kMaxChairs; ++v) {
+        if (replay_ || getPlayerByChairID(chairAt(v)) != player) continue;
+        const Node* mark = SceneLookups::child(seats_[v].head, "Offline");
+        const bool wasOffline = mark && mark->isVisible();
+        const std::string name = player->GetNickName();
+        if (player->GetUserStatus() == kit::US_OFFLINE && !wasOffline)
+            QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserLeave", name);
+        else if (player->GetUserStatus() != kit::US_OFFLINE && wasOffline && !name.empty())
+            QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserComeBack", name);
+    }
+    // A player dropping off or coming back shows on his seat.
+    for (int v = 0; v < kMaxChairs; ++v) drawSeatMarks(v);
 }
 
 void QXMJGameScence::refreshReady()
@@ -529,6 +552,11 @@ void QXMJGameScence::handleCues()
             raised_ = 0;
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
+            show(root_.get(), "Image_renshuChoose", false);
+            for (int v = 0; v < kMaxChairs; ++v) showQipiao(v, -1);
+            break;
+        case TableCue::Kind::AgreeMark:
+            showQipiao(model_->viewOfChair(c.chair), c.code == 0xFF ? -1 : static_cast<int>(c.code));
             break;
         case TableCue::Kind::DealEnded: scheduleResult(); break;
         case TableCue::Kind::Discarded:
@@ -673,12 +701,14 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
         afterModelChange();
         return;
     }
+    const bool newKind = raised_ != tile;
     raised_ = tile;
     raisedIndex_ = index;
     // A tile that would leave the hand ready shows what it would then wait on.
     if (const Tiles34* waits = model_->waitsAfterDiscarding(tile)) showTingCard(std::vector<uint8_t>(waits->begin(), waits->end()));
     else hideTingCard();
     Refresh();
+    if (newKind) showSameCardColor(tile, true);
 }
 
 namespace {
@@ -736,6 +766,7 @@ void QXMJGameScence::openGangChoice()
 void QXMJGameScence::Refresh()
 {
     for (int v = 0; v < kMaxChairs; ++v) drawSeat(v);
+    showSameCardColor(replay_ ? 0 : raised_, false);
     drawClock();
     drawLaizi();
     drawRoomInfo();
@@ -783,6 +814,7 @@ void QXMJGameScence::drawSeat(int view)
             s.name->setString(p ? p->GetNickName() : std::string());
         if (s.banker) s.banker->setVisible(chair == model_->banker() && chair != kInvalidChair);
         if (s.trustee) s.trustee->setVisible(seat->trustee());
+        drawSeatMarks(view);
     }
     if (auto* mark = dynamic_cast<engine::Sprite*>(s.ready)) {
         mark->setVisible(!statusPicture_[view].empty());
@@ -843,6 +875,7 @@ void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
             // A concealed gang shows its backs, the last tile face up so the table knows what it is.
             const bool back = !w.open && k + 1 < tiles.size();
             auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
+            t->setTag(back ? 0 : tiles[k]);
             const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
             t->setPosition(step.x / len * d, step.y / len * d);
             row->addChild(t, zOf(view, index++));
@@ -883,6 +916,7 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
             t->setTouchEnabled(true);
             t->addClickEventListener([this, tile, index](engine::Ref*) { onHandTile(tile, index); });
             t->setName("Card" + std::to_string(i));
+            t->setTag(tile);
         }
         t->setPosition(p);
         row->addChild(t, zOf(view, static_cast<int>(i)));
@@ -910,6 +944,7 @@ void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
     for (std::size_t n = 0; n < tiles.size(); ++n) {
         const bool second = n >= 10;
         auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
+        t->setTag(tiles[n]);
         t->setPosition(discardPosition(view, n));
         t->setName("QXMJ_OUT_" + std::to_string(view));
         // The row nearer the seat is drawn in front of the one behind it.
@@ -927,6 +962,7 @@ void QXMJGameScence::drawGangRow(int view, const QXMJSeatModel& seat)
     int i = 0;
     for (uint8_t tile : seat.gangRow()) {
         auto t = seatTile(TileArt::Form::Out, view, tile);
+        t->setTag(tile);
         t->setPosition(step.x * i, step.y * i);
         addLaiziMark(t.get(), tile == model_->laizi());
         row->addChild(t, zOf(view, i));
@@ -988,7 +1024,7 @@ void QXMJGameScence::drawRoomInfo()
 {
     Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo");
     if (!info) return;
-    putText(info, "Text_roomNum", roomNumber_ ? "房号 " + std::to_string(roomNumber_) : std::string());
+    putText(info, "Text_fangNum", roomNumber_ ? "房号 " + std::to_string(roomNumber_) : std::string());
     const Variant v{model_->kind(), model_->ruleWord()};
     const double base = RoomBaseScore(v);
     putText(info, "Text_difen", base > 0 ? scriptText(BaseScoreIsCap(v) ? "jiesuanFengDing" : "jiesuanDiFen") + isLastZeroStr(base)
@@ -1012,6 +1048,7 @@ void QXMJGameScence::drawOffer()
         if (!on) continue;
         at = {at.x + add.x, at.y + add.y};
         b->setPosition(at);
+        if (i == 5) ShowGangTips(at);
         // The offered tile above the button, when the offer names one.
         if (Node* card = SceneLookups::child(b, std::string(kOperationButtons[i]) + "_Card"))
             card->setVisible(false);
@@ -1024,6 +1061,49 @@ void QXMJGameScence::drawOffer()
     if (!o.shown) {
         show(root_.get(), "ChiCardBg", false);
         show(root_.get(), "GangCardBg", false);
+    }
+    // The gang tip goes with the gang button.
+    if (!(o.shown && o.gang))
+        if (Node* tip = root_->getChildByName("GangName")) tip->removeFromParent();
+}
+
+// The first gang offer on a device points the gang button out; once shown it never comes back.
+void QXMJGameScence::ShowGangTips(Vec2 at)
+{
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    // Made at the first offer, so looked up without counting a miss.
+    Node* tip = root_->getChildByName("GangName");
+    if (store.getBool("GangTips", false)) {
+        if (tip) tip->setVisible(false);
+        return;
+    }
+    if (!tip) {
+        auto made = engine::Sprite::create("GameQXMJ/GangTips.png");
+        made->setScale(0.8f);
+        made->setName("GangName");
+        made->setPosition(at.x, at.y + 10);
+        root_->addChild(made.get(), 32);
+        tip = made.get();
+    }
+    tip->setVisible(true);
+    store.setBool("GangTips", true);
+    store.flush();
+}
+
+// The tiles on the table of the raised hand tile's kind, in every seat's discards, melds and gang
+// row, are greyed while it stays raised; jump: they hop once as it is raised.
+void QXMJGameScence::showSameCardColor(uint8_t tile, bool jump)
+{
+    for (const SeatNodes& s : seats_) {
+        for (Node* row : {s.discards, s.weaves, s.gangRow}) {
+            if (!row) continue;
+            for (Node* t : row->getChildren()) {
+                const bool same = tile != 0 && t->getTag() == tile;
+                t->setColor(same ? engine::Color3B{127, 127, 127} : engine::Color3B{255, 255, 255});
+                if (same && jump && t->getNumberOfRunningActions() == 0)
+                    t->runAction(engine::JumpBy::create(1.0f, {0, 0}, 30, 1));
+            }
+        }
     }
 }
 
@@ -1203,8 +1283,10 @@ void QXMJGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
         if (seats_[v].score && chair < info->kTotalScore.size())
             seats_[v].score->setString(isLastZeroStr(info->kTotalScore[chair]));
     }
-    if (Node* i = SceneLookups::child(root_.get(), "Panel_Roominfo"))
+    if (Node* i = SceneLookups::descendant(root_.get(), "Panel_JuShu"))
         putText(i, "Text_playcount", PlayCountText(info->dwPlayCout, info->dwPlayTotal, IsInGame()));
+    setRoomTextInfo(RuleLines({model_->kind(), info->bGameRuleIdex}));
+    offerShaoren();
     Refresh();
 }
 
@@ -1385,15 +1467,57 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     HideAll();
     showRecordCaption(true);
     setVisible(true);
+    defaultHeads();
+    // The recorded players' heads come with their information from the login server.
+    for (const auto& p : replay_->data().players)
+        if (p.userId != 0) SendUserInfo(static_cast<int>(p.userId));
     Refresh();
     // A replay plays as soon as it is entered; the pause button stops it.
     Button_GameRecordPlay();
     return true;
 }
 
+void QXMJGameScence::onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl)
+{
+    GameBase::onGPAccountInfoHttpIP(userId, ip, headUrl);
+    if (headUrl.empty()) return;
+    int view = -1;
+    if (replay_) {
+        if (!record_ || !record_->isVisible()) return;
+        const auto& players = replay_->data().players;
+        int chair = -1;
+        for (std::size_t i = 0; i < players.size() && i < kMaxChairs; ++i)
+            if (players[i].userId == userId) chair = static_cast<int>(i);
+        view = chair < 0 ? -1 : replay_->viewOfChair(static_cast<uint16_t>(chair));
+    } else if (const GamePlayer* p = getPlayerByUserID(userId)) {
+        view = model_->viewOfChair(p->GetChairID());
+    }
+    Node* head = view >= 0 ? SceneLookups::child(seats_[view].head, "HeadImagic") : nullptr;
+    if (!head) return;
+    RefPtr<Node> keep(head);
+    const bool forReplay = replay_ != nullptr;
+    QX::ImagicDownManager::GetInstance()->addHeadImage(
+        headUrl, static_cast<int>(userId), QX::DownLoadHead,
+        [this, keep, headUrl, userId, forReplay, view](int code) {
+            // A picture that arrives late goes only where its player still sits.
+            const bool still = forReplay ? replay_ != nullptr
+                                         : !replay_ && getPlayerByChairID(chairAt(view)) &&
+                                               getPlayerByChairID(chairAt(view))->GetUserID() == userId;
+            if (still) utility::refreshPic(keep.get(), code, utility::getPicNameById(headUrl, userId));
+        },
+        true);
+}
+
+void QXMJGameScence::defaultHeads()
+{
+    for (const SeatNodes& s : seats_)
+        if (auto* head = SceneLookups::child<ImageView>(s.head, "HeadImagic")) head->loadTexture("Head/Head0.png");
+}
+
 void QXMJGameScence::showRecordCaption(bool on)
 {
     show(root_.get(), "Panel_Roominfo", !on);
+    show(root_.get(), "Image_roominfo", false);
     auto* caption = SceneLookups::child<Text>(root_.get(), "Text_record");
     if (!caption) return;
     caption->setVisible(on);
@@ -1454,6 +1578,7 @@ void QXMJGameScence::Button_GameRecordExit()
     showRecordCaption(false);
     statusPicture_ = {};
     replay_.reset();
+    defaultHeads();
     drawCloth();
     if (record_) record_->setVisible(false);
     model_->defaultState();

@@ -110,6 +110,31 @@ public:
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
     void HeadTishidian() override;
 
+    // --- the top bar, the fewer-players agreement, the seats' marks and the player card ---
+    // The rule lines under the room number, one copy of the panel's line template each; a tap on the
+    // room number shows or hides them.
+    void setRoomTextInfo(const std::vector<std::string>& lines);
+    // The clock and the battery (below 0: the battery as it was), every minute while at the table.
+    void ShowRoomInfo();
+    void ShowBattery();
+    // The fewer-players panel for m players present: 2 and 3 offer it, any other count hides it.
+    void setShaorenModel(int m);
+    engine::Node* shaorenPanel() const;
+    // A seat's note that its player agreed to start short: -1 hides it, 0 two players, 1 three, 2
+    // three with the further option.
+    void showQipiao(int view, int type);
+    // The gang tip beside the gang button at its first offer on this device ("GangTips").
+    void ShowGangTips(engine::Vec2 at);
+    // Greys the tiles of that kind in every seat's discards, melds and gang row (0: none); jump: they
+    // hop once.
+    void showSameCardColor(uint8_t tile, bool jump);
+    // The room owner's marks and, before the first round, the owner's kick buttons on the others.
+    void setUserinfoFormPrivateRoom();
+    void ButtonPlayerHeadClick(uint32_t userId);
+    void ButtonGetOutUser(uint32_t userId);
+    // The player card goes when the player it shows leaves the table.
+    void UserLeaveRemovePopScene();
+
     // --- table talk at a seat ---
     // A text, a quick phrase or an emoji at the sender's seat. A phrase plays its sound and an emoji
     // shows its picture only when they are the chat panel's own: another player's text never names a
@@ -131,6 +156,9 @@ public:
     static int phraseOfSound(const std::string& file);
     // A recorded deal, played back step by step on the same seats, in 2D.
     bool StartRecord(datastream& stream) override;
+    // The login server's player information: the head picture of a seated player, in a replay of a
+    // recorded one.
+    void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void ExitGame() override;
 
     // --- the replay's controls ---
@@ -189,8 +217,15 @@ private:
     void NextRecordAction();
     // The replay's caption (room, deal, rules) in place of the room information, or back.
     void showRecordCaption(bool on);
+    // Every seat's head back to the default picture.
+    void defaultHeads();
     void initNet();
     void initButton();
+    void initRoomBar();
+    // A tap on a fewer-players box or its label; que: the further-option box. Sends one record.
+    void agreeBoxChanged(bool que);
+    void offerShaoren();
+    void drawSeatMarks(int view);
     void onMessage(uint16_t sub, const void* data, int size);
     void afterModelChange();
     void handleCues();
@@ -273,6 +308,7 @@ private:
     std::array<std::vector<engine::Node*>, QXMJWall::kSides> wallTiles_{};
     std::array<int, 4> wallKey_{};  // kind, banker view and dice the wall was laid out for
     uint32_t roomNumber_ = 0;
+    engine::RefPtr<engine::ui::Text> roomLine_;  // the rule-line panel's line template
 };
 
 // Registers the mahjong table for its seven kinds in the game registry; false when the registry

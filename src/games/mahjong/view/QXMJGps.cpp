@@ -7,6 +7,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/device/JniFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
@@ -50,6 +51,14 @@ void QXMJGameScence::LocalPlayerLeave()
     GameBase::LocalPlayerLeave();
     UpUserGPS();
     UpdateBtnReadyAndShare();
+    UserLeaveRemovePopScene();
+    offerShaoren();
+    // A seat left empty shows the default head again.
+    for (int v = 0; v < kMaxChairs && !replay_; ++v)
+        if (!getPlayerByChairID(model_->chairOfView(v)))
+            if (auto* head = engine::SceneLookups::child<engine::ui::ImageView>(seats_[v].head, "HeadImagic"))
+                head->loadTexture("Head/Head0.png");
+    Refresh();
 }
 
 void QXMJGameScence::OnEventUserEnter(IUserItem* user, bool lookon)
@@ -57,6 +66,7 @@ void QXMJGameScence::OnEventUserEnter(IUserItem* user, bool lookon)
     GameBase::OnEventUserEnter(user, lookon);
     UpUserGPS();
     UpdateBtnReadyAndShare();
+    offerShaoren();
 }
 
 void QXMJGameScence::UpUserGPS()

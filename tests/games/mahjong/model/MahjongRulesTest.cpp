@@ -21,7 +21,7 @@ protected:
             xml += std::string("<item key=\"") + k + "\">[" + k + "]</item>";
         for (const char* k : {"AnGang", "MingGang", "LaiziGang", "YangXinLaiziGang", "HongZhongGang", "LiangPai"})
             xml += std::string("<item key=\"") + k + "\">[" + k + "#]</item>";
-        xml += "</s>";
+        xml += "<item key=\"HSRule24\"></item></s>";
         ScriptData::Instance()->parseStrings(xml, "test");
     }
 };
@@ -43,6 +43,8 @@ TEST_F(MahjongRules, RuleLinesFollowTheVariantsOrder)
     EXPECT_EQ(RuleLines({361, (1u << 3) | (1u << 20)}), (std::vector<std::string>{"[DAYE3]"}));
     EXPECT_EQ(RuleLines({361, (1u << 4) | (1u << 20) | (1u << 22)}).size(), 3u);
     EXPECT_TRUE(RuleLines({360, 0}).empty());
+    // A bit with an empty text adds no empty line.
+    EXPECT_EQ(RuleLines({362, (1u << 1) | (1u << 24)}), (std::vector<std::string>{"[YXRule1]"}));
 }
 
 TEST_F(MahjongRules, YangxinCapLines)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -29,6 +30,9 @@
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/model/QXMJRules.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "kit/util/ScriptData.h"
 #include "framework/device/YvVoiceManager.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
@@ -169,13 +173,16 @@ protected:
     engine::Node* seatHand(QXMJGameScence* table) { return SceneLookups::child(table->seatNode(0), "CardNode1"); }
 
     // Plays one deal; chair 0 through the screen, the robots for the others.
-    void playDeal(QXMJGameScence* table, MahjongDealer& dealer, const std::string& midShot = {})
+    // Stops early, before a press, once `until` holds.
+    void playDeal(QXMJGameScence* table, MahjongDealer& dealer, const std::string& midShot = {},
+                  const std::function<bool()>& until = {})
     {
         deliver(table, dealer);
         int refused = 0;
         bool shot = midShot.empty();
         const int startWall = dealer.wallLeft();
         for (int i = 0; i < 3000 && !dealer.over(); ++i) {
+            if (until && until()) return;
             const Press p = QXMJ::NextPress(table->model());
             if (!offerShot && table->model().offer().shown && table->model().kind() == 360) {
                 offerShot = true;
@@ -505,6 +512,13 @@ TEST_F(MahjongTable, AReplayPlaysToItsEndWithItsControls)
         ASSERT_TRUE(shownWithAncestors(controls));
         EXPECT_EQ(textOf(controls, "GameRecordPercentTxt"), "0%");
         EXPECT_EQ(textOf(table->seatNode(0), "Name"), "玩家0");
+        // The login server's answer about a recorded player brings his head to his seat.
+        std::vector<std::string> fetched;
+        QX::ImagicDownManager::GetInstance()->setFetcher(
+            [&fetched](const std::string& url, std::function<void(const engine::HttpResponse&)>) { fetched.push_back(url); });
+        table->onGPAccountInfoHttpIP(101, "1.2.3.4", "http://h/101.png");
+        table->onGPAccountInfoHttpIP(999, "1.2.3.4", "http://h/999.png");
+        EXPECT_EQ(fetched, (std::vector<std::string>{"http://h/101.png"}));
         // It plays by itself; the caption names the room, the deal and the rules in place of the
         // room information.
         EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(controls, "Button_GameRecordPase")));
@@ -1171,6 +1185,269 @@ TEST_F(MahjongTable, BadRecordsLeaveTheTableAsItWas)
         EXPECT_EQ(rowCounts(table), before);
         EXPECT_EQ(textOf(table->tableRoot(), "Text_count"), wall);
     }
+}
+
+// Raising a hand tile greys the tiles of its kind in every seat's discards and melds; another tile
+// or the discard takes the grey away.
+TEST_F(MahjongTable, ARaisedTileGreysTheSameTilesOnTheTable)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    MahjongDealer dealer(360, 0x1002, 4, 11);
+    dealer.Start(0);
+    // Play on until the player owes a discard while a tile of his hand lies in somebody's discards.
+    auto sameOnTable = [&]() -> engine::Node* {
+        const Press p = QXMJ::NextPress(table->model());
+        if (p.kind != Press::Kind::Discard) return nullptr;
+        for (int v = 1; v < 4; ++v)
+            for (engine::Node* t : SceneLookups::child(table->seatNode(v), "CardNode2")->getChildren())
+                for (engine::Node* h : table->handTiles())
+                    if (t->getTag() != 0 && h->getTag() == t->getTag()) return t;
+        return nullptr;
+    };
+    playDeal(table, dealer, {}, [&] { return sameOnTable() != nullptr; });
+    ASSERT_FALSE(HasFatalFailure());
+    engine::Node* out = sameOnTable();
+    ASSERT_NE(out, nullptr) << "the deal never put a tile of the hand on the table";
+    const int kind = out->getTag();
+    // The hand is drawn again at every raise: its tiles are looked up each time.
+    auto handTile = [&](bool same) -> engine::Node* {
+        for (engine::Node* h : table->handTiles())
+            if ((h->getTag() == kind) == same) return h;
+        return nullptr;
+    };
+    ASSERT_TRUE(click(handTile(true)));
+    EXPECT_EQ(out->getColor().r, 127);
+    EXPECT_GT(out->getNumberOfRunningActions(), 0u) << "it hops";
+    ASSERT_TRUE(click(handTile(false)));
+    EXPECT_EQ(out->getColor().r, 255);
+}
+
+// The gang tip shows at the first gang offer on a device, beside the button, and goes with it.
+TEST_F(MahjongTable, TheGangTipShowsOncePerDevice)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    engine::SettingsStore::instance().setBool("GangTips", false);
+    table->ShowGangTips({700, 215});
+    engine::Node* tip = table->tableRoot()->getChildByName("GangName");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_FLOAT_EQ(tip->getPositionY(), 225);
+    EXPECT_TRUE(engine::SettingsStore::instance().getBool("GangTips", false));
+    table->ShowGangTips({700, 215});
+    EXPECT_FALSE(tip->isVisible());
+    // No gang on offer: the tip is taken away.
+    table->Refresh();
+    EXPECT_EQ(table->tableRoot()->getChildByName("GangName"), nullptr);
+}
+
+// A link with people at the table: the local user and the others by chair.
+struct PeopleLink : FakeLink {
+    IUserItem* me = nullptr;
+    std::vector<IUserItem*> chairs;
+    IUserItem* meUserItem() const override { return me; }
+    IUserItem* tableUserItem(uint16_t chair) const override { return chair < chairs.size() ? chairs[chair] : nullptr; }
+};
+
+// The room number opens the room's rule lines, one line a set bit in the variant's order, each with
+// its text; bit 17 reads the same in both Huangshi variants.
+TEST_F(MahjongTable, TheRoomNumberShowsTheRoomsRuleLines)
+{
+    struct Case {
+        uint16_t kind;
+        uint32_t rule;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {360, 0x4 | 0x4040 | 0x20000 | 0x200000, {"发财晃", "0.25底分", "16点可胡", "25金顶", "全求人"}},
+        {365, 0x2 | 0x2100 | 0x20000 | 0x10, {"红中晃", "随机缺一门", "1底分", "16点可胡", "50金顶"}},
+        {361, 0x4 | 0x700008 | 0x200, {"开口番", "2底分", "带关"}},
+        {362, 0x2 | 0x1000000 | 0x4000 | 0x100 | 0x8000000 | 0x80000000u,
+         {"258将", "30封顶", "碰碰胡", "少人开局", "1底分"}},
+    };
+    for (const Case& c : cases) {
+        QXMJGameScence* table = enter(c.kind, c.rule, 2);
+        ASSERT_NE(table, nullptr);
+        table->EnterScence();
+        engine::Node* panel = SceneLookups::child(table->tableRoot(), "Image_roominfo");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isVisible());
+        ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Panel_FangHao"))) << c.kind;
+        EXPECT_TRUE(shownWithAncestors(panel));
+        std::vector<std::string> shown;
+        for (engine::Node* line : panel->getChildren())
+            if (auto* t = dynamic_cast<engine::ui::Text*>(line)) shown.push_back(t->getString());
+        EXPECT_EQ(shown, c.lines) << c.kind;
+        EXPECT_FLOAT_EQ(panel->getContentSize().height, 25.0f * float(c.lines.size()) + 20.0f);
+        if (c.kind == 360) screenshot("table-360-rules.png");
+        ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Panel_FangHao")));
+        EXPECT_FALSE(panel->isVisible());
+    }
+    // Every line a variant can show has its text in the shipped table (bits 5 and 25 mean nothing).
+    for (uint16_t kind : {360, 361, 362})
+        for (const std::string& line : QXMJ::RuleLines({kind, ~((1u << 5) | (1u << 25))}))
+            EXPECT_EQ(line.find(ScriptData::kMissingSuffix), std::string::npos) << kind << ": " << line;
+}
+
+// The top bar's clock and battery: the level picks the bar's colour and its width; a level the phone
+// cannot tell leaves the battery as it was.
+TEST_F(MahjongTable, TheTopBarShowsTheTimeAndTheBattery)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    phone.batteryLevel = 41;
+    table->EnterScence();
+    engine::Node* battery = SceneLookups::descendant(table->tableRoot(), "Image_dianchi");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_Time").size(), 5u) << textOf(table->tableRoot(), "Text_Time");
+    EXPECT_TRUE(SceneLookups::child(battery, "Image_3")->isVisible());
+    EXPECT_FALSE(SceneLookups::child(battery, "Image_1")->isVisible());
+    EXPECT_FLOAT_EQ(SceneLookups::child(battery, "Image_3")->getContentSize().width, 41 * 0.32f);
+    EXPECT_EQ(textOf(battery, "Text_num"), "41%");
+    phone.batteryLevel = 15;
+    ticks(60);
+    EXPECT_TRUE(SceneLookups::child(battery, "Image_1")->isVisible());
+    EXPECT_FALSE(SceneLookups::child(battery, "Image_3")->isVisible());
+    EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+    phone.batteryLevel = -1;
+    table->ShowBattery();
+    EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+}
+
+// Starting with fewer players: offered to a room of that rule while seats are free before its first
+// deal. A label tap sends exactly as its box does, the further option ticks the agreement with it, and
+// each change sends one record; the server's answer marks the agreeing seat, a deal's start clears it.
+TEST_F(MahjongTable, TheFewerPlayersAgreementSendsOneRecordPerChange)
+{
+    const uint32_t rule = 0x2 | 0x1000000 | 0x100 | 0x80000000u;
+    QXMJGameScence* table = enter(362, rule, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    PeopleLink people;
+    SeatedUser me(2001, 0), second(2002, 1), third(2003, 2);
+    people.me = &me;
+    people.chairs = {&me, &second, &third};
+    GameLink::setCurrent(&people);
+    table->OnEventUserEnter(&me, false);
+    engine::Node* panel = table->shaorenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(shownWithAncestors(panel));
+    EXPECT_EQ(textOf(panel, "Text_tips2"), "开启三人场模式");
+    EXPECT_TRUE(SceneLookups::child(panel, "CheckBox_que")->isVisible());
+    auto* two = SceneLookups::child<engine::ui::CheckBox>(panel, "CheckBox_2ren");
+    auto* que = SceneLookups::child<engine::ui::CheckBox>(panel, "CheckBox_que");
+    screenshot("table-362-fewer-players.png");
+
+    auto agreements = [&] {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& m : people.sent)
+            if (m.main == 200 && m.sub == QXMJ::SUB_C_AGREE_RULE_START) out.push_back(m.bytes);
+        return out;
+    };
+    ASSERT_TRUE(click(SceneLookups::child(panel, "Text_QueTips")));
+    EXPECT_TRUE(que->isSelected());
+    EXPECT_TRUE(two->isSelected());
+    EXPECT_EQ(agreements(), (std::vector<std::vector<uint8_t>>{{1, 3, 1}}));
+    ASSERT_TRUE(click(two));
+    EXPECT_FALSE(two->isSelected());
+    ASSERT_TRUE(click(SceneLookups::child(panel, "Text_tips2")));
+    EXPECT_EQ(agreements(), (std::vector<std::vector<uint8_t>>{{1, 3, 1}, {0, 3, 1}, {1, 3, 1}}));
+
+    // The server tells every seat who agreed: chair 1 sits on the left (view 3), chair 3 would sit on
+    // the right, whose note points the other way.
+    const uint8_t answer[] = {1, 0, 1, 3, 0};
+    table->OnEventGameMessage(QXMJ::SUB_S_AGREE_START, const_cast<uint8_t*>(answer), 5);
+    engine::Node* right = SceneLookups::descendant(table->seatNode(3), "Node_shaoren1");
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(shownWithAncestors(right));
+    EXPECT_EQ(textOf(right, "Text_1"), "已开启三人模式");
+
+    // Two players present: the two-player offer, without the further option.
+    people.chairs = {&me, &second};
+    for (GamePlayer* p : std::vector<GamePlayer*>(table->players()))
+        if (p->GetUserID() == 2003) table->removeGamePlayerToList(p);
+    table->LocalPlayerLeave();
+    EXPECT_EQ(textOf(panel, "Text_tips2"), "开启二人场模式");
+    EXPECT_FALSE(que->isVisible());
+    EXPECT_FALSE(two->isSelected());
+    EXPECT_FLOAT_EQ(panel->getContentSize().width, 282);
+
+    // A deal's start takes the offer and the marks away.
+    MahjongDealer dealer(362, rule, 4, 9);
+    dealer.Start(0);
+    deliver(table, dealer);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(shownWithAncestors(right));
+    for (GamePlayer* p : std::vector<GamePlayer*>(table->players())) table->removeGamePlayerToList(p);
+    GameLink::setCurrent(&link);
+}
+
+// The room owner's mark, the owner's kick buttons before the first round, the offline mark, and the
+// player card a head opens (its kick offered to the owner only, never on the own card).
+TEST_F(MahjongTable, SeatsShowOwnerKickAndOfflineAndOpenThePlayerCard)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    PeopleLink people;
+    SeatedUser me(2001, 0), other(2002, 1);
+    people.me = &me;
+    people.chairs = {&me, &other};
+    GameLink::setCurrent(&people);
+    table->OnEventUserEnter(&me, false);
+    CMD_GF_Private_Room_Info info;
+    info.dwRoomNum = 123456;
+    info.dwPlayTotal = 2;
+    info.dwCreateUserID = 2001;
+    info.kTotalScore.assign(4, 0.0);
+    table->OnSocketSubPrivateRoomInfo(&info);
+    engine::Node* mine = table->seatNode(0);
+    engine::Node* theirs = table->seatNode(3);  // chair 1 sits on the left in four seats
+    // The login server's information on a seated player brings his head picture.
+    std::vector<std::string> fetched;
+    QX::ImagicDownManager::GetInstance()->setFetcher(
+        [&fetched](const std::string& url, std::function<void(const engine::HttpResponse&)>) { fetched.push_back(url); });
+    table->onGPAccountInfoHttpIP(2002, "1.2.3.4", "http://h/2002.png");
+    table->onGPAccountInfoHttpIP(3003, "1.2.3.4", "http://h/3003.png");
+    EXPECT_EQ(fetched, (std::vector<std::string>{"http://h/2002.png"}));
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::descendant(mine, "FangZhu")));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(theirs, "FangZhu")));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(mine, "ButtonUserGetOut")));
+    engine::Node* kick = SceneLookups::descendant(theirs, "ButtonUserGetOut");
+    ASSERT_TRUE(shownWithAncestors(kick));
+    screenshot("table-360-owner.png");
+    ASSERT_TRUE(click(kick));
+    ASSERT_FALSE(people.sent.empty());
+    EXPECT_EQ(people.sent.back().main, 10);
+    EXPECT_EQ(people.sent.back().sub, 412);
+
+    // The card of another player offers the kick to the owner; the own card never does.
+    ASSERT_TRUE(click(SceneLookups::descendant(theirs, "ButtonPlayerHeadClick")));
+    auto* card = QX::PopPlayerCard::Instance();
+    ASSERT_NE(card->card(), nullptr);
+    EXPECT_EQ(card->shownUserId(), 2002u);
+    EXPECT_TRUE(SceneLookups::descendant(card->card(), "Button_tiren")->isVisible());
+    card->removePlayerInfoCab();
+    ASSERT_TRUE(click(SceneLookups::descendant(mine, "ButtonPlayerHeadClick")));
+    EXPECT_EQ(card->shownUserId(), 2001u);
+    EXPECT_FALSE(SceneLookups::descendant(card->card(), "Button_tiren")->isVisible());
+    card->removePlayerInfoCab();
+
+    // Offline: the mark shows until the player is back.
+    other.info_.cbUserStatus = kit::US_OFFLINE;
+    table->OnEventUserStatus(table->getPlayerByUserID(2002));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(theirs, "Offline")));
+    other.info_.cbUserStatus = kit::US_SIT;
+    table->OnEventUserStatus(table->getPlayerByUserID(2002));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(theirs, "Offline")));
+
+    // Once a round is played nobody is kicked.
+    info.dwPlayCout = 1;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_FALSE(shownWithAncestors(kick));
+    for (GamePlayer* p : std::vector<GamePlayer*>(table->players())) table->removeGamePlayerToList(p);
+    GameLink::setCurrent(&link);
 }
 
 TEST_F(MahjongTable, RegisteredForTheSevenKindsAndNoOther)
