@@ -4,7 +4,9 @@
 // The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
+#include "framework/popup/PopPlayerCard.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
@@ -35,6 +39,38 @@ using NUINUI::NNGameScence;
 using standin::niuniu::NNDealer;
 
 constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
+
+class User : public IUserItem {
+public:
+    User(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.dwGameID = id + 1000;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        std::snprintf(info_.szNickName, sizeof info_.szNickName, "player%u", unsigned(chair));
+    }
+    std::string GetNickName() const override { return info_.szNickName; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwGameID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return info_.wTableID; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return 0; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// The link with six seated players, the local one in chair 0.
+struct SeatedLink : FakeLink {
+    std::vector<std::unique_ptr<User>> users;
+    IUserItem* meUserItem() const override { return users.empty() ? nullptr : users[0].get(); }
+    IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
+};
 
 class NiuniuTable : public ClientFixture {
 protected:
@@ -470,6 +506,63 @@ TEST_F(NiuniuTable, AStoredRoundOpensAsADetailRowInTheRecordList)
         EXPECT_EQ(cards, 5);
     }
     EXPECT_EQ(textOf(SceneLookups::descendant(row, "child1"), "Text_name"), "c");
+}
+
+// A click on a seat's head opens that player's card: the creator may ask a player who has not yet
+// played in the room to leave, nobody else and nobody about himself. When a round is settled the
+// coins fly between the banker and every other player who won or lost.
+TEST_F(NiuniuTable, AHeadOpensThePlayersCardAndTheRoundsCoinsFly)
+{
+    constexpr uint32_t kMe = 30000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserEnter(seated.users[0].get(), false);
+    const uint16_t played = table->model().chairOfView(1), fresh = table->model().chairOfView(2);
+    room.dwCreateUserID = kMe;
+    room.kUserID = {kMe, kMe + played};
+    table->OnSocketSubPrivateRoomInfo(&room);
+
+    struct Case {
+        int view;
+        uint32_t user;
+        bool kick;
+    };
+    for (const Case& c : {Case{0, kMe, false}, Case{1, kMe + played, false}, Case{2, kMe + fresh, true}}) {
+        SCOPED_TRACE(c.view);
+        engine::Node* head = SceneLookups::descendant(SceneLookups::descendant(table->seatNode(c.view), "Button_head"), "head_view");
+        ASSERT_TRUE(click(head));
+        ASSERT_TRUE(QX::PopPlayerCard::hasInstance());
+        auto* card = QX::PopPlayerCard::Instance();
+        ASSERT_NE(card->card(), nullptr);
+        EXPECT_EQ(card->shownUserId(), c.user);
+        EXPECT_EQ(textOf(card->card(), "PopID"), std::to_string(c.user));
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(card->card(), "Button_tiren")), c.kick);
+        card->removePlayerInfoCab();
+    }
+
+    NNDealer dealer(0x4 | 0x100, 77);
+    dealer.Start(kAll6, 0);
+    auto coins = [&] {
+        int n = 0;
+        for (engine::Node* child : table->getChildren())
+            if (auto* sp = dynamic_cast<engine::Sprite*>(child); sp && sp->getFileName() == "GameNN/images/game_coin.png") ++n;
+        return n;
+    };
+    // The fixture's link takes what the table sends in the round.
+    GameLink::setCurrent(&link);
+    playRound(table, dealer, [&] { return false; });
+    ASSERT_FALSE(HasFatalFailure());
+    int flights = 0;
+    for (uint16_t c = 0; c < 6; ++c) flights += c != dealer.banker() && dealer.scores()[c] != 0;
+    EXPECT_GT(flights, 0);
+    // Each flight launches its coins from a holder of its own.
+    EXPECT_GE(coins(), flights);
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removeFromParent();
+    QX::PopPlayerCard::releaseKept();
 }
 
 }  // namespace

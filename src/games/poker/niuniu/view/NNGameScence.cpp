@@ -12,6 +12,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/ui/aniUI.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/web/WebSettings.h"
@@ -85,6 +87,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         s.head = SceneLookups::descendant(s.root, "Button_head");
         s.cards = SceneLookups::descendant(s.root, "Panel_handcard");
         s.tip = SceneLookups::descendant(s.root, "tip_bg");
+        if (s.head) onClick(s.head, "head_view", [this, v] { openPlayerCard(v); });
     }
     for (uint16_t sub : {SUB_S_ALL_CARD, SUB_S_CALL_BANKER, SUB_S_GAME_START, SUB_S_ADD_SCORE, SUB_S_SEND_CARD,
                          SUB_S_OPEN_CARD, SUB_S_PLAYER_EXIT, SUB_S_GAME_END, SUB_S_ADMIN_CONTROL, SUB_S_LUN_ZHUANG})
@@ -179,7 +182,7 @@ void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
     if (sub == SUB_S_CALL_BANKER && !model_->roomOver()) effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
     if (sub == SUB_S_OPEN_CARD && !model_->roomOver())
         if (auto o = DecodeOpened(data, n)) effect(NNSoundPaths::handTypePath(o->type));
-    if (sub == SUB_S_GAME_END && model_->lastEnd()) effect(NNSoundPaths::effectPath("gold.mp3"));
+    if (sub == SUB_S_GAME_END && model_->lastEnd() && model_->localPlays()) flyCoins();
     Refresh();
 }
 
@@ -540,6 +543,59 @@ bool NNGameScence::mayRaise(std::size_t index) const
 {
     (void)index;
     return selectedCards().size() < 3;
+}
+
+// --- coins, emotes and the player card ---
+
+engine::Vec2 NNGameScence::headPlace(int view) const
+{
+    Node* head = view >= 0 && view < kSeats ? seats_[view].head : nullptr;
+    if (!head || !head->getParent()) return {640, 360};
+    return convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition()));
+}
+
+void NNGameScence::flyCoins()
+{
+    const auto& end = model_->lastEnd();
+    const uint16_t banker = model_->banker();
+    if (!end || banker >= kSeats) return;
+    const int from = model_->viewOfChair(banker);
+    for (uint16_t c = 0; c < kSeats; ++c) {
+        const int64_t score = end->scores[c];
+        if (c == banker || !model_->seat(c).playing || score == 0) continue;
+        const int view = model_->viewOfChair(c);
+        // A winner is paid by the banker, a loser pays the banker; more points, more coins.
+        if (score > 0) aniUI::Instance()->playGoldAction(this, headPlace(from), headPlace(view), int(std::min<int64_t>(score, 1000)));
+        else aniUI::Instance()->playGoldAction(this, headPlace(view), headPlace(from), int(std::min<int64_t>(-score, 1000)));
+    }
+}
+
+void NNGameScence::OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression)
+{
+    const GamePlayer* from = getPlayerByUserID(expression.dwSendUserID);
+    const GamePlayer* to = getPlayerByUserID(expression.dwTargetUserID);
+    if (!from || !to) return;
+    const int a = model_->viewOfChair(from->GetChairID()), b = model_->viewOfChair(to->GetChairID());
+    if (a < 0 || b < 0) return;
+    aniUI::Instance()->PlayExpressionAction(this, headPlace(a), headPlace(b), expression.wExpression);
+}
+
+void NNGameScence::openPlayerCard(int view)
+{
+    const uint16_t chair = model_->chairOfView(view);
+    GamePlayer* p = chair < kSeats ? getPlayerByChairID(chair) : nullptr;
+    if (!p) return;
+    const uint32_t me = UserInfo::Instance()->getUserID();
+    const bool self = p->GetUserID() == me;
+    // The room's creator may ask a player to leave who has not played in the room yet.
+    const bool played = std::find(room_.kUserID.begin(), room_.kUserID.end(), p->GetUserID()) != room_.kUserID.end();
+    const bool kick = room_.dwCreateUserID == me && !self && !played;
+    auto* card = QX::PopPlayerCard::Instance();
+    card->setGameBasePoint(this);
+    card->showIPInfo(self, p->GetNickName(), p->GetUserID(), int32_t(self ? UserInfo::Instance()->getUserInsure() : 0),
+                     p->GetHeadHttp(), SceneLookups::descendant(seats_[view].head, "head_view"));
+    card->ShowOrHideBtnTiRen(kick);
+    card->setOtherUserID(GetOtherUserID());
 }
 
 // --- the final result ---

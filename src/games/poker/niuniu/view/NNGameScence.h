@@ -56,6 +56,8 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // An interaction emote thrown from one seated player's head to another's.
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     void playInGameMusic() override;
 
     // --- what the view shows (tests and the headless driver) ---
@@ -114,6 +116,12 @@ private:
     void pressReady();
     void showEnd();
     void fillEnd();
+    // The player card of the seat at that view, from a click on its head.
+    void openPlayerCard(int view);
+    // Where a seat's head is on the table (coins and emotes fly between heads).
+    engine::Vec2 headPlace(int view) const;
+    // The round's coins: from the banker to every winner, from every loser to the banker.
+    void flyCoins();
 
     std::unique_ptr<NNTableModel> model_;
     engine::RefPtr<engine::Node> root_;
