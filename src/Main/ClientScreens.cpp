@@ -8,6 +8,7 @@
 #include "club/QXClubScence.h"
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXNoticeUpdate.h"
 #include "Main/shells/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
@@ -74,6 +75,8 @@ void ClientScreens::showSettings()
     set->setScale(1.0f);
     set->setVisible(true);
 }
+
+engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::addHelpScene(helpId); }
 
 // A question the player may still say no to: the popup offers Cancel beside OK (alone, OK left a
 // player who changed their mind no way back but to dismiss the room).

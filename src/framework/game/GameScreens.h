@@ -59,6 +59,8 @@ public:
     virtual void setPlayerState(int state) { (void)state; }          // settings panel
     virtual void hideSettings() {}                                   // scale 1.0, hidden
     virtual void showSettings() {}                                   // scale 1.0, shown over the table
+    // A game's rules pages by help id, for the table to add (null where nothing shows them).
+    virtual engine::RefPtr<engine::Node> createHelp(int helpId) { return (void)helpId, nullptr; }
     virtual void confirm(const std::string& utf8, std::function<void()> accept) { (void)utf8, (void)accept; }
     virtual void exitRecord() {}                                     // records screen: back to the hall
     virtual void showRecordDeals() {}                                // records screen: a replay was left

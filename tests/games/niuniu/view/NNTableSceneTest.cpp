@@ -24,7 +24,11 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/chat/ChatTools.h"
+#include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "games/poker/niuniu/view/NNGameScence.h"
+#include "kit/records/CMD_Frame.h"
+#include "kit/util/ScriptData.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/niuniu/NNDealer.h"
@@ -119,6 +123,15 @@ protected:
     }
 
     bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+    // The menu button slides the drop-down in.
+    void openMenu(NNGameScence* table)
+    {
+        if (!table->menuOpen()) {
+            ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_setting")));
+        }
+        seconds(0.4);
+        ASSERT_TRUE(table->menuOpen());
+    }
 
     // One round: chair 0 presses what the table offers, the robots answer for the others.
     // until: stop (the round still on) as soon as it holds.
@@ -409,15 +422,20 @@ TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
 {
     NNGameScence* table = enter(0x4);
     ASSERT_NE(table, nullptr);
-    engine::Node* button = table->visibleButton("Button_lastGame");
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(click(button));
+    // The menu's drop-down holds the button; grey, it takes no touch.
+    openMenu(table);
+    engine::Node* button = SceneLookups::descendant(table->menu(), "Button_showLastGame");
+    ASSERT_TRUE(shownWithAncestors(button));
+    click(button);
     EXPECT_EQ(table->lastGamePanel(), nullptr);
     NNDealer dealer(0x4, 61);
     dealer.Start(kAll6, 0);
     playRound(table, dealer);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(click(table->visibleButton("Button_lastGame")));
+    openMenu(table);
+    ASSERT_TRUE(click(button));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
     ASSERT_NE(table->lastGamePanel(), nullptr);
     EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
     for (int r = 0; r < 6; ++r) {
@@ -563,6 +581,68 @@ TEST_F(NiuniuTable, AHeadOpensThePlayersCardAndTheRoundsCoinsFly)
     EXPECT_GE(coins(), flights);
     if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removeFromParent();
     QX::PopPlayerCard::releaseKept();
+}
+
+// The menu: its button slides the drop-down in and out; rules open the niuniu rules pages; the chat
+// button opens the chat panel. Talk from a seat shows beside its head: typed words, a phrase of the
+// table's own set in its own words, an emoji of the panel's set; a phrase naming any other sound and
+// a picture outside the set show nothing. The unread dot tells of another's talk until the chat opens.
+TEST_F(NiuniuTable, TheMenuRulesAndChatAndTalkBesideTheHeads)
+{
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserEnter(seated.users[0].get(), false);
+
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_setting")));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->menu(), "Image_array")));
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_guize")));
+    engine::Node* help = table->getChildByName("helpScene");
+    ASSERT_NE(help, nullptr);
+    help->removeFromParent();
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+
+    const uint16_t chair = table->model().chairOfView(2);
+    engine::Node* head = SceneLookups::descendant(table->seatNode(2), "Button_head");
+    engine::Node* dot = SceneLookups::descendant(table->menu(), "Image_tishi");
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, uint8_t(chair), text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto hideTalk = [&] {
+        seconds(3.5);
+        ASSERT_FALSE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+        ASSERT_FALSE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+    };
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    EXPECT_EQ(textOf(SceneLookups::child(head, "Panel_Talk"), "Text_1"), "hello");
+    EXPECT_TRUE(shownWithAncestors(dot));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kPhrase, NNSoundPaths::phrasePath(0, "3") + ":anything");
+    EXPECT_EQ(textOf(SceneLookups::child(head, "Panel_Talk"), "Text_1"), utility::getScriptString("GameTalkTxtNui2"));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../etc/passwd:words");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(5));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kEmoji, "/tmp/elsewhere.png");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_biaoqing")));
+    ASSERT_NE(table->chatPanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
+    EXPECT_FALSE(shownWithAncestors(dot));
+    screenshot("nn-chat.png");
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ public:
     void DeletePlayer(GamePlayer* player) override { (void)player; }
     // An interaction emote thrown from one seated player's head to another's.
     void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+    // What a seat shows of its player's talk: the words in a bubble, an emoji beside the head.
+    void showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShown(uint16_t chair) const;
     void playInGameMusic() override;
 
     // --- what the view shows (tests and the headless driver) ---
@@ -78,6 +84,18 @@ public:
     void showLastGame();
     engine::Node* lastGamePanel() const { return lastGame_.get(); }
     static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+
+    // The menu over the table: its drop-down (settings, rules, reconnect, the last round) and the chat.
+    static constexpr const char* kMenuFile = "GameNN/Games/GameSetNode.csb";
+    static constexpr int kPhraseCount = 9;
+    static constexpr int kHelpId = 100;
+    engine::Node* menu() const { return menu_.get(); }
+    bool menuOpen() const;
+    void openMenu();
+    void closeMenu();
+    void openChat();
+    void openRules();
+    engine::Node* chatPanel() const;
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
@@ -125,6 +143,8 @@ private:
 
     std::unique_ptr<NNTableModel> model_;
     engine::RefPtr<engine::Node> root_;
+    engine::RefPtr<engine::Node> menu_;
+    engine::RefPtr<engine::Node> chat_;
     std::array<SeatNodes, kSeats> seats_{};
     engine::RefPtr<engine::Node> end_;
     engine::RefPtr<engine::Node> dismiss_;
