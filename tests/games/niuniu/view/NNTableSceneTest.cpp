@@ -25,6 +25,7 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
 #include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "games/poker/niuniu/view/NNGameScence.h"
 #include "kit/records/CMD_Frame.h"
@@ -643,6 +644,51 @@ TEST_F(NiuniuTable, TheMenuRulesAndChatAndTalkBesideTheHeads)
     EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
     EXPECT_FALSE(shownWithAncestors(dot));
     screenshot("nn-chat.png");
+}
+
+// Push to talk from the menu: a press let go within its second sends nothing; a longer one is sent,
+// once uploaded, as the clip's address, ">" and its length; slid off the button it is cancelled.
+TEST_F(NiuniuTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::Node* overlay = SceneLookups::descendant(table->menu(), "Node_talking");
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::descendant(table->menu(), "Button_talk")));
+
+    table->talkTouch(Touch::Began);
+    EXPECT_TRUE(overlay->isVisible());
+    table->talkTouch(Touch::Ended);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    link.sent.clear();
+    table->talkTouch(Touch::Began);
+    seconds(1.6);
+    table->talkTouch(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].main, 100);
+    EXPECT_EQ(link.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk talk = records::DecodeTableTalk(link.sent[0].bytes.data(), link.sent[0].bytes.size());
+    EXPECT_EQ(talk.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(talk), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    table->talkTouch(Touch::Began);
+    table->talkTouch(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(overlay, "Sprite_3")->isVisible()) << "the cancel look";
+    table->talkTouch(Touch::Canceled);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
 }
 
 }  // namespace

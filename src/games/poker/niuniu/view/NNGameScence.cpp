@@ -14,7 +14,10 @@
 #include "engine/core/IntervalActions.h"
 #include "engine/core/InstantActions.h"
 #include "framework/account/UserInfo.h"
+#include "engine/core/Engine.h"
+#include "engine/services/SettingsStore.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "engine/core/EaseActions.h"
 #include "kit/records/CMD_Frame.h"
@@ -137,9 +140,18 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         closeMenu();
         showLastGame();
     });
+    if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { talkTouch(t); });
+    }
 }
 
-NNGameScence::~NNGameScence() = default;
+NNGameScence::~NNGameScence()
+{
+    // An upload still under way must not reach a table that is gone.
+    if (voiceListening_ && QX::YvVoiceManager::GetInstance()->uploadListener == this)
+        QX::YvVoiceManager::GetInstance()->uploadListener = nullptr;
+}
 
 void NNGameScence::EnterScence()
 {
@@ -685,6 +697,79 @@ void NNGameScence::openRules()
     if (!help) return;
     help->setName("helpScene");
     addChild(help.get(), 100);
+}
+
+namespace {
+
+int64_t wholeSeconds()
+{
+    engine::Engine* e = engine::Engine::instance();
+    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
+}
+
+void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
+
+}  // namespace
+
+void NNGameScence::talkTouch(engine::ui::Widget::TouchEventType type)
+{
+    using Type = engine::ui::Widget::TouchEventType;
+    if (!IsInGame()) return;
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking");
+    auto* button = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk");
+    auto look = [overlay](bool cancelling) {
+        show(overlay, "Sprite_1", !cancelling);
+        show(overlay, "Sprite_3", cancelling);
+    };
+    auto drop = [voice] {
+        voice->StopRecord();
+        voice->uploadListener = nullptr;
+        voice->stopRecordCallback = nullptr;
+    };
+    switch (type) {
+    case Type::Began:
+        SoundFun::Instance()->pauseMusic();
+        voiceStart_ = wholeSeconds();
+        voice->StartRecord();
+        if (overlay) overlay->setVisible(true);
+        look(false);
+        break;
+    case Type::Moved: look(button && !button->isHighlighted()); break;
+    case Type::Canceled:
+        if (overlay) overlay->setVisible(false);
+        drop();
+        SoundFun::Instance()->resumeMusic();
+        break;
+    case Type::Ended:
+        if (overlay) overlay->setVisible(false);
+        if (wholeSeconds() == voiceStart_) {
+            restoreMusic();
+            drop();
+            break;
+        }
+        voice->uploadListener = this;
+        voiceListening_ = true;
+        // A clip longer than a second is played back to its speaker.
+        voice->stopRecordCallback = [voice](const std::string& path) {
+            if (voice->lastDurationMs <= 1000) {
+                restoreMusic();
+                return;
+            }
+            voice->playFinishedCallback = [] { restoreMusic(); };
+            voice->PlayLocalfileRecode(path);
+        };
+        voice->StopRecord();
+        break;
+    }
+}
+
+void NNGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
+{
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    voice->uploadListener = nullptr;
+    if (event.url.empty()) return;
+    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
 }
 
 GamePlayer* NNGameScence::CreatePlayer(IUserItem* user)
