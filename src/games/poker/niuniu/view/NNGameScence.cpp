@@ -680,7 +680,7 @@ void NNGameScence::openChat()
 {
     closeMenu();
     if (!chat_) {
-        engine::RefPtr<ChatTools> made = ChatTools::create(getSelfGamePlayer(), kPhraseCount, "GameTalkTxtNui", this);
+        engine::RefPtr<ChatTools> made = ChatTools::create(getSelfGamePlayer(), kPhraseCount, kPhraseKeys, this);
         if (!made) return;
         made->setMsgGross(20);
         chat_ = made;
@@ -824,7 +824,7 @@ void NNGameScence::showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk)
                     if (sound == NNSoundPaths::phrasePath(g, std::to_string(i + 1))) phrase = i;
             if (phrase < 0) return;
             effect(sound);
-            shown = utility::getScriptString("GameTalkTxtNui" + std::to_string(phrase));
+            shown = utility::getScriptString(kPhraseKeys + std::to_string(phrase));
         }
         Node* bubble = SceneLookups::child(head, "Panel_Talk");
         putText(bubble, "Text_1", shown.substr(0, 90));

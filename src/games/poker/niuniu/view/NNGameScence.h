@@ -90,6 +90,7 @@ public:
     // The menu over the table: its drop-down (settings, rules, reconnect, the last round) and the chat.
     static constexpr const char* kMenuFile = "GameNN/Games/GameSetNode.csb";
     static constexpr int kPhraseCount = 9;
+    static constexpr const char* kPhraseKeys = "GameTalkTxtNui";  // phrase i is this key followed by i
     static constexpr int kHelpId = 100;
     engine::Node* menu() const { return menu_.get(); }
     bool menuOpen() const;
