@@ -210,6 +210,15 @@ POKER = [
 ]
 
 
+# Niuniu: offered only while the hall allows it, so its button is the list's last (hiding it leaves no
+# gap) and its layout is number 0.
+NIUNIU = ("牛牛", 100,
+          ["8局", "16局", "自由抢庄", "抢庄牛牛", "轮庄牛牛", "霸王庄", "下注2/3/4", "下注3/6/8", "明三张", "明四张",
+           "手动亮牌", "自动亮牌", "牛牛x4", "牛牛x3", "顺子牛", "同花牛", "五花牛", "葫芦牛", "炸弹牛", "五小牛"],
+          (1, 4, 8, 9, 11, 13), (),
+          [(1, 2), (3, 4, 5, 6), (7, 8, 9, 10), (11, 12, 13, 14), (15, 16, 17, 18), (19, 20)])
+
+
 def rowed(w, panel, labels, selected, hidden, rows, keep_open=False, height=360, **attrs):
     """A numbered panel whose boxes sit in the given rows, one row a line."""
     n = len(labels)
@@ -244,10 +253,11 @@ def poker(w):
     w.open("Node", "FileNode_2", x=590, y=340, visible=0)
     w.open("Layout", "Panel_All", width=1080, height=520, x=-540, y=-260)
     w.open("Layout", "Panel_4", width=200, height=520)
-    game_list(w, [("Button_%d" % (i + 2), g[0]) for i, g in enumerate(POKER)])
+    game_list(w, [("Button_%d" % (i + 2), g[0]) for i, g in enumerate(POKER)] + [("Button_1", NIUNIU[0])])
     w.close("Layout")
-    for i, (name, help_tag, labels, selected, hidden, rows) in enumerate(POKER):
-        w.open("Layout", "nn_layout_%d" % (i + 1), width=860, height=520, x=220, **({} if i == 0 else {"visible": 0}))
+    for i, (name, help_tag, labels, selected, hidden, rows) in enumerate(POKER + [NIUNIU]):
+        number = 0 if i == len(POKER) else i + 1
+        w.open("Layout", "nn_layout_%d" % number, width=860, height=520, x=220, **({} if i == 0 else {"visible": 0}))
         w.leaf("Button", "Button_guizi", normal="public/help.png", x=800, y=490, width=48, height=48, tag=help_tag)
         rowed(w, "Panel_1", labels, selected, hidden, rows, y=100)
         if i == 1:

@@ -41,6 +41,7 @@ struct DealSetup {
     uint16_t banker = 0;  // the banker, or the first to act where the family has no banker
     uint32_t number = 1;  // 1 for the room's first deal
     uint16_t table = 0;   // the game server's table (a family may keep what its last deal left)
+    std::vector<bool> dealtIn;  // by chair: taking part in this deal (empty: every chair)
 };
 
 class Deal {
@@ -79,6 +80,9 @@ struct RulesFamily {
         std::vector<uint8_t> bytes;
     };
     std::function<std::optional<Answer>(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size)> between;
+    // A deal may start with this many players seated, and whoever sits down during it takes part
+    // from the next one; 0: every chair must be taken.
+    uint16_t fewestPlayers = 0;
 };
 
 }  // namespace standin

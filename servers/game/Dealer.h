@@ -71,6 +71,8 @@ public:
     virtual void reset(uint16_t table) {}
     // Messages that did not match what the dealer expected (tests look at it).
     virtual int mismatches() const { return 0; }
+    // Players a round may start with while chairs are still free (0: every chair taken).
+    virtual uint16_t fewestPlayers() const { return 0; }
 };
 
 }  // namespace standin

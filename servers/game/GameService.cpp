@@ -470,9 +470,12 @@ void GameService::markReady(Player& pl)
 
 // The stand-in players get ready once every person at the table is; the round starts when every
 // chair is ready, whether the last person got ready before the stand-in players sat down or after.
+// Where the dealer lets a round start with free chairs, it starts once enough players sit and every
+// one of them is ready; whoever sits down during the round watches it.
 void GameService::startIfReady(uint16_t table)
 {
     Table& t = tables_[table];
+    if (t.playing) return;
     auto ready = [&](uint32_t u) { return u && players_[u].status == kStatusReady; };
     auto person = [&](uint32_t u) { return u && !players_[u].robot; };
     bool realReady = std::all_of(t.chairs.begin(), t.chairs.end(),
@@ -484,9 +487,13 @@ void GameService::startIfReady(uint16_t table)
             players_[u].status = kStatusReady;
             sendStatus(players_[u]);
         }
-    if (!tableFull(t) || !std::all_of(t.chairs.begin(), t.chairs.end(), ready)) return;
+    const uint16_t fewest = dealer_ ? dealer_->fewestPlayers() : 0;
+    const auto seated = std::count_if(t.chairs.begin(), t.chairs.end(), [](uint32_t u) { return u != 0; });
+    const bool enough = fewest ? seated >= fewest : tableFull(t);
+    if (!enough || !std::all_of(t.chairs.begin(), t.chairs.end(), [&](uint32_t u) { return !u || ready(u); })) return;
     t.playing = true;
     for (uint32_t u : t.chairs) {
+        if (!u) continue;
         Player& p = players_[u];
         p.status = kStatusPlaying;
         sendStatus(p);

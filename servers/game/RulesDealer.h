@@ -24,6 +24,7 @@ public:
     std::vector<uint8_t> roomTally(uint16_t table, uint16_t chairs) const override;
     // Commands the rules refused.
     int mismatches() const override { return refused_; }
+    uint16_t fewestPlayers() const override { return family_.fewestPlayers; }
 
 private:
     struct State {

@@ -296,6 +296,15 @@ std::vector<int32_t> seatIds(const RoomRecord& r)
     return std::vector<int32_t>(r.seats.begin(), r.seats.end());
 }
 
+// The per-seat value: 1 for a seat someone took, 0 for an empty one (the niuniu view shows a deal's
+// score only for a seat with a value).
+std::vector<int32_t> seatValues(const RoomRecord& r)
+{
+    std::vector<int32_t> v;
+    for (uint32_t u : r.seats) v.push_back(u ? 1 : 0);
+    return v;
+}
+
 // One deal inside a room record (no replay).
 void putDeal(ByteStream& s, const RoomRecord& r, const DealRecord& d, bool withReplay)
 {
@@ -327,7 +336,7 @@ void LoginService::roomRecords(Link& link, const kit::PacketView& p)
             auto a = u ? store_.accountByUserId(u) : std::nullopt;
             one.str(gbkFit(a ? a->nickname : std::string(u ? "机器人" : ""), 32));
         }
-        one.vec(std::vector<int32_t>(room.seats.size(), 0));
+        one.vec(seatValues(room));
         putTime(one, room.createdAt);
         auto deals = store_.dealsOfRoom(room.number);
         one.put(int32_t(deals.size()));
@@ -357,7 +366,7 @@ void LoginService::roomRecord(Link& link, const kit::PacketView& p)
         auto a = u ? store_.accountByUserId(u) : std::nullopt;
         one.str(gbkFit(a ? a->nickname : std::string(u ? "机器人" : ""), 32));
     }
-    one.vec(std::vector<int32_t>(room->seats.size(), 0));
+    one.vec(seatValues(*room));
     putTime(one, room->createdAt);
     auto deals = store_.dealsOfRoom(room->number);
     one.put(int32_t(deals.size()));

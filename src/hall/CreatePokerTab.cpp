@@ -16,7 +16,7 @@ using engine::ui::Text;
 namespace hall {
 
 namespace {
-constexpr int kBoxes[6] = {0, 14, 13, 9, 11, 15};
+constexpr int kBoxes[6] = {20, 14, 13, 9, 11, 15};
 }  // namespace
 
 void CreatePokerTab::build(Node* tab)
@@ -26,7 +26,7 @@ void CreatePokerTab::build(Node* tab)
     Node* all = at<Node>(tab, "Panel_All");
     auto* list = at<engine::ui::ListView>(all, "Panel_4/ListView_item");
     if (list) list->setScrollBarEnabled(false);
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 0; i <= 5; ++i) {
         buttons_[size_t(i)] = list ? engine::SceneLookups::descendant<Button>(list, "Button_" + std::to_string(i + 1)) : nullptr;
         layouts_[size_t(i)] = at<Node>(all, "nn_layout_" + std::to_string(i));
         panels_[size_t(i)] = CreateWiring::numbered(at<Node>(layouts_[size_t(i)], "Panel_1"), kBoxes[i]);
@@ -41,7 +41,17 @@ void CreatePokerTab::build(Node* tab)
     initGandengyan();
     initDoudizhu();
     initPaodekuai();
+    initNiuniu();
     game_ = 1;
+    offerNiuniu(niuniuOffered_);
+}
+
+void CreatePokerTab::offerNiuniu(bool offered)
+{
+    niuniuOffered_ = offered;
+    // The niuniu button is the list's last, so hiding it leaves no gap between the others.
+    show(buttons_[kNiuniu], offered);
+    if (!offered && game_ == kNiuniu) choose(k510K);
 }
 
 void CreatePokerTab::recolour(int game)
@@ -171,11 +181,27 @@ void CreatePokerTab::initPaodekuai()
     w_.radio(CreateWiring::pick(n, {13, 14}), CreateWiring::pickText(n, {13, 14}), chosen);
 }
 
+void CreatePokerTab::initNiuniu()
+{
+    Numbered& n = panels_[kNiuniu];
+    auto changed = [this] { recolour(kNiuniu); };
+    auto chosen = [changed](int) { changed(); };
+    w_.radio(CreateWiring::pick(n, {1, 2}), CreateWiring::pickText(n, {1, 2}), [this](int) {
+        recolour(kNiuniu);
+        if (game_ == kNiuniu) refreshCost();
+    });
+    w_.radio(CreateWiring::pick(n, {3, 4, 5, 6}), CreateWiring::pickText(n, {3, 4, 5, 6}), chosen);
+    w_.radio(CreateWiring::pick(n, {7, 8}), CreateWiring::pickText(n, {7, 8}), chosen);
+    w_.radio(CreateWiring::pick(n, {9, 10}), CreateWiring::pickText(n, {9, 10}), chosen);
+    w_.radio(CreateWiring::pick(n, {11, 12}), CreateWiring::pickText(n, {11, 12}), chosen);
+    for (int k = 13; k <= 20; ++k) w_.toggle(n.box[size_t(k)], n.text[size_t(k)], changed);
+}
+
 void CreatePokerTab::choose(int index)
 {
-    if (index < 1 || index > 5) return;
+    if (index < 0 || index > 5 || (index == kNiuniu && !niuniuOffered_)) return;
     game_ = index;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 0; i <= 5; ++i) {
         enable(buttons_[size_t(i)], i != index);
         show(layouts_[size_t(i)], i == index);
     }

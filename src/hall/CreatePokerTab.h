@@ -1,8 +1,8 @@
 #pragma once
 
 // The poker-family tab of the room-creation panel: 510K, dagong (four or three players),
-// gandengyan, doudizhu and paodekuai, one option layout each, the cost each shows and the rule word
-// its reader makes of the ticked boxes.
+// gandengyan, doudizhu, paodekuai and, while the hall offers it, niuniu; one option layout each, the
+// cost each shows and the rule word its reader makes of the ticked boxes.
 
 #include <array>
 #include <functional>
@@ -21,8 +21,12 @@ public:
 
     void build(engine::Node* tab);
     bool built() const { return built_; }
-    // Game 1 to 5 in the list's order.
+    // Game 0 (niuniu, when offered) or 1 to 5.
     void choose(int index);
+    // The hall's niuniu switch: its list button shows only while it is on; a niuniu choice made
+    // before it went off falls back to 510K.
+    void offerNiuniu(bool offered);
+    bool niuniuOffered() const { return niuniuOffered_; }
     void showCurrent() { choose(game_); }
     int game() const { return game_; }
     // Dagong's three-player form counts when its players panel and box are shown and the box ticked.
@@ -41,6 +45,7 @@ private:
     void initGandengyan();
     void initDoudizhu();
     void initPaodekuai();
+    void initNiuniu();
     void chooseDagongPlayers(bool three);
     // Every text of a layout takes its box's colour.
     void recolour(int game);
@@ -49,13 +54,14 @@ private:
     CreateWiring& w_;
     std::function<void(int, int)> setCost_;
     bool built_ = false;
-    std::array<engine::ui::Button*, 6> buttons_{};  // [1..5]
+    std::array<engine::ui::Button*, 6> buttons_{};  // [0..5], 0 niuniu
     std::array<engine::Node*, 6> layouts_{};
     std::array<Numbered, 6> panels_{};
     engine::Node* dagongTail_ = nullptr;
     engine::ui::CheckBox* dagongFour_ = nullptr;
     engine::ui::CheckBox* dagongThree_ = nullptr;
     int game_ = 1;
+    bool niuniuOffered_ = false;
 };
 
 }  // namespace hall

@@ -231,13 +231,16 @@ int GetNeedZuan(int kindId, int m, int payType)
     case 211:
         unit = m == 2 ? 2 : 1;
         break;
+    case 26:
+        unit = m == 1 ? 2 : 1;
+        break;
     default:
         break;
     }
     if (payType == 1) return unit;
     int seats = 4;
     switch (kindId) {
-    case 226: seats = 5; break;
+    case 226: case 26: seats = 5; break;
     case 28: case 211: case 253: case 365: case 367: case 415: case 417: seats = 3; break;
     case 364: case 366: seats = 2; break;
     default: break;

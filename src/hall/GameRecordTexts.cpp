@@ -44,6 +44,7 @@ std::string recordTimeText(const systemtime& t)
 std::string recordGamePicture(uint32_t kindId)
 {
     switch (kindId) {
+    case 26: return "club/clubDetail/niuniu.png";
     case 28: return "club/clubDetail/pdk.png";
     case 211: return "club/clubDetail/ddz.png";
     case 217: return "club/clubDetail/tongyong510K.png";

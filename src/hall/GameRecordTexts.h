@@ -15,10 +15,11 @@
 
 namespace hall {
 
-inline constexpr int kRecordTabs = 15;
-// The game kind of each tab of the left list, by tab index (the tab's tag).
+inline constexpr int kRecordTabs = 16;
+// The game kind of each tab of the left list, by tab index (the tab's tag). Niuniu, which the
+// creation panel offers while the hall allows it, comes last.
 inline constexpr std::array<uint16_t, kRecordTabs> kRecordTabKinds = {217, 360, 364, 365, 362, 361, 251, 253,
-                                                                      415, 211, 226, 28,  366, 367, 417};
+                                                                      415, 211, 226, 28,  366, 367, 417, 26};
 // The rows of the room list and of the deal view have widgets for this many seats.
 inline constexpr std::size_t kRecordRowSeats = 5;
 // The niuniu view's rows and header have this many.

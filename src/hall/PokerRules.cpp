@@ -39,6 +39,7 @@ uint32_t k510Common(const Selection& s)
 int pokerKind(int game, bool threePlayers)
 {
     switch (game) {
+    case kNiuniu: return 26;
     case k510K: return 217;
     case kDagong: return threePlayers ? 253 : 251;
     case kGandengyan: return 226;
@@ -54,12 +55,14 @@ int pokerSeats(int game, bool threePlayers)
     case k510K: return 4;
     case kDagong: return threePlayers ? 3 : 4;
     case kGandengyan: return 5;
+    case kNiuniu: return 5;
     default: return 3;
     }
 }
 
 int pokerHelpId(int game, bool threePlayers)
 {
+    if (game == kNiuniu) return 100;
     if (game == kDagong && threePlayers) return 115;
     return 109 + game;
 }
@@ -114,6 +117,18 @@ RuleRead readPaodekuai(const Selection& s, int previousRound)
     return r;
 }
 
+RuleRead readNiuniu(const Selection& s, int previousRound)
+{
+    RuleRead r;
+    r.roundIndex = rounds(s, {{1, 0}, {2, 1}}, previousRound);
+    r.rule = radio(s, {{3, 0x20}, {4, 0x4}, {5, 0x40}, {6, 0x10}}) | radio(s, {{7, 0x80}, {8, 0x100}}) |
+             radio(s, {{9, 0x800}, {10, 0x1000}}) | radio(s, {{11, 0x8000}, {12, 0x10000}});
+    // The multiple tables and the six special hands are toggles of their own.
+    uint32_t bit = 0x20000;
+    for (int k = 13; k <= 20; ++k, bit <<= 1) r.rule |= flag(s, k, bit);
+    return r;
+}
+
 RuleRead readPokerGame(int game, const Selection& panel, bool threePlayers, int previousRound)
 {
     switch (game) {
@@ -122,6 +137,7 @@ RuleRead readPokerGame(int game, const Selection& panel, bool threePlayers, int 
     case kGandengyan: return readGandengyan(panel, previousRound);
     case kDoudizhu: return readDoudizhu(panel, previousRound);
     case kPaodekuai: return readPaodekuai(panel, previousRound);
+    case kNiuniu: return readNiuniu(panel, previousRound);
     default: return RuleRead{0, previousRound, 0};
     }
 }

@@ -8,8 +8,8 @@
 
 namespace hall {
 
-// Games of the poker list, in its order.
-enum PokerGame : int { k510K = 1, kDagong = 2, kGandengyan = 3, kDoudizhu = 4, kPaodekuai = 5 };
+// Games of the poker list, in its order; niuniu (0) is offered only while the hall allows it.
+enum PokerGame : int { kNiuniu = 0, k510K = 1, kDagong = 2, kGandengyan = 3, kDoudizhu = 4, kPaodekuai = 5 };
 
 // The kind a poker game creates; dagong is 253 with three players.
 int pokerKind(int game, bool threePlayers);
@@ -25,6 +25,9 @@ RuleRead readDagong(const Selection& panel, bool threePlayers, int previousRound
 RuleRead readGandengyan(const Selection& panel, int previousRound);
 RuleRead readDoudizhu(const Selection& panel, int previousRound);
 RuleRead readPaodekuai(const Selection& panel, int previousRound);
+// Niuniu: rounds, the banker mode, the bets, the cards shown, who opens, the multiples and the
+// special hands; no option byte.
+RuleRead readNiuniu(const Selection& panel, int previousRound);
 RuleRead readPokerGame(int game, const Selection& panel, bool threePlayers, int previousRound);
 
 // Cost unit of the round box ticked (1 when none is).

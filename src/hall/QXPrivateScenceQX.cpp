@@ -14,6 +14,7 @@
 #include "framework/game/GameScreens.h"
 #include "framework/log/QXLog.h"
 #include "framework/screen/HallNavigator.h"
+#include "hall/HallFeatures.h"
 #include "hall/HallLinks.h"
 #include "hall/QXHelpScence.h"
 #include "hall/QXJoinRoom.h"
@@ -232,6 +233,8 @@ void QXPrivateScenceQX::showPuke()
 {
     showTab(1);
     if (!poker_.built()) poker_.build(tabLayouts_[1]);
+    // The hall's answer may come after the tab was built: the niuniu switch is read on every opening.
+    poker_.offerNiuniu(hall::Features::shared().nnShow);
     poker_.showCurrent();
 }
 

@@ -84,8 +84,9 @@ void NNDealer::Start(const std::array<bool, kSeats>& playing, uint16_t banker)
         next += 5;
         types_[c] = HandType(hands_[c]);
     }
-    if (banker >= kSeats || !playing_[banker])
-        banker = uint16_t(std::find(playing_.begin(), playing_.end(), true) - playing_.begin());
+    // A banker chair nobody plays in passes to the next chair that plays.
+    for (int step = 0; step < kSeats && (banker >= kSeats || !playing_[banker]); ++step)
+        banker = uint16_t((banker + 1) % kSeats);
     // A given or rotating banker is named before the deal and keeps the mark through it.
     if (!grabbing()) send(kAll, 109, Record(2).u16(0, banker).take());
     for (uint16_t to = 0; to < kSeats; ++to) {

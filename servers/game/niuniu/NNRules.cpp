@@ -20,7 +20,7 @@ public:
           table_(s.table)
     {
         std::array<bool, kSeats> playing{};
-        for (uint16_t c = 0; c < s.seats && c < kSeats; ++c) playing[c] = true;
+        for (uint16_t c = 0; c < s.seats && c < kSeats; ++c) playing[c] = s.dealtIn.empty() || (c < s.dealtIn.size() && s.dealtIn[c]);
         seats_ = s.seats;
         // A room's first round has no round before it.
         if (s.number <= 1) lasts_->erase(table_);
@@ -39,12 +39,14 @@ public:
     std::optional<Command> robotMove(uint16_t chair) override { return d_.RobotMove(chair); }
     bool over() const override { return d_.over(); }
     std::vector<double> scores() const override { return {d_.scores().begin(), d_.scores().begin() + seats_}; }
-    // A rotating banker passes to the next chair; a given one stays; a grabbed one is grabbed again.
+    // A rotating banker passes to the next chair (the next deal skips a chair nobody plays in); a
+    // given one stays; a grabbed one is grabbed again.
     uint16_t nextBanker() const override
     {
-        if (rule_ & 0x40) return uint16_t((banker_ + 1) % seats_);
+        const uint16_t now = d_.banker() < seats_ ? d_.banker() : banker_;
+        if (rule_ & 0x40) return uint16_t((now + 1) % seats_);
         if (rule_ & 0x10) return 0;
-        return banker_;
+        return now;
     }
     std::vector<uint8_t> scene(uint16_t chair) const override { return d_.Snapshot(chair); }
     std::vector<uint8_t> replay(const std::vector<RecordedPlayer>& players) const override
@@ -71,6 +73,8 @@ RulesFamily niuniuRules()
         if (s.kind != 26 || s.seats < 2 || s.seats > kSeats) return nullptr;
         return std::make_unique<NNDeal>(s, lasts);
     };
+    // Players who sit down during a room take part from the next round.
+    f.fewestPlayers = 2;
     // The free snapshot: its size of zeros but for the table's last round in its block.
     f.freeScene.assign(kFreeSceneSize, 0);
     f.freeSceneOf = [lasts](uint16_t table) {

@@ -18,6 +18,7 @@ exit_button=QXMJButton_GameExit
 replays=1
 replay_names=""
 replay_tail=""
+room_tail=""
 case $kind in
   360) chairs=4 tab=1 picks=() ;;
   365) chairs=3 tab=3 picks=(huangshi_layout/Panel_tail/Node_text/Text_2) ;;
@@ -50,6 +51,10 @@ case $kind in
     picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/$pick ${extra:-}) ;;
   28) chairs=3 tab=11 exit_button=Button_backDating replay_tail=replay-poker.qxs
       picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_6) ;;
+  # Niuniu's rooms open the record screen's niuniu view, where a deal unfolds its cards.
+  26) chairs=6 tab=15 exit_button=NNGameScence/panel_end/Button_back
+      room_tail=niuniu-records.qxs
+      picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_1) ;;
   *) echo "room test: no panel choices for kind $kind" >&2; exit 2 ;;
 esac
 command -v sqlite3 >/dev/null || { echo "room test: no sqlite3, skipped"; exit 77; }
@@ -75,12 +80,15 @@ JSON
 {
   sed -n '1,/^# picks$/p' "$root/tests/app/room/room.qxs"
   for p in "${picks[@]}"; do printf 'click %s\nwait 0.3\n' "$p"; done
-  if [ -n "$replay_tail" ]; then sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"
+  if [ -n "$room_tail" ]; then sed -n '/^# picks$/,/^# room$/p' "$root/tests/app/room/room.qxs"
+    cat "$root/tests/app/room/$room_tail"
+  elif [ -n "$replay_tail" ]; then sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"
     cat "$root/tests/app/room/$replay_tail"
   elif [ "$replays" = 1 ]; then sed -n '/^# picks$/,$p' "$root/tests/app/room/room.qxs"
   else sed -n '/^# picks$/,/^# replay$/p' "$root/tests/app/room/room.qxs"; fi |
     sed "s#QXMJButton_GameExit#$exit_button#; s/Button_tab_TAB/Button_tab_$tab/; $replay_names" |
-    if [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
+    if [ "$tab" -ge 15 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1\ndrag 140 150 140 600\nwait 1/'
+    elif [ "$tab" -ge 8 ]; then sed 's/^# scroll$/drag 140 150 140 600\nwait 1/'; else cat; fi
 } >"$work/room.qxs"
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
   >"$work/standin.log" 2>&1 &
@@ -105,6 +113,19 @@ indexes=$(sqlite3 "$work/standin.db" "select group_concat(deal_index, ',') from 
 # The script dumped the room list, then the room's deals: the room by its number, one row a deal.
 dumps="$work/client.log"
 grep -q "Text \"Text_roomid\" .* text=\"$number\"" "$dumps" || fail "the record screen did not list room $number"
+if [ -n "$room_tail" ]; then
+  # One dump, with the first deal unfolded: a row a deal and every seat's five cards under the first.
+  rows=$(grep -c "\"Image_Item_bg\"" "$dumps")
+  [ "$rows" = 8 ] || fail "the niuniu view should show 8 deals, it showed $rows"
+  scores=$(grep -cE "\"AtlasLabel_(win|lose)_[0-5]\"" "$dumps")
+  [ "$scores" = $((8 * chairs)) ] || fail "every deal row should show $chairs seats' scores, the rows showed $scores"
+  seats=$(grep -c "\"child[0-5]\"" "$dumps")
+  [ "$seats" = "$chairs" ] || fail "the first deal should unfold $chairs seats' cards, it showed $seats"
+  cards=$(grep -A40 "\"child0\"" "$dumps" | grep -c "\"Card\"")
+  [ "$cards" -ge 5 ] || fail "the first seat of the unfolded deal should show its five cards, it showed $cards"
+  echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records, the first unfolded"
+  exit 0
+fi
 rows=$(grep -c "Button \"Button_1\" .* text=\"回放\"" "$dumps")
 [ "$rows" = 8 ] || fail "the room's deal view should show 8 deals with their replay buttons, it showed $rows"
 echo "room test: kind $kind, room $number played to its end, 8 deals recorded, listed in the records$([ "$replays" != 0 ] && echo ", the first replayed")"

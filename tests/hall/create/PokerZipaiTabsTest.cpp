@@ -2,6 +2,7 @@
 
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Text.h"
+#include "hall/HallFeatures.h"
 #include "hall/PokerRules.h"
 
 namespace halltest {
@@ -22,8 +23,15 @@ class PokerZipaiTabs : public HallFixture {
 protected:
     void SetUp() override
     {
+        // The hall offers niuniu unless a case turns it off.
+        hall::Features::shared().nnShow = true;
         HallFixture::SetUp();
         panel_->showCreateView();
+    }
+    void TearDown() override
+    {
+        hall::Features::shared() = {};
+        HallFixture::TearDown();
     }
     void touchGame(const std::string& list, const std::string& name)
     {
@@ -36,7 +44,7 @@ protected:
         engine::Node* n = at(path);
         return n && n->isVisible();
     }
-    // Opens a game: poker 1-5 (510K .. paodekuai), 6 Huangshi zipai, 7 Daye zipai.
+    // Opens a game: poker 0-5 (niuniu, 510K .. paodekuai), 6 Huangshi zipai, 7 Daye zipai.
     void open(int game)
     {
         if (game <= 5) {
@@ -137,6 +145,20 @@ std::vector<Case> cases()
         {"paodekuai box 12", 5, {b(5, 12)}, 28, 0xB4, 0, 0, 1, 3},
         {"paodekuai box 14", 5, {b(5, 14)}, 28, 0xAC, 0, 0, 1, 3},
         {"paodekuai box 15", 5, {b(5, 15)}, 28, 0x8AC, 0, 0, 1, 3},
+        // Niuniu: boxes 1, 4, 8, 9, 11, 13; five seats' cost.
+        {"niuniu as built", 0, {}, 26, 0x28904, 0, 0, 1, 5},
+        {"niuniu box 2", 0, {b(0, 2)}, 26, 0x28904, 1, 0, 2, 10},
+        {"niuniu box 3", 0, {b(0, 3)}, 26, 0x28920, 0, 0, 1, 5},
+        {"niuniu box 5", 0, {b(0, 5)}, 26, 0x28940, 0, 0, 1, 5},
+        {"niuniu box 6 by its text", 0, {t(0, 6)}, 26, 0x28910, 0, 0, 1, 5},
+        {"niuniu box 7", 0, {b(0, 7)}, 26, 0x28884, 0, 0, 1, 5},
+        {"niuniu box 10", 0, {b(0, 10)}, 26, 0x29104, 0, 0, 1, 5},
+        {"niuniu box 12", 0, {b(0, 12)}, 26, 0x30904, 0, 0, 1, 5},
+        {"niuniu box 13 off", 0, {b(0, 13)}, 26, 0x08904, 0, 0, 1, 5},
+        {"niuniu box 14", 0, {b(0, 14)}, 26, 0x68904, 0, 0, 1, 5},
+        {"niuniu box 15", 0, {b(0, 15)}, 26, 0xA8904, 0, 0, 1, 5},
+        {"niuniu box 20", 0, {t(0, 20)}, 26, 0x1028904, 0, 0, 1, 5},
+        {"niuniu every special hand", 0, {b(0, 15), b(0, 16), b(0, 17), b(0, 18), b(0, 19), b(0, 20)}, 26, 0x1FA8904, 0, 0, 1, 5},
         // Zipai: boxes 1 and 4.
         {"Huangshi zipai as built", 6, {}, 415, 0x2, 1, 0, 1, 3},
         {"Huangshi zipai box 2", 6, {z(false, 2)}, 415, 0x2, 2, 0, 2, 6},
@@ -179,8 +201,8 @@ TEST_F(PokerZipaiTabs, EveryBoxOfEveryGameGivesItsKindRuleRoundsOptionAndCost)
 
 TEST_F(PokerZipaiTabs, EveryBoxTheGamesNameHasItsLabelInTheSceneFile)
 {
-    const int boxes[] = {0, 14, 13, 9, 11, 15};
-    for (int layout = 1; layout <= 5; ++layout)
+    const int boxes[] = {20, 14, 13, 9, 11, 15};
+    for (int layout = 0; layout <= 5; ++layout)
         for (int k = 1; k <= boxes[layout]; ++k) {
             auto* text = dynamic_cast<engine::ui::Text*>(at(pokerText(layout, k)));
             ASSERT_NE(text, nullptr) << layout << " " << k;
@@ -252,7 +274,7 @@ TEST_F(PokerZipaiTabs, HelpButtonsOpenTheirGamesPages)
     hall::HallLinks links;
     links.showHelp = [&](int id) { opened.push_back(id); };
     hall::setHallLinks(links);
-    for (int game = 1; game <= 5; ++game) {
+    for (int game = 0; game <= 5; ++game) {
         open(game);
         touch("Image_bg/FileNode_2/Panel_All/nn_layout_" + std::to_string(game) + "/Button_guizi");
     }
@@ -263,13 +285,40 @@ TEST_F(PokerZipaiTabs, HelpButtonsOpenTheirGamesPages)
     touch("Image_bg/FileNode_3/Panel_zipai/paohuzi_layout/Panel_guize/Button_guize");
     open(7);
     touch("Image_bg/FileNode_3/Panel_zipai/dayezipai_layout/Panel_guize/Button_guize");
-    EXPECT_EQ(opened, (std::vector<int>{110, 111, 112, 113, 114, 115, 200, 201}));
+    EXPECT_EQ(opened, (std::vector<int>{100, 110, 111, 112, 113, 114, 115, 200, 201}));
+}
+
+// The hall's switch: niuniu's button shows only while it is on, and a niuniu choice left when it
+// goes off creates 510K.
+TEST_F(PokerZipaiTabs, NiuniuIsOfferedOnlyWhileTheHallAllowsIt)
+{
+    open(0);
+    engine::Node* button = SceneLookups::descendant(at(kPokerList), "Button_1");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(visible("Image_bg/FileNode_2/Panel_All/nn_layout_0"));
+    hall::Features::shared().apply(3);
+    touch("Button_1");
+    touch("Button_2");
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(visible("Image_bg/FileNode_2/Panel_All/nn_layout_0"));
+    EXPECT_TRUE(visible("Image_bg/FileNode_2/Panel_All/nn_layout_1"));
+    panel_->touch(button);
+    panel_->OnBtnCreateRoom(nullptr, panel_->payType());
+    EXPECT_EQ(panel_->lastKind(), 217);
+    hall::Features::shared().apply(1);
+    touch("Button_1");
+    touch("Button_2");
+    EXPECT_TRUE(button->isVisible());
+    open(0);
+    panel_->OnBtnCreateRoom(nullptr, panel_->payType());
+    EXPECT_EQ(panel_->lastKind(), 26);
 }
 
 TEST(PokerRules, ReadersKeepThePreviousRoundsWhenNoRoundBoxIsTicked)
 {
     const auto none = hall::selectionOf({});
-    for (int game = 1; game <= 5; ++game) {
+    for (int game = 0; game <= 5; ++game) {
         EXPECT_EQ(hall::readPokerGame(game, none, false, 7).roundIndex, 7) << game;
         EXPECT_EQ(hall::readPokerGame(game, none, false, 7).rule, 0u) << game;
     }

@@ -49,10 +49,9 @@ TEST(RecordTexts, TimeTextPadsEveryFieldButTheYear)
 TEST(RecordTexts, GamePictureOfEveryTabAndOfAnyOtherKind)
 {
     const char* byTab[hall::kRecordTabs] = {"tongyong510K", "hsmj", "2renhsmj", "3renhsmj", "yxmj", "dayemj", "4rendg", "3rendg",
-                                            "zipai",        "ddz",  "gdy",      "pdk",      "2renyxmj", "3renyxmj", "dayezipai"};
+                                            "zipai",        "ddz",  "gdy",      "pdk",      "2renyxmj", "3renyxmj", "dayezipai", "niuniu"};
     for (int i = 0; i < hall::kRecordTabs; ++i)
         EXPECT_EQ(hall::recordGamePicture(hall::kRecordTabKinds[std::size_t(i)]), std::string("club/clubDetail/") + byTab[i] + ".png") << i;
-    EXPECT_EQ(hall::recordGamePicture(26), "club/clubDetail/dayezipai.png");
     EXPECT_EQ(hall::recordGamePicture(0), "club/clubDetail/dayezipai.png");
 }
 

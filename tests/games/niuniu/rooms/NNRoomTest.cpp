@@ -1,8 +1,8 @@
 // Niuniu rooms against the stand-in game server dealing the rules: one person at a six-seat table
 // (a raw game-server link feeding the client's own table model, which presses what the table
 // offers) and five stand-in players, for each banker mode's rule word; a whole room to its end, a
-// link dropped while grabbing, betting and opening that comes back to the same table, and a dismiss
-// vote.
+// link dropped while grabbing, betting and opening that comes back to the same table, a dismiss
+// vote, and a person who joins while a round is under way.
 
 #include "games/poker/niuniu/NNTableModel.h"
 #include "servers/standin/StandinServers.h"
@@ -78,6 +78,7 @@ public:
 
     NNTableModel& model() { return *model_; }
     uint32_t room() const { return room_; }
+    uint16_t chair() const { return chair_; }
     bool loggedOn() const { return loggedOn_; }
     bool entered() const { return entered_ && chair_ != kNoChair; }
     int scenes() const { return scenes_; }
@@ -120,8 +121,9 @@ private:
             ++scenes_;
         } else if (p.main == 200) {
             EXPECT_TRUE(model_->OnGameMessage(p.sub, p.body.data(), p.body.size())) << p.sub;
-            if (p.sub == NUINUI::SUB_S_GAME_END && model_->lastEnd()) {
-                rounds_.push_back(model_->lastEnd()->scores);
+            if (p.sub == NUINUI::SUB_S_GAME_END) {
+                // Only a round played in is kept; a watcher gets ready as well.
+                if (model_->lastEnd() && model_->localPlays()) rounds_.push_back(model_->lastEnd()->scores);
                 send(100, 2);  // ready for the next round
             }
         }
@@ -155,7 +157,7 @@ protected:
         g.kindId = kKind;
         g.serverId = 5;
         g.chairCount = 6;
-        g.robotFillSeconds = 0.1;
+        g.robotFillSeconds = fill_;
         g.robotThinkSeconds = 0;
         g.voteSeconds = 5;
         cfg.games.push_back(g);
@@ -172,6 +174,25 @@ protected:
             out = Account{a->userId, servers_.store().newSession(a->userId)};
         });
         return out;
+    }
+    // Every person presses what the table offers until stop holds.
+    bool playAll(const std::vector<Person*>& people, const std::function<bool()>& stop)
+    {
+        return testsupport::waitUntil(
+            [&] {
+                for (Person* p : people) p->pump();
+                if (stop()) return true;
+                for (Person* p : people) p->act();
+                return false;
+            },
+            [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); }, std::chrono::seconds(60));
+    }
+    void join(Person& p, uint32_t number)
+    {
+        p.connect(servers_.gamePort(kKind));
+        ASSERT_TRUE(play(p, [&] { return p.loggedOn(); }));
+        p.send(10, 404, FieldWriter(8).u32(0, number).bytes());
+        ASSERT_TRUE(play(p, [&] { return p.entered(); }));
     }
     bool play(Person& p, const std::function<bool()>& stop)
     {
@@ -202,6 +223,7 @@ protected:
     }
 
     standin::StandinServers servers_;
+    double fill_ = 0.1;  // the stand-in players fill the room this long after its creator sits
 };
 
 class NiuniuRoomModes : public NiuniuRooms, public ::testing::WithParamInterface<uint32_t> {};
@@ -307,6 +329,55 @@ TEST_F(NiuniuRooms, ADismissVoteEndsTheRoom)
     ASSERT_TRUE(play(p, [&] { return !p.ends().empty(); }));
     EXPECT_FALSE(p.votes().empty());
     EXPECT_LT(p.rounds().size(), 8u);
+}
+
+// A room without stand-in players: two people start it; a third who joins while the first round is
+// under way watches it (the snapshot says so, the table offers nothing) and is dealt in from the
+// next round to the room's end.
+class NiuniuJoin : public NiuniuRooms {
+protected:
+    NiuniuJoin() { fill_ = 0; }
+};
+
+TEST_F(NiuniuJoin, APlayerWhoJoinsDuringARoundWatchesItAndPlaysFromTheNext)
+{
+    Person a(account("ja")), b(account("jb")), c(account("jc"));
+    open(a, 0x4 | 0x100);
+    ASSERT_FALSE(HasFatalFailure());
+    join(b, a.room());
+    ASSERT_FALSE(HasFatalFailure());
+    // Alone, the creator waits; with a second player ready the round is dealt.
+    b.send(100, 2);
+    ASSERT_TRUE(playAll({&a, &b}, [&] { return a.model().phase() == NUINUI::GS_CALL && b.model().phase() == NUINUI::GS_CALL; }));
+    auto playingIn = [](const NNTableModel& m) {
+        int n = 0;
+        for (uint16_t ch = 0; ch < 6; ++ch) n += m.seat(ch).playing;
+        return n;
+    };
+    EXPECT_EQ(playingIn(a.model()), 2);
+
+    join(c, a.room());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(play(c, [&] { return c.scenes() > 0; }));
+    EXPECT_TRUE(c.model().dynamicJoin());
+    EXPECT_FALSE(c.model().localPlays());
+    EXPECT_EQ(c.model().offer(), Offer::None);
+    EXPECT_EQ(playingIn(c.model()), 2);
+
+    // The first round ends without the watcher; the second deals all three.
+    ASSERT_TRUE(playAll({&a, &b, &c}, [&] { return a.rounds().size() == 1 && a.model().phase() == NUINUI::GS_CALL; }));
+    EXPECT_EQ(a.rounds()[0][c.chair()], 0);
+    EXPECT_EQ(playingIn(a.model()), 3);
+    ASSERT_TRUE(playAll({&a, &b, &c}, [&] { return c.model().phase() == NUINUI::GS_CALL; }));
+    EXPECT_TRUE(c.model().localPlays());
+    EXPECT_FALSE(c.model().dynamicJoin());
+
+    ASSERT_TRUE(playAll({&a, &b, &c}, [&] { return !a.ends().empty() && !b.ends().empty() && !c.ends().empty(); }));
+    EXPECT_EQ(a.rounds().size(), 8u);
+    EXPECT_EQ(b.rounds().size(), 8u);
+    EXPECT_EQ(c.rounds().size(), 7u);
+    for (const auto& r : a.rounds()) EXPECT_EQ(std::accumulate(r.begin(), r.end(), int64_t{0}), 0);
+    EXPECT_EQ(mismatches(), 0);
 }
 
 }  // namespace

@@ -106,6 +106,29 @@ INSTANTIATE_TEST_SUITE_P(Niuniu, BankerModes,
                                            ModeCase{"rotating", 0x40 | 0x100, 3}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// With free chairs at the table, a given or rotating banker's chair that nobody plays in passes to
+// the next chair that plays, wrapping round; the watchers are dealt nothing and owe nothing.
+TEST(NiuniuSeats, ABankerChairNobodyPlaysInPassesToTheNextPlayer)
+{
+    const std::array<bool, 6> some{true, false, false, true, true, false};
+    struct Case {
+        uint32_t rule;
+        uint16_t handed;
+        uint16_t banker;
+    };
+    for (const Case& c : {Case{0x40, 1, 3}, Case{0x40, 5, 0}, Case{0x10, 0, 0}, Case{0x40, 4, 4}}) {
+        SCOPED_TRACE(c.handed);
+        NNDealer d(c.rule | 0x100, 7);
+        d.Start(some, c.handed);
+        EXPECT_EQ(d.banker(), c.banker);
+        for (uint16_t ch = 0; ch < 6; ++ch) {
+            if (some[ch]) continue;
+            EXPECT_EQ(d.hand(ch), (std::array<uint8_t, 5>{}));
+            EXPECT_FALSE(d.RobotMove(ch));
+        }
+    }
+}
+
 // A player who comes back in each phase finds the same cards, multiples and bets.
 TEST(NiuniuReconnect, EachPhaseRestoresTheSameTable)
 {

@@ -4,7 +4,9 @@
 // The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,12 +17,19 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Sprite.h"
+#include "framework/popup/PopPlayerCard.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "games/poker/niuniu/sound/NNSoundPaths.h"
 #include "games/poker/niuniu/view/NNGameScence.h"
+#include "kit/records/CMD_Frame.h"
+#include "kit/util/ScriptData.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/niuniu/NNDealer.h"
@@ -35,6 +44,38 @@ using NUINUI::NNGameScence;
 using standin::niuniu::NNDealer;
 
 constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
+
+class User : public IUserItem {
+public:
+    User(uint32_t id, uint16_t chair)
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.dwGameID = id + 1000;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        std::snprintf(info_.szNickName, sizeof info_.szNickName, "player%u", unsigned(chair));
+    }
+    std::string GetNickName() const override { return info_.szNickName; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwGameID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return info_.wTableID; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return 0; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+};
+
+// The link with six seated players, the local one in chair 0.
+struct SeatedLink : FakeLink {
+    std::vector<std::unique_ptr<User>> users;
+    IUserItem* meUserItem() const override { return users.empty() ? nullptr : users[0].get(); }
+    IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
+};
 
 class NiuniuTable : public ClientFixture {
 protected:
@@ -83,6 +124,15 @@ protected:
     }
 
     bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+    // The menu button slides the drop-down in.
+    void openMenu(NNGameScence* table)
+    {
+        if (!table->menuOpen()) {
+            ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_setting")));
+        }
+        seconds(0.4);
+        ASSERT_TRUE(table->menuOpen());
+    }
 
     // One round: chair 0 presses what the table offers, the robots answer for the others.
     // until: stop (the round still on) as soon as it holds.
@@ -373,15 +423,20 @@ TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
 {
     NNGameScence* table = enter(0x4);
     ASSERT_NE(table, nullptr);
-    engine::Node* button = table->visibleButton("Button_lastGame");
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(click(button));
+    // The menu's drop-down holds the button; grey, it takes no touch.
+    openMenu(table);
+    engine::Node* button = SceneLookups::descendant(table->menu(), "Button_showLastGame");
+    ASSERT_TRUE(shownWithAncestors(button));
+    click(button);
     EXPECT_EQ(table->lastGamePanel(), nullptr);
     NNDealer dealer(0x4, 61);
     dealer.Start(kAll6, 0);
     playRound(table, dealer);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(click(table->visibleButton("Button_lastGame")));
+    openMenu(table);
+    ASSERT_TRUE(click(button));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
     ASSERT_NE(table->lastGamePanel(), nullptr);
     EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
     for (int r = 0; r < 6; ++r) {
@@ -470,6 +525,170 @@ TEST_F(NiuniuTable, AStoredRoundOpensAsADetailRowInTheRecordList)
         EXPECT_EQ(cards, 5);
     }
     EXPECT_EQ(textOf(SceneLookups::descendant(row, "child1"), "Text_name"), "c");
+}
+
+// A click on a seat's head opens that player's card: the creator may ask a player who has not yet
+// played in the room to leave, nobody else and nobody about himself. When a round is settled the
+// coins fly between the banker and every other player who won or lost.
+TEST_F(NiuniuTable, AHeadOpensThePlayersCardAndTheRoundsCoinsFly)
+{
+    constexpr uint32_t kMe = 30000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserEnter(seated.users[0].get(), false);
+    const uint16_t played = table->model().chairOfView(1), fresh = table->model().chairOfView(2);
+    room.dwCreateUserID = kMe;
+    room.kUserID = {kMe, kMe + played};
+    table->OnSocketSubPrivateRoomInfo(&room);
+
+    struct Case {
+        int view;
+        uint32_t user;
+        bool kick;
+    };
+    for (const Case& c : {Case{0, kMe, false}, Case{1, kMe + played, false}, Case{2, kMe + fresh, true}}) {
+        SCOPED_TRACE(c.view);
+        engine::Node* head = SceneLookups::descendant(SceneLookups::descendant(table->seatNode(c.view), "Button_head"), "head_view");
+        ASSERT_TRUE(click(head));
+        ASSERT_TRUE(QX::PopPlayerCard::hasInstance());
+        auto* card = QX::PopPlayerCard::Instance();
+        ASSERT_NE(card->card(), nullptr);
+        EXPECT_EQ(card->shownUserId(), c.user);
+        EXPECT_EQ(textOf(card->card(), "PopID"), std::to_string(c.user));
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(card->card(), "Button_tiren")), c.kick);
+        card->removePlayerInfoCab();
+    }
+
+    NNDealer dealer(0x4 | 0x100, 77);
+    dealer.Start(kAll6, 0);
+    auto coins = [&] {
+        int n = 0;
+        for (engine::Node* child : table->getChildren())
+            if (auto* sp = dynamic_cast<engine::Sprite*>(child); sp && sp->getFileName() == "GameNN/images/game_coin.png") ++n;
+        return n;
+    };
+    // The fixture's link takes what the table sends in the round.
+    GameLink::setCurrent(&link);
+    playRound(table, dealer, [&] { return false; });
+    ASSERT_FALSE(HasFatalFailure());
+    int flights = 0;
+    for (uint16_t c = 0; c < 6; ++c) flights += c != dealer.banker() && dealer.scores()[c] != 0;
+    EXPECT_GT(flights, 0);
+    // Each flight launches its coins from a holder of its own.
+    EXPECT_GE(coins(), flights);
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->removeFromParent();
+    QX::PopPlayerCard::releaseKept();
+}
+
+// The menu: its button slides the drop-down in and out; rules open the niuniu rules pages; the chat
+// button opens the chat panel. Talk from a seat shows beside its head: typed words, a phrase of the
+// table's own set in its own words, an emoji of the panel's set; a phrase naming any other sound and
+// a picture outside the set show nothing. The unread dot tells of another's talk until the chat opens.
+TEST_F(NiuniuTable, TheMenuRulesAndChatAndTalkBesideTheHeads)
+{
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserEnter(seated.users[0].get(), false);
+
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_setting")));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->menu(), "Image_array")));
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_guize")));
+    engine::Node* help = table->getChildByName("helpScene");
+    ASSERT_NE(help, nullptr);
+    help->removeFromParent();
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+
+    const uint16_t chair = table->model().chairOfView(2);
+    engine::Node* head = SceneLookups::descendant(table->seatNode(2), "Button_head");
+    engine::Node* dot = SceneLookups::descendant(table->menu(), "Image_tishi");
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, uint8_t(chair), text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto hideTalk = [&] {
+        seconds(3.5);
+        ASSERT_FALSE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+        ASSERT_FALSE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+    };
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    EXPECT_EQ(textOf(SceneLookups::child(head, "Panel_Talk"), "Text_1"), "hello");
+    EXPECT_TRUE(shownWithAncestors(dot));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kPhrase, NNSoundPaths::phrasePath(0, "3") + ":anything");
+    EXPECT_EQ(textOf(SceneLookups::child(head, "Panel_Talk"), "Text_1"), utility::getScriptString("GameTalkTxtNui2"));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../etc/passwd:words");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head, "Panel_Talk")));
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(5));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+    hideTalk();
+    talk(CMD_GR_C_TableTalk::kEmoji, "/tmp/elsewhere.png");
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head, "Node_biaoqing")));
+
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_biaoqing")));
+    ASSERT_NE(table->chatPanel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->chatPanel()));
+    EXPECT_FALSE(shownWithAncestors(dot));
+    screenshot("nn-chat.png");
+}
+
+// Push to talk from the menu: a press let go within its second sends nothing; a longer one is sent,
+// once uploaded, as the clip's address, ">" and its length; slid off the button it is cancelled.
+TEST_F(NiuniuTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
+{
+    using Touch = engine::ui::Widget::TouchEventType;
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    engine::Node* overlay = SceneLookups::descendant(table->menu(), "Node_talking");
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::descendant(table->menu(), "Button_talk")));
+
+    table->talkTouch(Touch::Began);
+    EXPECT_TRUE(overlay->isVisible());
+    table->talkTouch(Touch::Ended);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
+
+    link.sent.clear();
+    table->talkTouch(Touch::Began);
+    seconds(1.6);
+    table->talkTouch(Touch::Ended);
+    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    voice->onStopRecordListern(1500, "clip.amr");
+    device::VoiceUploadEvent uploaded;
+    uploaded.url = "http://voice.example/clip.amr";
+    voice->onUpLoadFileListern(uploaded);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].main, 100);
+    EXPECT_EQ(link.sent[0].sub, GameBase::kSubTalk);
+    const CMD_GR_C_TableTalk talk = records::DecodeTableTalk(link.sent[0].bytes.data(), link.sent[0].bytes.size());
+    EXPECT_EQ(talk.cbType, CMD_GR_C_TableTalk::kVoice);
+    EXPECT_EQ(records::TalkData(talk), "http://voice.example/clip.amr>1500");
+    EXPECT_EQ(voice->uploadListener, nullptr);
+
+    table->talkTouch(Touch::Began);
+    table->talkTouch(Touch::Moved);
+    EXPECT_TRUE(SceneLookups::child(overlay, "Sprite_3")->isVisible()) << "the cancel look";
+    table->talkTouch(Touch::Canceled);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(voice->uploadListener, nullptr);
+    voice->stopRecordCallback = nullptr;
+    voice->playFinishedCallback = nullptr;
 }
 
 }  // namespace

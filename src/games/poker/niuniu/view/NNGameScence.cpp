@@ -11,7 +11,18 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/core/IntervalActions.h"
+#include "engine/core/InstantActions.h"
 #include "framework/account/UserInfo.h"
+#include "engine/core/Engine.h"
+#include "engine/services/SettingsStore.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/YvVoiceManager.h"
+#include "framework/game/GameScreens.h"
+#include "engine/core/EaseActions.h"
+#include "kit/records/CMD_Frame.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/ui/aniUI.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/web/WebSettings.h"
@@ -85,6 +96,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         s.head = SceneLookups::descendant(s.root, "Button_head");
         s.cards = SceneLookups::descendant(s.root, "Panel_handcard");
         s.tip = SceneLookups::descendant(s.root, "tip_bg");
+        if (s.head) onClick(s.head, "head_view", [this, v] { openPlayerCard(v); });
     }
     for (uint16_t sub : {SUB_S_ALL_CARD, SUB_S_CALL_BANKER, SUB_S_GAME_START, SUB_S_ADD_SCORE, SUB_S_SEND_CARD,
                          SUB_S_OPEN_CARD, SUB_S_PLAYER_EXIT, SUB_S_GAME_END, SUB_S_ADMIN_CONTROL, SUB_S_LUN_ZHUANG})
@@ -104,10 +116,42 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(tip, "Button_tip", [this] { pressHint(); });
     onClick(tip, "Button_tip_0", [this] { pressOpen(); });
     onClick(root_.get(), "readyBtn", [this] { pressReady(); });
-    onClick(root_.get(), "Button_lastGame", [this] { showLastGame(); });
+
+    menu_ = engine::SceneReader::instance().load(kMenuFile);
+    menu_->setPosition(640, 360);
+    addChild(menu_.get(), 30);
+    onClick(menu_.get(), "Button_setting", [this] { menuOpen() ? closeMenu() : openMenu(); });
+    onClick(menu_.get(), "Image_array", [this] { closeMenu(); });
+    onClick(menu_.get(), "Button_biaoqing", [this] { openChat(); });
+    onClick(menu_.get(), "Button_set", [this] {
+        closeMenu();
+        if (chat_) chat_->setVisible(false);
+        QX::GameScreens::get().showSettings();
+    });
+    onClick(menu_.get(), "Button_guize", [this] {
+        closeMenu();
+        openRules();
+    });
+    onClick(menu_.get(), "Button_reconnect", [this] {
+        closeMenu();
+        RefreshGame();
+    });
+    onClick(menu_.get(), "Button_showLastGame", [this] {
+        closeMenu();
+        showLastGame();
+    });
+    if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk")) {
+        talk->setTouchEnabled(true);
+        talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { talkTouch(t); });
+    }
 }
 
-NNGameScence::~NNGameScence() = default;
+NNGameScence::~NNGameScence()
+{
+    // An upload still under way must not reach a table that is gone.
+    if (voiceListening_ && QX::YvVoiceManager::GetInstance()->uploadListener == this)
+        QX::YvVoiceManager::GetInstance()->uploadListener = nullptr;
+}
 
 void NNGameScence::EnterScence()
 {
@@ -156,6 +200,8 @@ void NNGameScence::HideAll()
     unschedule(kClockKey);
     unschedule(kEndKey);
     for (const char* n : {"panel_x", "Panel_xiazhu", "Panel_box", "Panel_cow_tip"}) show(root_.get(), n, false);
+    closeMenu();
+    if (chat_) chat_->setVisible(false);
 }
 
 // --- messages ---
@@ -179,7 +225,7 @@ void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
     if (sub == SUB_S_CALL_BANKER && !model_->roomOver()) effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
     if (sub == SUB_S_OPEN_CARD && !model_->roomOver())
         if (auto o = DecodeOpened(data, n)) effect(NNSoundPaths::handTypePath(o->type));
-    if (sub == SUB_S_GAME_END && model_->lastEnd()) effect(NNSoundPaths::effectPath("gold.mp3"));
+    if (sub == SUB_S_GAME_END && model_->lastEnd() && model_->localPlays()) flyCoins();
     Refresh();
 }
 
@@ -416,8 +462,12 @@ void NNGameScence::drawPanels()
     const bool notReady = me && me->GetUserStatus() < kit::US_READY;
     show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
     show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
-    if (Node* last = SceneLookups::descendant(root_.get(), "Button_lastGame"))
-        last->setColor(model_->lastRounds().empty() ? engine::Color3B{127, 127, 127} : engine::Color3B{253, 253, 223});
+    // Grey while there is no round to show, and then it takes no touch.
+    if (auto* last = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_showLastGame")) {
+        const bool none = model_->lastRounds().empty();
+        last->setColor(none ? engine::Color3B{127, 127, 127} : engine::Color3B{253, 253, 223});
+        last->setTouchEnabled(!none);
+    }
     std::string prompt;
     if (model_->dynamicJoin()) prompt = "本局观战, 下局加入";
     else if (model_->localPlays()) {
@@ -540,6 +590,264 @@ bool NNGameScence::mayRaise(std::size_t index) const
 {
     (void)index;
     return selectedCards().size() < 3;
+}
+
+// --- coins, emotes and the player card ---
+
+engine::Vec2 NNGameScence::headPlace(int view) const
+{
+    Node* head = view >= 0 && view < kSeats ? seats_[view].head : nullptr;
+    if (!head || !head->getParent()) return {640, 360};
+    return convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition()));
+}
+
+void NNGameScence::flyCoins()
+{
+    const auto& end = model_->lastEnd();
+    const uint16_t banker = model_->banker();
+    if (!end || banker >= kSeats) return;
+    const int from = model_->viewOfChair(banker);
+    for (uint16_t c = 0; c < kSeats; ++c) {
+        const int64_t score = end->scores[c];
+        if (c == banker || !model_->seat(c).playing || score == 0) continue;
+        const int view = model_->viewOfChair(c);
+        // A winner is paid by the banker, a loser pays the banker; more points, more coins.
+        if (score > 0) aniUI::Instance()->playGoldAction(this, headPlace(from), headPlace(view), int(std::min<int64_t>(score, 1000)));
+        else aniUI::Instance()->playGoldAction(this, headPlace(view), headPlace(from), int(std::min<int64_t>(-score, 1000)));
+    }
+}
+
+void NNGameScence::OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression)
+{
+    const GamePlayer* from = getPlayerByUserID(expression.dwSendUserID);
+    const GamePlayer* to = getPlayerByUserID(expression.dwTargetUserID);
+    if (!from || !to) return;
+    const int a = model_->viewOfChair(from->GetChairID()), b = model_->viewOfChair(to->GetChairID());
+    if (a < 0 || b < 0) return;
+    aniUI::Instance()->PlayExpressionAction(this, headPlace(a), headPlace(b), expression.wExpression);
+}
+
+void NNGameScence::openPlayerCard(int view)
+{
+    const uint16_t chair = model_->chairOfView(view);
+    GamePlayer* p = chair < kSeats ? getPlayerByChairID(chair) : nullptr;
+    if (!p) return;
+    const uint32_t me = UserInfo::Instance()->getUserID();
+    const bool self = p->GetUserID() == me;
+    // The room's creator may ask a player to leave who has not played in the room yet.
+    const bool played = std::find(room_.kUserID.begin(), room_.kUserID.end(), p->GetUserID()) != room_.kUserID.end();
+    const bool kick = room_.dwCreateUserID == me && !self && !played;
+    auto* card = QX::PopPlayerCard::Instance();
+    card->setGameBasePoint(this);
+    card->showIPInfo(self, p->GetNickName(), p->GetUserID(), int32_t(self ? UserInfo::Instance()->getUserInsure() : 0),
+                     p->GetHeadHttp(), SceneLookups::descendant(seats_[view].head, "head_view"));
+    card->ShowOrHideBtnTiRen(kick);
+    card->setOtherUserID(GetOtherUserID());
+}
+
+// --- the menu, the chat and the rules ---
+
+bool NNGameScence::menuOpen() const
+{
+    Node* array = SceneLookups::descendant(menu_.get(), "Image_array");
+    return array && array->getTag() != 0;
+}
+
+// The drop-down slides in from the right edge and out again.
+void NNGameScence::openMenu()
+{
+    Node* array = SceneLookups::descendant(menu_.get(), "Image_array");
+    if (!array || array->getTag() != 0) return;
+    array->setTag(1);
+    array->stopAllActions();
+    array->setVisible(true);
+    array->runAction(engine::EaseExponentialIn::create(engine::MoveTo::create(0.3f, {1280 - array->getContentSize().width, array->getPositionY()})));
+}
+
+void NNGameScence::closeMenu()
+{
+    Node* array = SceneLookups::descendant(menu_.get(), "Image_array");
+    if (!array || array->getTag() == 0) return;
+    array->setTag(0);
+    array->stopAllActions();
+    array->runAction(engine::Sequence::create({engine::EaseExponentialIn::create(engine::MoveTo::create(0.3f, {1280, array->getPositionY()})),
+                                               engine::Hide::create()}));
+}
+
+engine::Node* NNGameScence::chatPanel() const { return chat_.get(); }
+
+void NNGameScence::openChat()
+{
+    closeMenu();
+    if (!chat_) {
+        engine::RefPtr<ChatTools> made = ChatTools::create(getSelfGamePlayer(), kPhraseCount, kPhraseKeys, this);
+        if (!made) return;
+        made->setMsgGross(20);
+        chat_ = made;
+        addChild(chat_.get(), 40);
+    }
+    show(menu_.get(), "Image_tishi", false);
+    chat_->setVisible(true);
+}
+
+void NNGameScence::openRules()
+{
+    if (getChildByName("helpScene")) return;
+    engine::RefPtr<Node> help = QX::GameScreens::get().createHelp(kHelpId);
+    if (!help) return;
+    help->setName("helpScene");
+    addChild(help.get(), 100);
+}
+
+namespace {
+
+int64_t wholeSeconds()
+{
+    engine::Engine* e = engine::Engine::instance();
+    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
+}
+
+void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
+
+}  // namespace
+
+void NNGameScence::talkTouch(engine::ui::Widget::TouchEventType type)
+{
+    using Type = engine::ui::Widget::TouchEventType;
+    if (!IsInGame()) return;
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking");
+    auto* button = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk");
+    auto look = [overlay](bool cancelling) {
+        show(overlay, "Sprite_1", !cancelling);
+        show(overlay, "Sprite_3", cancelling);
+    };
+    auto drop = [voice] {
+        voice->StopRecord();
+        voice->uploadListener = nullptr;
+        voice->stopRecordCallback = nullptr;
+    };
+    switch (type) {
+    case Type::Began:
+        SoundFun::Instance()->pauseMusic();
+        voiceStart_ = wholeSeconds();
+        voice->StartRecord();
+        if (overlay) overlay->setVisible(true);
+        look(false);
+        break;
+    case Type::Moved: look(button && !button->isHighlighted()); break;
+    case Type::Canceled:
+        if (overlay) overlay->setVisible(false);
+        drop();
+        SoundFun::Instance()->resumeMusic();
+        break;
+    case Type::Ended:
+        if (overlay) overlay->setVisible(false);
+        if (wholeSeconds() == voiceStart_) {
+            restoreMusic();
+            drop();
+            break;
+        }
+        voice->uploadListener = this;
+        voiceListening_ = true;
+        // A clip longer than a second is played back to its speaker.
+        voice->stopRecordCallback = [voice](const std::string& path) {
+            if (voice->lastDurationMs <= 1000) {
+                restoreMusic();
+                return;
+            }
+            voice->playFinishedCallback = [] { restoreMusic(); };
+            voice->PlayLocalfileRecode(path);
+        };
+        voice->StopRecord();
+        break;
+    }
+}
+
+void NNGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
+{
+    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
+    voice->uploadListener = nullptr;
+    if (event.url.empty()) return;
+    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+}
+
+GamePlayer* NNGameScence::CreatePlayer(IUserItem* user)
+{
+    // The seat's talk is drawn by the table, beside the seat's head.
+    class Seat : public GamePlayer {
+    public:
+        Seat(IUserItem* u, NNGameScence* table) : GamePlayer(u), table_(table) {}
+        void showTalkState(CMD_GR_C_TableTalk* talk) override
+        {
+            if (talk) table_->showSeatTalk(GetChairID(), *talk);
+        }
+        bool isTalkStringViable() override { return table_->seatTalkShown(GetChairID()); }
+
+    private:
+        NNGameScence* table_;
+    };
+    return new Seat(user, this);
+}
+
+void NNGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
+{
+    if (!talk) return;
+    if (!chat_) openChat(), chat_->setVisible(false);
+    auto* tools = dynamic_cast<ChatTools*>(chat_.get());
+    if (!tools) return;
+    const bool own = talk->cbChairID == getSelfChairID();
+    const bool recordOnShow = tools->isVisible() && tools->getRecordListIsShow();
+    tools->setTalkAll(talk, !own && !recordOnShow);
+    // The dot tells of talk not yet seen: none for the player's own, none while the record is read.
+    show(menu_.get(), "Image_tishi", !own && !recordOnShow);
+}
+
+void NNGameScence::HeadTishidian() { show(menu_.get(), "Image_tishi", false); }
+
+void NNGameScence::showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk)
+{
+    const int view = model_->viewOfChair(chair);
+    Node* head = view >= 0 && view < kSeats ? seats_[view].head : nullptr;
+    if (!head) return;
+    const std::string text = records::TalkText(talk);
+    const std::string key = "NN talk " + std::to_string(view);
+    if (talk.cbType == CMD_GR_C_TableTalk::kText || talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
+        std::string shown = text;
+        if (talk.cbType == CMD_GR_C_TableTalk::kPhrase) {
+            // Only the table's own phrases: their sound for the sender and their own words.
+            const auto colon = text.find(':');
+            const std::string sound = colon == std::string::npos ? std::string() : text.substr(0, colon);
+            int phrase = -1;
+            for (int i = 0; i < kPhraseCount && phrase < 0; ++i)
+                for (int g : {0, 1})
+                    if (sound == NNSoundPaths::phrasePath(g, std::to_string(i + 1))) phrase = i;
+            if (phrase < 0) return;
+            effect(sound);
+            shown = utility::getScriptString(kPhraseKeys + std::to_string(phrase));
+        }
+        Node* bubble = SceneLookups::child(head, "Panel_Talk");
+        putText(bubble, "Text_1", shown.substr(0, 90));
+        show(head, "Panel_Talk", !shown.empty());
+        scheduleOnce([this, view](float) { show(seats_[view].head, "Panel_Talk", false); }, key, 2.0f);
+    } else if (talk.cbType == CMD_GR_C_TableTalk::kEmoji) {
+        // Only a picture of the chat panel's own set: a name from another player is never a path.
+        bool own = false;
+        for (int i = 0; i < ChatTools::kEmojiCount; ++i) own = own || text == ChatTools::emojiFile(i);
+        auto* emoji = SceneLookups::child<engine::ui::ImageView>(head, "Node_biaoqing");
+        if (!own || !emoji) return;
+        emoji->loadTexture(text);
+        emoji->setVisible(true);
+        scheduleOnce([this, view](float) { show(seats_[view].head, "Node_biaoqing", false); }, key + " emoji", 3.0f);
+    }
+}
+
+bool NNGameScence::seatTalkShown(uint16_t chair) const
+{
+    const int view = model_->viewOfChair(chair);
+    Node* head = view >= 0 && view < kSeats ? seats_[view].head : nullptr;
+    Node* bubble = head ? SceneLookups::child(head, "Panel_Talk") : nullptr;
+    return bubble && bubble->isVisible();
 }
 
 // --- the final result ---

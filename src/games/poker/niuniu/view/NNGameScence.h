@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "device/VoiceService.h"
+#include "engine/ui/Widget.h"
 #include "games/poker/TestGameScene.h"
 #include "games/poker/niuniu/NNRecord.h"
 #include "games/poker/niuniu/NNTableModel.h"
@@ -20,7 +22,7 @@
 
 namespace NUINUI {
 
-class NNGameScence : public TestGameScene {
+class NNGameScence : public TestGameScene, public device::VoiceListener {
 public:
     static constexpr uint16_t kKind = 26;
     static constexpr const char* kTableFile = "GameNN/GameScene.csb";
@@ -56,6 +58,14 @@ public:
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // An interaction emote thrown from one seated player's head to another's.
+    void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
+    GamePlayer* CreatePlayer(IUserItem* user) override;
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    void HeadTishidian() override;
+    // What a seat shows of its player's talk: the words in a bubble, an emoji beside the head.
+    void showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk);
+    bool seatTalkShown(uint16_t chair) const;
     void playInGameMusic() override;
 
     // --- what the view shows (tests and the headless driver) ---
@@ -76,6 +86,23 @@ public:
     void showLastGame();
     engine::Node* lastGamePanel() const { return lastGame_.get(); }
     static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+
+    // The menu over the table: its drop-down (settings, rules, reconnect, the last round) and the chat.
+    static constexpr const char* kMenuFile = "GameNN/Games/GameSetNode.csb";
+    static constexpr int kPhraseCount = 9;
+    static constexpr const char* kPhraseKeys = "GameTalkTxtNui";  // phrase i is this key followed by i
+    static constexpr int kHelpId = 100;
+    engine::Node* menu() const { return menu_.get(); }
+    bool menuOpen() const;
+    void openMenu();
+    void closeMenu();
+    void openChat();
+    void openRules();
+    engine::Node* chatPanel() const;
+    // Push to talk: recorded while held, sent once uploaded; let go within its first second, or
+    // slid off the button, nothing is sent.
+    void talkTouch(engine::ui::Widget::TouchEventType type);
+    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
@@ -114,15 +141,25 @@ private:
     void pressReady();
     void showEnd();
     void fillEnd();
+    // The player card of the seat at that view, from a click on its head.
+    void openPlayerCard(int view);
+    // Where a seat's head is on the table (coins and emotes fly between heads).
+    engine::Vec2 headPlace(int view) const;
+    // The round's coins: from the banker to every winner, from every loser to the banker.
+    void flyCoins();
 
     std::unique_ptr<NNTableModel> model_;
     engine::RefPtr<engine::Node> root_;
+    engine::RefPtr<engine::Node> menu_;
+    engine::RefPtr<engine::Node> chat_;
     std::array<SeatNodes, kSeats> seats_{};
     engine::RefPtr<engine::Node> end_;
     engine::RefPtr<engine::Node> dismiss_;
     engine::RefPtr<engine::Node> lastGame_;
     std::vector<uint8_t> raised_;
     bool inGame_ = false;
+    int64_t voiceStart_ = 0;
+    bool voiceListening_ = false;
     bool roomSeen_ = false;
     bool endPending_ = false;
     std::optional<CMD_GF_Private_End_Info> endInfo_;
