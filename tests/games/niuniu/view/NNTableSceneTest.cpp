@@ -668,7 +668,8 @@ TEST_F(NiuniuTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     table->talkTouch(Touch::Began);
     seconds(1.6);
     table->talkTouch(Touch::Ended);
-    EXPECT_EQ(voice->uploadListener, static_cast<device::VoiceListener*>(table));
+    ASSERT_NE(table->talkButton(), nullptr);
+    EXPECT_TRUE(table->talkButton()->uploading());
     voice->onStopRecordListern(1500, "clip.amr");
     device::VoiceUploadEvent uploaded;
     uploaded.url = "http://voice.example/clip.amr";

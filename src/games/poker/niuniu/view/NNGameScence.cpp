@@ -146,12 +146,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     }
 }
 
-NNGameScence::~NNGameScence()
-{
-    // An upload still under way must not reach a table that is gone.
-    if (voiceListening_ && QX::YvVoiceManager::GetInstance()->uploadListener == this)
-        QX::YvVoiceManager::GetInstance()->uploadListener = nullptr;
-}
+NNGameScence::~NNGameScence() = default;
 
 void NNGameScence::EnterScence()
 {
@@ -699,77 +694,23 @@ void NNGameScence::openRules()
     addChild(help.get(), 100);
 }
 
-namespace {
-
-int64_t wholeSeconds()
-{
-    engine::Engine* e = engine::Engine::instance();
-    return e ? static_cast<int64_t>(std::floor(e->clock().monotonicSeconds())) : 0;
-}
-
-void restoreMusic() { SoundFun::Instance()->setMusicVolume(engine::SettingsStore::instance().getFloat("Sound", 1.0f)); }
-
-}  // namespace
-
 void NNGameScence::talkTouch(engine::ui::Widget::TouchEventType type)
 {
-    using Type = engine::ui::Widget::TouchEventType;
     if (!IsInGame()) return;
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking");
-    auto* button = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk");
-    auto look = [overlay](bool cancelling) {
-        show(overlay, "Sprite_1", !cancelling);
-        show(overlay, "Sprite_3", cancelling);
-    };
-    auto drop = [voice] {
-        voice->StopRecord();
-        voice->uploadListener = nullptr;
-        voice->stopRecordCallback = nullptr;
-    };
-    switch (type) {
-    case Type::Began:
-        SoundFun::Instance()->pauseMusic();
-        voiceStart_ = wholeSeconds();
-        voice->StartRecord();
-        if (overlay) overlay->setVisible(true);
-        look(false);
-        break;
-    case Type::Moved: look(button && !button->isHighlighted()); break;
-    case Type::Canceled:
-        if (overlay) overlay->setVisible(false);
-        drop();
-        SoundFun::Instance()->resumeMusic();
-        break;
-    case Type::Ended:
-        if (overlay) overlay->setVisible(false);
-        if (wholeSeconds() == voiceStart_) {
-            restoreMusic();
-            drop();
-            break;
-        }
-        voice->uploadListener = this;
-        voiceListening_ = true;
-        // A clip longer than a second is played back to its speaker.
-        voice->stopRecordCallback = [voice](const std::string& path) {
-            if (voice->lastDurationMs <= 1000) {
-                restoreMusic();
-                return;
-            }
-            voice->playFinishedCallback = [] { restoreMusic(); };
-            voice->PlayLocalfileRecode(path);
+    if (!talk_) {
+        QX::TalkButton::Hooks hooks;
+        hooks.overlay = [this](bool shown) {
+            if (Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking")) overlay->setVisible(shown);
         };
-        voice->StopRecord();
-        break;
+        hooks.look = [this](bool cancelling) {
+            Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking");
+            show(overlay, "Sprite_1", !cancelling);
+            show(overlay, "Sprite_3", cancelling);
+        };
+        hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
+        talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
-}
-
-void NNGameScence::onUpLoadFileListern(const device::VoiceUploadEvent& event)
-{
-    QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    voice->uploadListener = nullptr;
-    if (event.url.empty()) return;
-    sendTalkFile(getSelfChairID(), event.url + ">" + std::to_string(voice->lastDurationMs));
+    talk_->touch(type, SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk"));
 }
 
 GamePlayer* NNGameScence::CreatePlayer(IUserItem* user)

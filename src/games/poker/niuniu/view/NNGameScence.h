@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/VoiceService.h"
+#include "framework/chat/TalkButton.h"
 #include "engine/ui/Widget.h"
 #include "games/poker/TestGameScene.h"
 #include "games/poker/niuniu/NNRecord.h"
@@ -22,7 +22,7 @@
 
 namespace NUINUI {
 
-class NNGameScence : public TestGameScene, public device::VoiceListener {
+class NNGameScence : public TestGameScene {
 public:
     static constexpr uint16_t kKind = 26;
     static constexpr const char* kTableFile = "GameNN/GameScene.csb";
@@ -102,7 +102,7 @@ public:
     // Push to talk: recorded while held, sent once uploaded; let go within its first second, or
     // slid off the button, nothing is sent.
     void talkTouch(engine::ui::Widget::TouchEventType type);
-    void onUpLoadFileListern(const device::VoiceUploadEvent& event) override;
+    const QX::TalkButton* talkButton() const { return talk_.get(); }
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
@@ -158,8 +158,7 @@ private:
     engine::RefPtr<engine::Node> lastGame_;
     std::vector<uint8_t> raised_;
     bool inGame_ = false;
-    int64_t voiceStart_ = 0;
-    bool voiceListening_ = false;
+    std::unique_ptr<QX::TalkButton> talk_;
     bool roomSeen_ = false;
     bool endPending_ = false;
     std::optional<CMD_GF_Private_End_Info> endInfo_;
