@@ -90,17 +90,31 @@ float ScriptData::getValueFloat(const std::string& key, float fallback) const
 
 namespace utility {
 
-std::string fillPlaceholders(std::string text, std::initializer_list<std::string_view> values)
+namespace {
+
+std::string fill(std::string text, std::initializer_list<std::string_view> values, bool skipEmpty)
 {
     size_t pos = 0;
     for (std::string_view v : values) {
-        if (v.empty()) continue;
+        if (skipEmpty && v.empty()) continue;
         const size_t at = text.find('#', pos);
         if (at == std::string::npos) break;
         text.replace(at, 1, v);
         pos = at + v.size();
     }
     return text;
+}
+
+}  // namespace
+
+std::string fillPlaceholders(std::string text, std::initializer_list<std::string_view> values)
+{
+    return fill(std::move(text), values, true);
+}
+
+std::string fillInTurn(std::string text, std::initializer_list<std::string_view> values)
+{
+    return fill(std::move(text), values, false);
 }
 
 std::string getScriptString(const std::string& key) { return ScriptData::Instance()->getString(key); }

@@ -63,6 +63,9 @@ namespace utility {
 // the inserted text, so a value that itself holds "#" (a player's name) is never filled into; values
 // beyond the last "#" are dropped.
 std::string fillPlaceholders(std::string text, std::initializer_list<std::string_view> values);
+// The same, but an empty value fills its "#" too: for texts whose every mark is a named slot, where a
+// value left out must leave its slot empty rather than move the later values into it.
+std::string fillInTurn(std::string text, std::initializer_list<std::string_view> values);
 
 std::string getScriptString(const std::string& key);
 std::string getScriptReplaceValueStr(const std::string& key, std::string_view a, std::string_view b = "",

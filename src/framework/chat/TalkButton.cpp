@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/SceneLookups.h"
 #include "framework/device/YvVoiceManager.h"
 #include "kit/sound/SoundFun.h"
 
@@ -17,6 +18,21 @@ int64_t monotonicMs()
 }
 
 }  // namespace
+
+TalkButton::Hooks TalkButton::OverlayNode(std::function<engine::Node*()> find)
+{
+    Hooks hooks;
+    hooks.overlay = [find](bool shown) {
+        if (engine::Node* overlay = find()) overlay->setVisible(shown);
+    };
+    hooks.look = [find](bool cancelling) {
+        engine::Node* overlay = find();
+        if (!overlay) return;
+        if (engine::Node* on = engine::SceneLookups::child(overlay, "Sprite_1")) on->setVisible(!cancelling);
+        if (engine::Node* off = engine::SceneLookups::child(overlay, "Sprite_3")) off->setVisible(cancelling);
+    };
+    return hooks;
+}
 
 TalkButton::~TalkButton() { stopListening(); }
 

@@ -30,6 +30,10 @@ public:
         std::function<void(const std::string& clip)> send;  // "url>ms", once uploaded
     };
 
+    // The overlay and look of a table whose overlay node stands in its scene: "Sprite_1" shows while
+    // recording, "Sprite_3" while a let-go would cancel. `find` gives the node, or null.
+    static Hooks OverlayNode(std::function<engine::Node*()> find);
+
     explicit TalkButton(Hooks hooks) : hooks_(std::move(hooks)) {}
     ~TalkButton() override;
     TalkButton(const TalkButton&) = delete;

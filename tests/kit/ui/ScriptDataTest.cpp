@@ -84,6 +84,14 @@ TEST(FillPlaceholders, EachNonEmptyValueTakesTheNextHash)
         EXPECT_EQ(utility::fillPlaceholders(c.text, {c.a, c.b, c.c}), c.expected) << c.text;
 }
 
+// Named slots: an empty value empties its own slot and never moves the later values up.
+TEST(FillPlaceholders, InTurnAnEmptyValueKeepsItsSlot)
+{
+    EXPECT_EQ(utility::fillInTurn("# pays, # rounds, # seats", {"", "8", "2"}), " pays, 8 rounds, 2 seats");
+    EXPECT_EQ(utility::fillInTurn("# meets #", {"A#B", "C"}), "A#B meets C");
+    EXPECT_EQ(utility::fillInTurn("#, #", {"a"}), "a, #");
+}
+
 TEST_F(ScriptDataTest, SetValueIsSeenByLaterLookUps)
 {
     ScriptData* d = ScriptData::Instance();

@@ -182,16 +182,7 @@ void WBGDYGameScene::showBubble(int view, const std::string& text)
 void WBGDYGameScene::ButtonTalk(engine::ui::Widget::TouchEventType type)
 {
     if (!talk_) {
-        QX::TalkButton::Hooks hooks;
-        hooks.overlay = [this](bool shown) {
-            if (Node* overlay = SceneLookups::child(root_.get(), "Node_talking")) overlay->setVisible(shown);
-        };
-        hooks.look = [this](bool cancelling) {
-            Node* overlay = SceneLookups::child(root_.get(), "Node_talking");
-            if (!overlay) return;
-            show(overlay, "Sprite_1", !cancelling);
-            show(overlay, "Sprite_3", cancelling);
-        };
+        auto hooks = QX::TalkButton::OverlayNode([this] { return SceneLookups::child(root_.get(), "Node_talking"); });
         hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
         talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }

@@ -165,16 +165,7 @@ void QXMJGameScence::showBubble(int view, const std::string& text)
 void QXMJGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
 {
     if (!talk_) {
-        QX::TalkButton::Hooks hooks;
-        hooks.overlay = [this](bool shown) {
-            if (Node* overlay = SceneLookups::child(root_.get(), "Node_talking")) overlay->setVisible(shown);
-        };
-        hooks.look = [this](bool cancelling) {
-            Node* overlay = SceneLookups::child(root_.get(), "Node_talking");
-            if (!overlay) return;
-            if (Node* on = SceneLookups::child(overlay, "Sprite_1")) on->setVisible(!cancelling);
-            if (Node* off = SceneLookups::child(overlay, "Sprite_3")) off->setVisible(cancelling);
-        };
+        auto hooks = QX::TalkButton::OverlayNode([this] { return SceneLookups::child(root_.get(), "Node_talking"); });
         hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
         talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }

@@ -28,23 +28,7 @@ namespace PaoHuZi {
 using engine::Node;
 using engine::SceneLookups;
 
-namespace {
-
-// Fills the "#" marks in turn, an empty value too: a text left out must not shift the ones after it
-// into its place.
-std::string fillInTurn(std::string text, std::initializer_list<std::string> values)
-{
-    std::size_t at = 0;
-    for (const std::string& v : values) {
-        at = text.find('#', at);
-        if (at == std::string::npos) break;
-        text.replace(at, 1, v);
-        at += v.size();
-    }
-    return text;
-}
-
-}  // namespace
+using utility::fillInTurn;
 
 // --- voice talk ---
 

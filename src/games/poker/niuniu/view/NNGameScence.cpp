@@ -698,15 +698,7 @@ void NNGameScence::talkTouch(engine::ui::Widget::TouchEventType type)
 {
     if (!IsInGame()) return;
     if (!talk_) {
-        QX::TalkButton::Hooks hooks;
-        hooks.overlay = [this](bool shown) {
-            if (Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking")) overlay->setVisible(shown);
-        };
-        hooks.look = [this](bool cancelling) {
-            Node* overlay = SceneLookups::descendant(menu_.get(), "Node_talking");
-            show(overlay, "Sprite_1", !cancelling);
-            show(overlay, "Sprite_3", cancelling);
-        };
+        auto hooks = QX::TalkButton::OverlayNode([this] { return SceneLookups::descendant(menu_.get(), "Node_talking"); });
         hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
         talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
