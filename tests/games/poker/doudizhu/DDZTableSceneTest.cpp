@@ -316,6 +316,67 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     EXPECT_TRUE(table->resultPanel()->isVisible());
 }
 
+// A room with the call-and-rob rule: the table offers the call, then the rob, each answer shows
+// under its seat, a rob doubles the multiple, and the hand plays on to its result.
+TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
+{
+    const uint32_t rule = standin::ddz::kCallRobRule;
+    DDZGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(rule, 8);
+    dealer.Start(2, 1);
+    deliver(table, dealer);
+    auto answer = [&](uint16_t chair, std::vector<uint8_t> bytes) {
+        ASSERT_TRUE(dealer.OnClient(chair, 1, bytes.data(), bytes.size()));
+        deliver(table, dealer);
+    };
+    auto sendOwn = [&] {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) {
+                ASSERT_TRUE(dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size()));
+            }
+        link.sent.clear();
+        deliver(table, dealer);
+    };
+    auto stateOf = [&](uint16_t chair) { return textOf(table->seatNode(table->model().viewOfChair(chair)), "StateTxt"); };
+    EXPECT_FALSE(table->visibleButton("Button_jiaodizhu"));
+    answer(2, {standin::ddz::kCalled});
+    EXPECT_EQ(stateOf(2), "叫地主");
+    // Chair 0 is asked to rob: no points, no call.
+    ASSERT_TRUE(table->visibleButton("Button_qiangdizhu"));
+    ASSERT_TRUE(table->visibleButton("Button_buqiangdizhu"));
+    for (const char* b : {"Button_1Fen", "Button_jiaodizhu", "Button_bujiao"}) EXPECT_FALSE(table->visibleButton(b)) << b;
+    screenshot("ddz-rob.png");
+    ASSERT_TRUE(click(table->visibleButton("Button_qiangdizhu")));
+    sendOwn();
+    EXPECT_EQ(stateOf(0), "抢地主");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
+    answer(1, DDZ::EncodeRob(false, 1));
+    EXPECT_EQ(stateOf(1), "不抢");
+    // The caller's last word: it lets the rob stand.
+    answer(2, DDZ::EncodeRob(false, 2));
+    ASSERT_EQ(dealer.landlord(), 0);
+    EXPECT_EQ(table->model().landlord(), 0);
+    EXPECT_EQ(table->handCards().size(), 20u);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(DDZGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+    // The next hand asks chair 0 to call first; its own buttons play it through.
+    ASSERT_TRUE(click(table->NextPressNode()));
+    link.sent.clear();
+    DDZDealer next(rule, 9);
+    next.Start(0, 2);
+    deliver(table, next);
+    ASSERT_TRUE(table->visibleButton("Button_jiaodizhu"));
+    ASSERT_TRUE(table->visibleButton("Button_bujiao"));
+    EXPECT_FALSE(table->visibleButton("Button_1Fen"));
+    playHand(table, next);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(presses["Button_jiaodizhu"], 0);
+}
+
 // A finger drawn across the hand toggles every card it passed; over five or more cards that make no
 // play, only the longest straight among them stays up.
 TEST_F(DoudizhuTable, ASwipeSelectsAndFindsTheStraight)

@@ -26,6 +26,14 @@ using engine::ui::Text;
 
 namespace {
 
+// The word under a seat for its answer in the bidding.
+std::string bidWord(uint8_t bid, bool callRob)
+{
+    if (bid == kNoBid) return "不叫";
+    if (callRob) return bid == kRobbed ? "抢地主" : bid == kNotRobbed ? "不抢" : "叫地主";
+    return std::to_string(bid) + "分";
+}
+
 std::string signedScore(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
 std::string scoreText(double v)
@@ -40,7 +48,7 @@ std::string scoreText(double v)
 // node, the left seat's starting at it.
 float outAnchor(int view) { return view == 0 ? 0.5f : view == 1 ? 1.0f : 0.0f; }
 
-const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
+const char* const kActionButtons[] = {"Button_bujiao", "Button_jiaodizhu", "Button_qiangdizhu", "Button_buqiangdizhu", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
                                       "Button_tishi", "Button_chupai", "Button_yaobuqi", "Button_chupai1", "Image_Tishi_1",
                                       "Image_Tishi_2"};
 
@@ -72,7 +80,24 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); }, "DDZ sub " + std::to_string(sub));
 
     Node* panel = SceneLookups::child(root_.get(), "Panel_private");
-    onClick(panel, "Button_bujiao", [this] { pressBid(kNoBid); });
+    // The no-bid button also says "no call" in a room that calls the landlord.
+    onClick(panel, "Button_bujiao", [this] {
+        if (model_->buttons() == Buttons::Call) model_->Call(false);
+        else model_->Bid(kNoBid);
+        Refresh();
+    });
+    onClick(panel, "Button_jiaodizhu", [this] {
+        model_->Call(true);
+        Refresh();
+    });
+    onClick(panel, "Button_qiangdizhu", [this] {
+        model_->Rob(true);
+        Refresh();
+    });
+    onClick(panel, "Button_buqiangdizhu", [this] {
+        model_->Rob(false);
+        Refresh();
+    });
     onClick(panel, "Button_1Fen", [this] { pressBid(1); });
     onClick(panel, "Button_2Fen", [this] { pressBid(2); });
     onClick(panel, "Button_3Fen", [this] { pressBid(3); });
@@ -173,7 +198,7 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         bidWords_ = {};
     } else if (sub == SUB_S_LAND_SCORE) {
         if (auto b = DecodeBid(data, n); b && b->bidder != kNoChair)
-            bidWords_[b->bidder] = b->bid == kNoBid ? "不叫" : std::to_string(b->bid) + "分";
+            bidWords_[b->bidder] = bidWord(b->bid, model_->callRob());
     } else if (sub == SUB_S_GAME_START) {
         bidWords_ = {};
     }
@@ -375,6 +400,14 @@ void DDZGameScence::drawButtons()
         show(panel, "Button_1Fen", model_->highestBid() < 1);
         show(panel, "Button_2Fen", model_->highestBid() < 2);
         show(panel, "Button_3Fen", model_->highestBid() < 3);
+        break;
+    case Buttons::Call:
+        show(panel, "Button_jiaodizhu", true);
+        show(panel, "Button_bujiao", true);
+        break;
+    case Buttons::Rob:
+        show(panel, "Button_qiangdizhu", true);
+        show(panel, "Button_buqiangdizhu", true);
         break;
     case Buttons::Follow:
         for (const char* n : {"Button_buchu", "Button_tishi", "Button_chupai"}) show(panel, n, true);
@@ -736,6 +769,9 @@ Node* DDZGameScence::NextPressNode()
     case Buttons::Bidding:
         // One point when nobody has bid, else none: the bidding always ends.
         return model_->highestBid() == 0 ? visibleButton("Button_1Fen") : visibleButton("Button_bujiao");
+    // The first chance calls, every rob is declined: the bidding always ends.
+    case Buttons::Call: return visibleButton("Button_jiaodizhu");
+    case Buttons::Rob: return visibleButton("Button_buqiangdizhu");
     case Buttons::CannotBeat: return visibleButton("Button_yaobuqi");
     case Buttons::Follow:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
