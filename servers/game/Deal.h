@@ -41,6 +41,7 @@ struct DealSetup {
     uint16_t banker = 0;  // the banker, or the first to act where the family has no banker
     uint32_t number = 1;  // 1 for the room's first deal
     uint16_t table = 0;   // the game server's table (a family may keep what its last deal left)
+    std::vector<double> totals;  // the room's total score by chair before this deal (snapshots carry it)
 };
 
 class Deal {

@@ -45,6 +45,7 @@ void RulesDealer::start(DealerTable& table, State& s)
     setup.banker = s.banker < setup.seats ? s.banker : 0;
     setup.number = table.dealNumber() ? table.dealNumber() : 1;
     setup.table = table.index();
+    setup.totals = table.roomTotals();
     s.deal = family_.start(setup);
     s.banker = setup.banker;
     s.robotAt.reset();

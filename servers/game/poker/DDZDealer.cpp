@@ -3,6 +3,7 @@
 #include "servers/core/Fields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace standin::ddz {
@@ -28,6 +29,11 @@ std::vector<Outgoing> DDZDealer::Take()
     std::vector<Outgoing> out;
     out.swap(out_);
     return out;
+}
+
+void DDZDealer::SetRoomTotals(const std::vector<double>& totals)
+{
+    for (std::size_t c = 0; c < 3; ++c) roomTotals_[c] = c < totals.size() && std::isfinite(totals[c]) ? int64_t(std::llround(std::clamp(totals[c], -1e15, 1e15))) : 0;
 }
 
 void DDZDealer::Start(uint16_t firstBidder, uint16_t handNumber)
@@ -344,6 +350,7 @@ std::vector<uint8_t> DDZDealer::CallSnapshot(uint16_t chair) const
     }
     if (chair < 3) r.row(14 + 20 * chair, hands_[chair], 20);
     r.row(87, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(90, wild_);
+    for (uint16_t c = 0; c < 3; ++c) r.i64(91 + 8 * c, roomTotals_[c]);
     return r.take();
 }
 
@@ -360,6 +367,7 @@ std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
     for (uint16_t c = 0; c < 3; ++c)
         if (c != chair) unseen.insert(unseen.end(), hands_[c].begin(), hands_[c].end());
     r.u8(130, wild_).row(134, unseen, 54).u8(188, uint8_t(std::min<std::size_t>(unseen.size(), 54))).u8(189, uint8_t(bombs_));
+    for (uint16_t c = 0; c < 3; ++c) r.i64(190 + 8 * c, roomTotals_[c]);
     return r.take();
 }
 

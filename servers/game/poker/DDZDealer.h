@@ -42,6 +42,8 @@ public:
     DDZDealer(uint32_t ruleWord, uint64_t seed);
 
     void Start(uint16_t firstBidder, uint16_t handNumber);
+    // The room's totals by chair before this hand, which the snapshots carry (0 for a missing chair).
+    void SetRoomTotals(const std::vector<double>& totals);
     bool OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size);
     std::vector<Outgoing> Take();
     std::optional<std::pair<uint16_t, std::vector<uint8_t>>> RobotMove(uint16_t chair);
@@ -104,6 +106,7 @@ private:
     int cap_ = 0;
     std::array<int, 3> playsBy_{};
     std::array<int64_t, 3> scores_{};
+    std::array<int64_t, 3> roomTotals_{};
     uint8_t spring_ = 0;
     int deals_ = 0;
     std::vector<Outgoing> out_;

@@ -380,3 +380,33 @@ TEST(DDZDealer, TheReplayStreamLeadsFromTheStartHandsToTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// The room's totals before the hand go into both snapshots, so a table that comes back shows them.
+TEST(DDZDealer, SnapshotsCarryTheRoomTotals)
+{
+    DDZDealer d(0, 14);
+    d.SetRoomTotals({12, -5, -7});
+    d.Start(0, 3);
+    d.Take();
+    auto restored = [&](uint8_t status, const std::vector<uint8_t>& snap) {
+        DDZGameLogic logic;
+        DDZ::DDZTableModel t([](uint16_t, const std::vector<uint8_t>&) {}, logic);
+        t.EnterRoom(0);
+        t.SetLocalChair(1);
+        t.OnSceneMessage(status, snap.data(), snap.size());
+        return t.totals();
+    };
+    const std::array<int64_t, 3> want{12, -5, -7};
+    EXPECT_EQ(restored(DDZ::GS_CALL, d.CallSnapshot(1)), want);
+    const uint8_t three = 3;
+    ASSERT_TRUE(d.OnClient(0, 1, &three, 1));
+    ASSERT_FALSE(d.bidding());
+    EXPECT_EQ(restored(DDZ::GS_PLAY, d.PlaySnapshot(1)), want);
+    // A list short of a chair gives that chair 0.
+    d.SetRoomTotals({4});
+    EXPECT_EQ(restored(DDZ::GS_PLAY, d.PlaySnapshot(1)), (std::array<int64_t, 3>{4, 0, 0}));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "games/poker/logic/PokerCardCounts.h"
 #include "games/poker/paodekuai/view/PDKGameScene.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
@@ -367,6 +368,52 @@ TEST_F(PaodekuaiTable, AHostedPlayerFinishesTheHand)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(presses.empty()) << "a hosted player presses nothing";
     EXPECT_FALSE(table->model().hosted());
+}
+
+// The counter shows what the other two still hold; a table that comes back mid-hand counts the
+// same from the snapshot, and shows the room's totals from the room information.
+TEST_F(PaodekuaiTable, AReconnectBringsBackTheCounterAndTheRoomTotals)
+{
+    const uint32_t rule = 0x2 | 0x100000;
+    PDKGameScene* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->jipaiqi(), nullptr);
+    PDKDealer dealer(rule, 45);
+    dealer.Start(1, 2);
+    auto expectCounts = [&] {
+        TestGame::PokerCardCounts want(true);
+        std::vector<uint8_t> out;
+        for (uint16_t c = 1; c < 3; ++c) out.insert(out.end(), dealer.hand(c).begin(), dealer.hand(c).end());
+        want.setRemaining(out.data(), out.size());
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(table->jipaiqi()->counts().count(k), want.count(k)) << "value " << k;
+    };
+    playHand(table, dealer, {}, [&] { return dealer.hand(0).size() < 12; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+    expectCounts();
+    // Back in a fresh room view: the counts start from nothing the table saw before.
+    table->EnterRoom(rule);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = rule;
+    info.dwPlayCout = 2;
+    info.dwPlayTotal = 8;
+    info.bStartGame = 1;
+    info.kTotalScore = {7, -3, -4};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    expectCounts();
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(textOf(SceneLookups::child(table->seatNode(v), "Head"), "GoldTxt"),
+                  std::to_string(int(info.kTotalScore[table->chairOfView(v)])));
+    screenshot("pdk-counter.png");
+    // A list that is not one total a chair leaves them.
+    info.kTotalScore = {1, 2};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(table->model().totals(), (std::array<int64_t, 3>{7, -3, -4}));
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
 }
 
 TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)

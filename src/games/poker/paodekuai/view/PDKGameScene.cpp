@@ -246,12 +246,27 @@ bool PDKGameScene::OnEventSceneMessage(void* data, int size)
     if (size < 0 || replay_) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     if (TestJipaiqi* counter = jipaiqi()) {
-        // The snapshot names no played cards: the counter starts again from the own hand and the
-        // play on the table.
-        counter->counts().init(1);
-        counter->counts().remove(model_->hand().data(), model_->hand().size());
-        for (uint16_t c = 0; c < kSeats; ++c)
-            if (c != model_->localChair()) counter->counts().remove(model_->lastPlayOf(c).cards.data(), model_->lastPlayOf(c).cards.size());
+        // The cards not yet seen are what the other two still hold, when the snapshot names them
+        // (a seat's cards as zeros name only their number); else the counter starts again from the
+        // own hand and the play on the table.
+        const auto snap = DecodeSnapshot(data, static_cast<std::size_t>(size));
+        Cards out;
+        bool named = snap.has_value();
+        for (const SeatInfo& s : snap ? snap->seats : std::vector<SeatInfo>{}) {
+            if (s.chair == model_->localChair()) continue;
+            named = named && s.cards.size() == s.count &&
+                    std::none_of(s.cards.begin(), s.cards.end(), [](uint8_t c) { return c == 0; });
+            out.insert(out.end(), s.cards.begin(), s.cards.end());
+        }
+        if (named) {
+            counter->counts().setRemaining(out.data(), out.size());
+        } else {
+            counter->counts().init(1);
+            counter->counts().remove(model_->hand().data(), model_->hand().size());
+            for (uint16_t c = 0; c < kSeats; ++c)
+                if (c != model_->localChair())
+                    counter->counts().remove(model_->lastPlayOf(c).cards.data(), model_->lastPlayOf(c).cards.size());
+        }
         counter->update();
     }
     closeSmallResult();
@@ -522,6 +537,7 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     // A room keeps its rule word, and its first deal may start before the room information arrives:
     // read it whenever it comes, or the first hand is judged by the default rules.
     model_->SetRule(ruleWord_);
+    model_->SetTotals(info->kTotalScore);
     lastHand_ = playTotal_ != 0 && playCount_ >= playTotal_;
     if (Node* bg = SceneLookups::descendant(root_.get(), "Image_infoBG"))
         putText(bg, "Text_fangNum", "房号: " + std::to_string(roomNumber_));
