@@ -4,6 +4,10 @@
 #include <unordered_map>
 
 #include "engine/image/SpriteFrameCache.h"
+#include "engine/render/ScreenCapture.h"
+#include "framework/device/JniFun.h"
+#include "framework/screen/NoticeMsg.h"
+#include "framework/wechat/MissionWeiXin.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
@@ -354,14 +358,41 @@ void TestGameScene::showSharePanel(std::function<void(int)> invite)
         addChild(share_.get(), 70);
         auto pick = [this](int target) {
             share_->setVisible(false);
-            if (invite_) invite_(target);
+            if (resultOnShow()) Button_WeiXinImagic(target == 1 ? 2 : 0);
+            else if (invite_) invite_(target);
         };
         onClick(share_.get(), "Button_exit", [this] { share_->setVisible(false); });
         onClick(share_.get(), "Button_haoyou", [pick] { pick(0); });
         onClick(share_.get(), "Button_xianliao", [pick] { pick(1); });
+        onClick(share_.get(), "Button_fuzhi", [this] { ShareRoomInfo(); });
     }
     invite_ = std::move(invite);
+    show(share_.get(), "Button_fuzhi", !roomCopyText().empty());
     share_->setVisible(true);
+}
+
+void TestGameScene::Button_WeiXinImagic(int tag)
+{
+    if (share_) share_->setVisible(false);
+    const std::string file = tag == 2 ? "screenshot_XL.png" : "screenshot.png";
+    engine::captureScreen(
+        [](bool ok, const std::string& path) {
+            if (!ok) {
+                engine::log("TestGameScene::Button_WeiXinImagic: no screenshot, nothing shared");
+                return;
+            }
+            MissionWeiXin::Instance()->shareScreenWeiXin(path, 0);
+        },
+        file);
+}
+
+void TestGameScene::ShareRoomInfo()
+{
+    const std::string text = roomCopyText();
+    if (text.empty()) return;
+    engine::log("string=%s", text.c_str());
+    QX::JniFun::setClipboard(text.c_str());
+    QX::NoticeMsg::Instance()->ShowTopMsg(ScriptData::Instance()->getString("CopySucceedRoomInfo"));
 }
 
 // --- the dismiss vote ---

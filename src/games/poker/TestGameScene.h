@@ -105,9 +105,15 @@ protected:
 public:
     // --- sharing ---
     static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
-    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite.
+    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite,
+    // or, while a result is on show, share a screenshot of it; the copy button copies the room text.
     void showSharePanel(std::function<void(int target)> invite);
     engine::Node* sharePanel() const { return share_.get(); }
+    // Captures the screen ("screenshot_XL.png" for tag 2, else "screenshot.png") and shares the
+    // picture once it is written.
+    void Button_WeiXinImagic(int tag);
+    // Puts the room text on the clipboard and says so.
+    void ShareRoomInfo();
 
     // --- the dismiss vote ---
     static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
@@ -119,6 +125,11 @@ public:
     virtual int seatCount() const { return 3; }
 
 protected:
+
+    // Whether a hand result or the room result is on show (the share choice then shares a picture).
+    virtual bool resultOnShow() const { return false; }
+    // The room's text for the copy button: title, text and the join tip; empty hides the button.
+    virtual std::string roomCopyText() const { return {}; }
 
     // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
     void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);

@@ -218,12 +218,24 @@ TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)
         EXPECT_EQ(textOf(row, t >= 0 ? "Text_WinTotalScore" : "Text_loseTotalScore"), want);
     }
     screenshot("pdk-room-end.png");
-    // The result's share button opens the share choice; a choice closes it.
+    // The result's share button opens the share choice; over the result a choice shares a picture
+    // of it once written, and the copy button copies the room's text.
     ASSERT_TRUE(click(SceneLookups::descendant(table->bigResult(), "Button_fenxiang")));
     ASSERT_NE(table->sharePanel(), nullptr);
     EXPECT_TRUE(table->sharePanel()->isVisible());
+    phone.clear();
     ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_haoyou")));
     EXPECT_FALSE(table->sharePanel()->isVisible());
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    ASSERT_EQ(phone.callsOf("ShareImageWX").size(), 1u);
+    EXPECT_EQ(std::filesystem::path(phone.callsOf("ShareImageWX")[0].args[0]).filename(), "screenshot.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->bigResult(), "Button_fenxiang")));
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_fuzhi")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    const std::string copied = phone.callsOf("setClipboard")[0].args[0];
+    EXPECT_EQ(copied.rfind(ScriptData::Instance()->getString("PDKRoomTitle").substr(0, 6), 0), 0u) << copied;
+    EXPECT_NE(copied.find(ScriptData::Instance()->getString("CopyTips1")), std::string::npos) << copied;
 
     // A room dismissed mid-hand goes to the room result by itself half a second later.
     PDKGameScene* again = enter(0);

@@ -180,7 +180,36 @@ TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
             EXPECT_EQ(SceneLookups::child(row, "CardNode")->getChildren().size(), dealer.hand(chair).size());
             totals[chair] += s;
         }
-        if (hand == 1) screenshot("ddz-round-result.png");
+        if (hand == 1) {
+            screenshot("ddz-round-result.png");
+            // Over the result each share choice shares a picture of it once written (XianLiao its
+            // own file); the copy button copies the room's text.
+            struct Case {
+                const char* button;
+                const char* file;
+            };
+            for (const Case& c : {Case{"Button_haoyou", "screenshot.png"}, Case{"Button_xianliao", "screenshot_XL.png"}}) {
+                SCOPED_TRACE(c.button);
+                phone.clear();
+                ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_fenxiang")));
+                ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), c.button)));
+                EXPECT_FALSE(table->sharePanel()->isVisible()) << "not in the picture";
+                EXPECT_TRUE(phone.callsOf("ShareImageWX").empty());
+                for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+                const auto shared = phone.callsOf("ShareImageWX");
+                ASSERT_EQ(shared.size(), 1u);
+                EXPECT_EQ(std::filesystem::path(shared[0].args[0]).filename(), c.file);
+                EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+            }
+            phone.clear();
+            ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_fenxiang")));
+            screenshot("ddz-share.png");
+            ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_fuzhi")));
+            ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+            EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0].rfind("斗地主 房号:654321", 0), 0u);
+            EXPECT_NE(phone.callsOf("setClipboard")[0].args[0].find("即可加入房间"), std::string::npos);
+            ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_exit")));
+        }
         const int readies = link.readies;
         ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_Continue"));
         ASSERT_TRUE(click(table->NextPressNode()));

@@ -167,6 +167,8 @@ void DDZGameScence::LocalPlayerEnter()
 
 bool DDZGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
 
+bool DDZGameScence::resultOnShow() const { return (result_ && result_->isVisible()) || roomEndShown(); }
+
 // The table itself goes too: it stands above the home screen, whose buttons it would cover.
 void DDZGameScence::HideAll()
 {
@@ -749,11 +751,20 @@ void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
-void DDZGameScence::shareRoom(int target)
+int DDZGameScence::seatedCount() const
 {
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    WeiXinShare(roomInfo_, seated, target);
+    return seated;
+}
+
+void DDZGameScence::shareRoom(int target) { WeiXinShare(roomInfo_, seatedCount(), target); }
+
+std::string DDZGameScence::roomCopyText() const
+{
+    if (replay_) return {};
+    const TestGame::ShareText s = shareText(roomInfo_, seatedCount());
+    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
 }
 
 // --- the headless player ---

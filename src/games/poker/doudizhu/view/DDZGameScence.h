@@ -78,6 +78,9 @@ public:
     void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
+    bool resultOnShow() const override;
+    std::string roomCopyText() const override;
+
     const char* typeName() const override { return "DDZGameScence"; }
 
     // --- the replay of a recorded hand ---
@@ -139,6 +142,7 @@ private:
     uint32_t ruleWord_ = 0;
     CMD_GF_Private_Room_Info roomInfo_;
     void shareRoom(int target);
+    int seatedCount() const;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

@@ -177,6 +177,8 @@ void PDKGameScene::LocalPlayerEnter()
 
 bool PDKGameScene::roomEndShown() const { return big_ && big_->isVisible(); }
 
+bool PDKGameScene::resultOnShow() const { return (small_ && small_->isVisible()) || roomEndShown(); }
+
 void PDKGameScene::HideAll()
 {
     setVisible(false);
@@ -747,11 +749,20 @@ void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated,
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
-void PDKGameScene::shareRoom(int target)
+int PDKGameScene::seatedCount() const
 {
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    WeiXinShare(roomRecord_, seated, target);
+    return seated;
+}
+
+void PDKGameScene::shareRoom(int target) { WeiXinShare(roomRecord_, seatedCount(), target); }
+
+std::string PDKGameScene::roomCopyText() const
+{
+    if (replay_) return {};
+    const TestGame::ShareText s = shareText(roomRecord_, seatedCount());
+    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
 }
 
 // --- the headless player ---

@@ -75,6 +75,9 @@ public:
     void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
+    bool resultOnShow() const override;
+    std::string roomCopyText() const override;
+
     const char* typeName() const override { return "PDKGameScene"; }
 
     // --- the replay ---
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<PDKReplay> replay_;
     CMD_GF_Private_Room_Info roomRecord_;
     void shareRoom(int target);
+    int seatedCount() const;
 };
 
 // Registers the paodekuai table for kind 28; false when the registry refused it.
