@@ -578,6 +578,50 @@ void TestGameScene::showRecordProgress(int percent)
     show(recordBar_.get(), "Button_Replay", done);
 }
 
+bool TestGameScene::beginRecord()
+{
+    createRecord();
+    setWaitTime(-1, 0);
+    CloseOutCardChoosePanel();
+    setVisible(true);
+    return playRecord(false);
+}
+
+bool TestGameScene::playRecord(bool again)
+{
+    if (!recordLoaded()) {
+        removeRecord();
+        return false;
+    }
+    if (!again) setRecordStep(kRecordStep);
+    restartRecordSteps();
+    setHandListens(false);
+    clearSelection();
+    drawRecord();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    showRecordProgress(recordPercent());
+    Button_GameRecordPlayPause(false);
+    return true;
+}
+
+void TestGameScene::NextPaoRecordAction()
+{
+    if (!recordLoaded()) return;
+    if (nextRecordStep()) drawRecord();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    Button_GameRecordPlayPause(false);
+    showRecordProgress(recordPercent());
+}
+
+void TestGameScene::ExitGame()
+{
+    if (recordLoaded()) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
+}
+
 void TestGameScene::Button_GameRecordExit()
 {
     if (auto* play = recordBar_ ? SceneLookups::descendant(recordBar_.get(), "Button_play") : nullptr) play->setTag(0);

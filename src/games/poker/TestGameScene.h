@@ -131,6 +131,17 @@ protected:
     // The room's text for the copy button: title, text and the join tip; empty hides the button.
     virtual std::string roomCopyText() const { return {}; }
 
+    // --- what a family's replay gives the shared replay driver ---
+    // Shows the bar and starts the loaded record from its first step (StartRecord calls it).
+    bool beginRecord();
+    // Back to the record's first step, with what the family shows of the record beside it.
+    virtual void restartRecordSteps() {}
+    // Performs the record's next step with its sound; false when none was performed.
+    virtual bool nextRecordStep() { return false; }
+    virtual int recordPercent() const { return 100; }
+    // Draws the table as the record now stands.
+    virtual void drawRecord() {}
+
     // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
     void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
 
@@ -138,18 +149,22 @@ public:
     // --- the replay bar the families' replays drive ---
     static constexpr const char* kRecordBarFile = "GameTest/RecordButton.csb";
     static constexpr float kSlowestStep = 4.0f, kFastestStep = 0.5f, kStepChange = 0.2f;
+    static constexpr float kRecordStep = 2.0f;  // a replay's first step interval
     // Shows the bar (built the first time): 0%, the replay button hidden, paused.
     void createRecord();
     // Hides the bar and stops the step timer.
     void removeRecord();
-    // Lays the recorded hand out and starts stepping; false when it cannot be shown.
-    virtual bool playRecord(bool again) { (void)again; return true; }
-    // Performs one recorded step (the timer calls it).
-    virtual void NextPaoRecordAction() {}
+    // Lays the recorded hand out from its first step and starts stepping (again keeps the chosen
+    // step interval); false, and the bar hidden, with no record.
+    virtual bool playRecord(bool again);
+    // Performs one recorded step (the timer calls it), then re-arms the timer or stops after the last.
+    virtual void NextPaoRecordAction();
     virtual bool recordLoaded() const { return false; }
     virtual bool recordStepsLeft() const { return false; }
     // Leaves the replay for the record screen.
     virtual void Button_GameRecordExit();
+    // Leaves the replay when one is shown, else the game.
+    void ExitGame() override;
     // Play and pause; with pressed false it re-arms the timer (or stops it after the last step).
     void Button_GameRecordPlayPause(bool pressed);
     // The percentage after a step; at 100 the replay button takes its place.

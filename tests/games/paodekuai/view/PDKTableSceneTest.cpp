@@ -21,9 +21,8 @@
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/poker/PDKDealer.h"
-#include "tests/Main/ClientFixture.h"
 #include "tests/framework/scene/TableFixture.h"
-#include "tests/support/TableTestKit.h"
+#include "tests/games/poker/PokerTableFixture.h"
 #include "kit/util/ScriptData.h"
 
 namespace qxtest {
@@ -33,26 +32,9 @@ using engine::SceneLookups;
 using PDK::PDKGameScene;
 using standin::pdk::PDKDealer;
 
-class PaodekuaiTable : public ClientFixture {
+class PaodekuaiTable : public PokerTableFixture<PDKGameScene> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        PDKGameScene::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(PDKGameScene::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
+    PaodekuaiTable() : PokerTableFixture("QX_PDK_SHOTS") {}
 
     PDKGameScene* enter(uint32_t rule)
     {
@@ -72,15 +54,6 @@ protected:
         table->OnSocketSubPrivateRoomInfo(&info);
         return table;
     }
-
-    void deliver(PDKGameScene* table, PDKDealer& dealer)
-    {
-        for (const auto& o : dealer.Take())
-            if (o.chair == standin::pdk::kAll || o.chair == 0)
-                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
-    }
-
-    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers (or waits for the table to pass by itself),
     // the robots answer for the others. until: stop at the first turn of the local player where it holds.
@@ -134,19 +107,6 @@ protected:
         }
     }
 
-    void screenshot(const std::string& name)
-    {
-        const char* dir = std::getenv("QX_PDK_SHOTS");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        runtime->draw();
-        const auto png = runtime->canvas().image().encodePng();
-        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
-    FakeLink link;
-    std::map<std::string, int> presses;
     int waits = 0;
 };
 

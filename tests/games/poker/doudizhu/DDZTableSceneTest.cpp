@@ -22,8 +22,7 @@
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/poker/DDZDealer.h"
-#include "tests/Main/ClientFixture.h"
-#include "tests/support/TableTestKit.h"
+#include "tests/games/poker/PokerTableFixture.h"
 
 namespace qxtest {
 namespace {
@@ -32,26 +31,9 @@ using DDZ::DDZGameScence;
 using engine::SceneLookups;
 using standin::ddz::DDZDealer;
 
-class DoudizhuTable : public ClientFixture {
+class DoudizhuTable : public PokerTableFixture<DDZGameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        DDZGameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(DDZGameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
+    DoudizhuTable() : PokerTableFixture("QX_DDZ_SHOTS") {}
 
     DDZGameScence* enter(uint32_t rule)
     {
@@ -71,15 +53,6 @@ protected:
         table->OnSocketSubPrivateRoomInfo(&info);
         return table;
     }
-
-    void deliver(DDZGameScence* table, DDZDealer& dealer)
-    {
-        for (const auto& o : dealer.Take())
-            if (o.chair == standin::ddz::kAll || o.chair == 0)
-                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
-    }
-
-    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers, the robots answer for the others.
     // until: stop (the hand still on) at the first turn of the local player where it holds.
@@ -135,19 +108,6 @@ protected:
         }
     }
 
-    void screenshot(const std::string& name)
-    {
-        const char* dir = std::getenv("QX_DDZ_SHOTS");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        runtime->draw();
-        const auto png = runtime->canvas().image().encodePng();
-        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
-    FakeLink link;
-    std::map<std::string, int> presses;
 };
 
 TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)

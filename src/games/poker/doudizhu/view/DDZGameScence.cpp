@@ -621,55 +621,36 @@ bool DDZGameScence::StartRecord(datastream& stream)
         engine::log("DDZGameScence::StartRecord: not a hand of three players");
         return false;
     }
-    createRecord();
-    setWaitTime(-1, 0);
-    CloseOutCardChoosePanel();
     closeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
     replay_ = std::move(replay);
-    setVisible(true);
-    return playRecord(false);
+    return beginRecord();
 }
 
-bool DDZGameScence::playRecord(bool again)
+void DDZGameScence::restartRecordSteps()
 {
-    if (!replay_) {
-        removeRecord();
-        return false;
-    }
-    if (!again) setRecordStep(kRecordStep);
     replay_->Restart();
     logic_.SetLaiZiCard(replay_->record().wild);
-    setHandListens(false);
-    clearSelection();
-    Refresh();
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    showRecordProgress(replay_->percent());
-    Button_GameRecordPlayPause(false);
+}
+
+bool DDZGameScence::nextRecordStep()
+{
+    if (!replay_->Next()) return false;
+    if (const DDZRecordOperateResult* st = replay_->lastStep()) {
+        if (st->kind == 2) sound(PokerSoundPaths::kPass);
+        else if (!st->shown.empty() || !st->cards.empty()) {
+            const Cards& shown = st->shown.empty() ? st->cards : st->shown;
+            const uint8_t face = shown.front() & 0x0F;
+            if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
+            else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
+            else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
+            else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
+        }
+    }
     return true;
 }
 
-void DDZGameScence::NextPaoRecordAction()
-{
-    if (!replay_) return;
-    if (replay_->Next()) {
-        if (const DDZRecordOperateResult* st = replay_->lastStep()) {
-            if (st->kind == 2) sound(PokerSoundPaths::kPass);
-            else if (!st->shown.empty() || !st->cards.empty()) {
-                const Cards& shown = st->shown.empty() ? st->cards : st->shown;
-                const uint8_t face = shown.front() & 0x0F;
-                if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
-                else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
-                else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
-                else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
-            }
-        }
-        Refresh();
-    }
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    Button_GameRecordPlayPause(false);
-    showRecordProgress(replay_->percent());
-}
+int DDZGameScence::recordPercent() const { return replay_ ? replay_->percent() : 100; }
 
 void DDZGameScence::drawReplay()
 {
@@ -717,15 +698,6 @@ void DDZGameScence::Button_GameRecordExit()
     setHandListens(true);
     model_->EnterRoom(0);
     TestGameScene::Button_GameRecordExit();
-}
-
-void DDZGameScence::ExitGame()
-{
-    if (replay_) {
-        Button_GameRecordExit();
-        return;
-    }
-    GameBase::ExitGame();
 }
 
 // --- sharing ---

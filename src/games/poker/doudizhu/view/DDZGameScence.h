@@ -84,14 +84,10 @@ public:
     const char* typeName() const override { return "DDZGameScence"; }
 
     // --- the replay of a recorded hand ---
-    static constexpr float kRecordStep = 2.0f;
     bool StartRecord(datastream& stream) override;
-    bool playRecord(bool again) override;
-    void NextPaoRecordAction() override;
     bool recordLoaded() const override { return replay_ != nullptr; }
     bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
     void Button_GameRecordExit() override;
-    void ExitGame() override;
     const DDZReplay* replay() const { return replay_.get(); }
 
 private:
@@ -112,6 +108,10 @@ private:
     void runClock();
     void onSwipe(std::size_t touched) override;
     void drawReplay();
+    void restartRecordSteps() override;
+    bool nextRecordStep() override;
+    int recordPercent() const override;
+    void drawRecord() override { Refresh(); }
     void drawButtons();
     void pressBid(uint8_t bid);
     void pressPlay();

@@ -626,52 +626,34 @@ bool PDKGameScene::StartRecord(datastream& stream)
         engine::log("PDKGameScene::StartRecord: not a hand of three players");
         return false;
     }
-    createRecord();
-    setWaitTime(-1, 0);
     closeSmallResult();
     if (big_) big_->setVisible(false);
     replay_ = std::move(replay);
-    setVisible(true);
-    return playRecord(false);
+    return beginRecord();
 }
 
-bool PDKGameScene::playRecord(bool again)
+void PDKGameScene::restartRecordSteps()
 {
-    if (!replay_) {
-        removeRecord();
-        return false;
-    }
-    if (!again) setRecordStep(kRecordStep);
     replay_->Restart();
-    setHandListens(false);
-    clearSelection();
     if (recordRoomInfo_) {
         const uint32_t rule = replay_->record().rule;
         for (int i = 1; i <= 5; ++i) putText(recordRoomInfo_, ("Text_" + std::to_string(i)).c_str(), std::string());
         setRoomRuleInfo(recordRoomInfo_, rule, 1);
         recordRoomInfo_->setVisible(true);
     }
-    Refresh();
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    showRecordProgress(replay_->percent());
-    Button_GameRecordPlayPause(false);
+}
+
+bool PDKGameScene::nextRecordStep()
+{
+    if (!replay_->Next()) return false;
+    if (const PDKRecordOperateResult* st = replay_->lastStep()) {
+        if (st->kind == 2) sound(PokerSoundPaths::kPass);
+        else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
+    }
     return true;
 }
 
-void PDKGameScene::NextPaoRecordAction()
-{
-    if (!replay_) return;
-    if (replay_->Next()) {
-        if (const PDKRecordOperateResult* st = replay_->lastStep()) {
-            if (st->kind == 2) sound(PokerSoundPaths::kPass);
-            else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
-        }
-        Refresh();
-    }
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    Button_GameRecordPlayPause(false);
-    showRecordProgress(replay_->percent());
-}
+int PDKGameScene::recordPercent() const { return replay_ ? replay_->percent() : 100; }
 
 void PDKGameScene::drawReplay()
 {
@@ -715,15 +697,6 @@ void PDKGameScene::Button_GameRecordExit()
     if (recordRoomInfo_) recordRoomInfo_->setVisible(false);
     model_->EnterRoom(ruleWord_);
     TestGameScene::Button_GameRecordExit();
-}
-
-void PDKGameScene::ExitGame()
-{
-    if (replay_) {
-        Button_GameRecordExit();
-        return;
-    }
-    GameBase::ExitGame();
 }
 
 // --- sharing ---

@@ -33,7 +33,6 @@ public:
     static constexpr float kResultDelay = 2.0f;    // the last play stays on show this long
     static constexpr float kPlayLockTime = 1.5f;
     static constexpr float kAutoPassDelay = 1.0f;  // a player who cannot beat passes by itself
-    static constexpr float kRecordStep = 2.0f;
 
     PDKGameScene();
     ~PDKGameScene() override;
@@ -82,12 +81,9 @@ public:
 
     // --- the replay ---
     bool StartRecord(datastream& stream) override;
-    bool playRecord(bool again) override;
-    void NextPaoRecordAction() override;
     bool recordLoaded() const override { return replay_ != nullptr; }
     bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
     void Button_GameRecordExit() override;
-    void ExitGame() override;
     const PDKReplay* replay() const { return replay_.get(); }
 
 private:
@@ -109,6 +105,10 @@ private:
     void drawButtons();
     void drawHosted();
     void drawReplay();
+    void restartRecordSteps() override;
+    bool nextRecordStep() override;
+    int recordPercent() const override;
+    void drawRecord() override { Refresh(); }
     void tip(const char* name);
     void refreshReady();
     void pressPlay();
