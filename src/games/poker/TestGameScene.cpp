@@ -7,6 +7,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "framework/device/JniFun.h"
 #include "framework/screen/NoticeMsg.h"
+#include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -503,6 +504,31 @@ void TestGameScene::setJipaiqiState(uint32_t rule, bool handUnderWay)
     if (!jipaiqi_) return;
     const bool on = (rule & 0x100000) && !(rule & 0x200000);
     jipaiqi_->setButtonState(!on ? TestJipaiqi::kHidden : handUnderWay ? TestJipaiqi::kCounts : TestJipaiqi::kButton);
+}
+
+// --- animations ---
+
+Node* TestGameScene::animationLayer()
+{
+    if (!animations_) {
+        animations_ = Node::create();
+        animations_->setName("Node_Animations");
+        addChild(animations_.get(), kAnimationZ);
+    }
+    return animations_.get();
+}
+
+void TestGameScene::playAnimation(int type, engine::Vec2 from, engine::Vec2 to)
+{
+    if (type == CSB_None) return;
+    MyGameUI::Instance()->Play_CSB_Animation(animationLayer(), type, from, to, nullptr, nullptr);
+}
+
+engine::Vec2 TestGameScene::screenPointOf(const Node* node)
+{
+    if (!node) return {640, 400};
+    const Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
 // --- the replay bar ---

@@ -131,6 +131,20 @@ protected:
     // The room's text for the copy button: title, text and the join tip; empty hides the button.
     virtual std::string roomCopyText() const { return {}; }
 
+public:
+    // --- animations ---
+    // The layer the table's animations play on, above the table and below its result panels.
+    static constexpr int kAnimationZ = 48;
+    engine::Node* animationLayer();
+    // Plays one of the card-type animations (MyGameUI's kinds) at a point of the screen, travelling
+    // there first from `from` when the two differ; it takes itself away at its end.
+    void playAnimation(int type, engine::Vec2 from, engine::Vec2 to);
+    void playAnimation(int type, engine::Vec2 at) { playAnimation(type, at, at); }
+    // Where a node stands on the screen (a point of the animation layer).
+    static engine::Vec2 screenPointOf(const engine::Node* node);
+
+protected:
+
     // --- what a family's replay gives the shared replay driver ---
     // Shows the bar and starts the loaded record from its first step (StartRecord calls it).
     bool beginRecord();
@@ -196,6 +210,7 @@ private:
     std::vector<engine::Node*> chooseRows_;
     std::function<void(std::size_t)> chosen_;
     engine::RefPtr<engine::Node> recordBar_;
+    engine::RefPtr<engine::Node> animations_;
     float recordStep_ = 2.0f;
 
     const PokerArt::CardSheet& sheet_;

@@ -16,6 +16,8 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/ui/MyGameUI.h"
+#include "servers/core/Fields.h"
 #include "games/poker/logic/PokerCardCounts.h"
 #include "games/poker/paodekuai/view/PDKGameScene.h"
 #include "games/tables/GameTables.h"
@@ -386,6 +388,40 @@ TEST_F(PaodekuaiTable, AReconnectBringsBackTheCounterAndTheRoomTotals)
     EXPECT_EQ(table->model().totals(), (std::array<int64_t, 3>{7, -3, -4}));
     playHand(table, dealer);
     ASSERT_FALSE(HasFatalFailure());
+}
+
+// A bomb bursts over the table and a spring shows before the hand's result; a plain play shows none.
+TEST_F(PaodekuaiTable, BombsAndSpringsAreAnimated)
+{
+    PDKGameScene* table = enter(0x2);
+    ASSERT_NE(table, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::Node* n : table->animationLayer()->getChildren()) out.push_back(n->getName());
+        return out;
+    };
+    auto play = [&](std::vector<uint8_t> cards) {
+        standin::StreamWriter w;
+        w.put(uint16_t(2)).put(uint16_t(1)).put(uint8_t(0)).block({0, 1, 0}).block(cards);
+        auto b = w.take();
+        table->OnEventGameMessage(PDK::SUB_S_OUT_CARD, b.data(), int(b.size()));
+    };
+    play({0x03});
+    EXPECT_TRUE(names().empty());
+    play({0x05, 0x15, 0x25, 0x35});
+    ASSERT_EQ(names(), std::vector<std::string>{"GameTest/ActionAnimate/Node_bomb.csb"});
+    seconds(MyGameUI::kMaxAnimationSeconds);
+    EXPECT_TRUE(names().empty());
+    standin::StreamWriter w;
+    w.put(uint8_t(1)).put(int64_t(0)).put(uint32_t(3));
+    for (uint16_t c = 0; c < 3; ++c) w.put(c).put(int64_t(c == 0 ? 20 : -10)).put(uint8_t(0)).put(int64_t(0)).block(c ? std::vector<uint8_t>(16, 0x0A) : std::vector<uint8_t>{});
+    auto end = w.take();
+    table->OnEventGameMessage(PDK::SUB_S_GAME_END, end.data(), int(end.size()));
+    ASSERT_EQ(names(), std::vector<std::string>{"GameTest/ActionAnimate/Node_chuntian.csb"});
+    EXPECT_FALSE(table->smallResult()->isVisible());
+    seconds(PDKGameScene::kResultDelay + 0.2);
+    EXPECT_TRUE(names().empty());
+    EXPECT_TRUE(table->smallResult()->isVisible());
 }
 
 TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)

@@ -18,6 +18,7 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/ui/MyGameUI.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
@@ -364,6 +365,73 @@ TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
     playHand(table, next);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(presses["Button_jiaodizhu"], 0);
+}
+
+// The landlord's mark flies from the middle to its seat; a bomb, the rocket, a spring and an
+// anti-spring each play their animation over the table, which takes itself away at its end.
+TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::Node* n : table->animationLayer()->getChildren()) out.push_back(n->getName());
+        return out;
+    };
+    std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+    landlord[4] = 1, landlord[6] = 2, landlord[7] = 1, landlord[12] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+    ASSERT_EQ(names(), std::vector<std::string>{"GameDDZ/ActionAnimate/Node_dizhu.csb"});
+    engine::Node* mark = table->animationLayer()->getChildren().front();
+    seconds(1.05);
+    const engine::Vec2 head = TestGameScene::screenPointOf(SceneLookups::child(table->seatNode(2), "Head"));
+    EXPECT_NEAR(mark->getPositionX(), head.x, 1.0f);
+    EXPECT_NEAR(mark->getPositionY(), head.y, 1.0f);
+    screenshot("ddz-landlord.png");
+    seconds(MyGameUI::kMaxAnimationSeconds);
+    EXPECT_TRUE(names().empty());
+
+    struct Case {
+        const char* name;
+        uint16_t sub;
+        std::function<std::vector<uint8_t>()> record;
+        const char* file;
+    };
+    auto play = [](uint8_t type, std::vector<uint8_t> cards) {
+        std::vector<uint8_t> r(DDZ::kPlaySize, 0);
+        r[0] = uint8_t(cards.size()), r[1] = 2, r[3] = 1;
+        std::copy(cards.begin(), cards.end(), r.begin() + 5);
+        std::copy(cards.begin(), cards.end(), r.begin() + 25);
+        r[45] = type, r[46] = 2, r[50] = 1;
+        return r;
+    };
+    auto end = [](uint8_t spring) {
+        std::vector<uint8_t> r(DDZ::kEndSize, 0);
+        r[95] = spring, r[96] = 4, r[100] = 1;
+        return r;
+    };
+    const Case cases[] = {
+        {"bomb", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_BOMB_CARD, {0x05, 0x15, 0x25, 0x35}); },
+         "GameTest/ActionAnimate/Node_bomb.csb"},
+        {"rocket", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_MISSILE_CARD, {0x4E, 0x4F}); },
+         "GameTest/ActionAnimate/Node_KingBomb_ddz.csb"},
+        {"spring", DDZ::SUB_S_GAME_END, [&] { return end(1); }, "GameTest/ActionAnimate/Node_chuntian.csb"},
+        {"anti-spring", DDZ::SUB_S_GAME_END, [&] { return end(2); }, "GameTest/ActionAnimate/Node_fanchuntian.csb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = c.record();
+        table->OnEventGameMessage(c.sub, r.data(), int(r.size()));
+        ASSERT_EQ(names(), std::vector<std::string>{c.file});
+        seconds(MyGameUI::kMaxAnimationSeconds);
+        EXPECT_TRUE(names().empty());
+    }
+    // A plain single plays none, nor does a hand end without a spring.
+    auto single = play(TestGame::CT_SINGLE, {0x03});
+    table->OnEventGameMessage(DDZ::SUB_S_OUT_CARD, single.data(), int(single.size()));
+    auto plain = end(0);
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_END, plain.data(), int(plain.size()));
+    EXPECT_TRUE(names().empty());
 }
 
 // A finger drawn across the hand toggles every card it passed; over five or more cards that make no

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "framework/web/WebSettings.h"
 #include "kit/util/GbkText.h"
@@ -221,6 +222,7 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         counter->update();
     }
     playSound(sub, data, size);
+    playAnimations(sub, data, size);
     runClock();
     if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
     Refresh();
@@ -301,6 +303,29 @@ void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
         const uint16_t me = model_->localChair();
         if (end && me < kSeats) sound(end->scores[me] >= 0 ? PokerSoundPaths::kWin : PokerSoundPaths::kLose);
     }
+}
+
+// The landlord's mark flies to its seat, a bomb or the rocket bursts over the table, a spring or an
+// anti-spring shows with the result.
+void DDZGameScence::playAnimations(uint16_t sub, const void* data, int size)
+{
+    const auto n = static_cast<std::size_t>(size);
+    if (sub == SUB_S_GAME_START) {
+        const int view = model_->viewOfChair(model_->landlord());
+        if (view >= 0) playAnimation(CSB_Landlord, kCentre, screenPointOf(seats_[view].head));
+    } else if (sub == SUB_S_OUT_CARD) {
+        if (auto p = DecodePlay(data, n)) playAnimation(animationOfPlay(p->type), kCentre);
+    } else if (sub == SUB_S_GAME_END) {
+        const auto& end = model_->lastEnd();
+        if (end && end->spring) playAnimation(end->spring == 1 ? CSB_Spring : CSB_CounterSpring, kCentre);
+    }
+}
+
+int DDZGameScence::animationOfPlay(uint8_t type)
+{
+    if (type == TestGame::CT_MISSILE_CARD) return CSB_KingBombDDZ;
+    if (type >= TestGame::CT_BOMB_SOFT && type <= TestGame::CT_BOMB_LAIZI) return CSB_Bomb;
+    return CSB_None;
 }
 
 // The clock of the chair to act, thirty seconds a turn; none between hands.
@@ -638,7 +663,8 @@ bool DDZGameScence::nextRecordStep()
     if (!replay_->Next()) return false;
     if (const DDZRecordOperateResult* st = replay_->lastStep()) {
         if (st->kind == 2) sound(PokerSoundPaths::kPass);
-        else if (!st->shown.empty() || !st->cards.empty()) {
+        else playAnimation(animationOfPlay(st->type), kCentre);
+        if (st->kind != 2 && (!st->shown.empty() || !st->cards.empty())) {
             const Cards& shown = st->shown.empty() ? st->cards : st->shown;
             const uint8_t face = shown.front() & 0x0F;
             if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);

@@ -104,6 +104,9 @@ private:
     void onMessage(uint16_t sub, const void* data, int size);
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
+    void playAnimations(uint16_t sub, const void* data, int size);
+    static int animationOfPlay(uint8_t type);
+    static constexpr engine::Vec2 kCentre{640, 400};
     void drawSeat(int view);
     void runClock();
     void onSwipe(std::size_t touched) override;

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "framework/web/WebSettings.h"
 #include "games/poker/sound/PokerSoundPaths.h"
@@ -226,6 +227,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
             const int view = model_->localChair() == kNoChair ? p.player
                                                               : (model_->localChair() + kSeats - p.player) % kSeats;
             playSound(view, shown.cards.empty() ? p.cards : shown.cards, shown.type);
+            if (shown.type == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
             if (model_->cardCount(p.player) == 1 && countsBefore[p.player] != 1) {
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kAlarm); }, "PDK alarm", 1.0f);
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kRemain1); }, "PDK one left", 1.5f);
@@ -234,6 +236,8 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
     } else if (sub == SUB_S_PASS_CARD) {
         sound(PokerSoundPaths::kPass);
     } else if (sub == SUB_S_GAME_END && model_->lastEnd()) {
+        // The spring shows over the table while the last play stays on show.
+        if (model_->lastEnd()->spring) playAnimation(CSB_Spring, kCentre);
         resultPending_ = true;
         show(root_.get(), "Button_ready", false);
         scheduleOnce([this](float) { showSmallResult(); }, kResultKey, kResultDelay);
@@ -649,6 +653,7 @@ bool PDKGameScene::nextRecordStep()
     if (const PDKRecordOperateResult* st = replay_->lastStep()) {
         if (st->kind == 2) sound(PokerSoundPaths::kPass);
         else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
+        if (st->kind != 2 && replay_->lastType() == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
     }
     return true;
 }

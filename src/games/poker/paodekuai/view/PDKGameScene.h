@@ -100,6 +100,7 @@ private:
     void onMessage(uint16_t sub, const void* data, int size);
     void sound(int type, int value = 0);
     void playSound(int view, const Cards& cards, uint8_t type);
+    static constexpr engine::Vec2 kCentre{640, 400};
     void drawSeat(int view);
     void runClock();
     void drawButtons();
