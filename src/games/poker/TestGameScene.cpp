@@ -5,7 +5,11 @@
 
 #include "engine/image/SpriteFrameCache.h"
 #include "engine/render/ScreenCapture.h"
+#include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "kit/records/WireBytes.h"
 #include "framework/screen/NoticeMsg.h"
 #include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
@@ -504,6 +508,104 @@ void TestGameScene::setJipaiqiState(uint32_t rule, bool handUnderWay)
     if (!jipaiqi_) return;
     const bool on = (rule & 0x100000) && !(rule & 0x200000);
     jipaiqi_->setButtonState(!on ? TestJipaiqi::kHidden : handUnderWay ? TestJipaiqi::kCounts : TestJipaiqi::kButton);
+}
+
+// --- talk and the player card ---
+
+void TestGameScene::initChatTools(const std::string& phraseKey, int phraseCount)
+{
+    phraseKey_ = phraseKey;
+    phraseCount_ = std::max(phraseCount, 0);
+}
+
+void TestGameScene::openChat()
+{
+    if (interactionForbidden() || !getSelfGamePlayer()) return;
+    if (!chat_) {
+        chat_ = ChatTools::create(getSelfGamePlayer(), phraseCount_, phraseKey_, this);
+        if (!chat_) return;
+        addChild(chat_.get(), 65);
+    }
+    chat_->setVisible(true);
+}
+
+void TestGameScene::RevTalkAll(CMD_GR_C_TableTalk* talk)
+{
+    if (!talk || interactionForbidden()) return;
+    const bool own = talk->cbChairID == getSelfChairID();
+    if (chat_) chat_->setTalkAll(talk, !own && !chat_->isVisible());
+    Node* seat = talkSeatOfChair(talk->cbChairID);
+    if (!seat) return;
+    const std::string text = records::FixedText(talk->strString, sizeof talk->strString);
+    const std::size_t colon = text.find(':');
+    auto* words = SceneLookups::descendant<engine::ui::Text>(seat, "TalkTxt");
+    Node* bubble = SceneLookups::descendant(seat, "TalkBg");
+    auto* face = SceneLookups::descendant<ImageView>(seat, "BiaoQingPic");
+    auto showFor = [seat](Node* n, const char* key) {
+        n->setVisible(true);
+        seat->scheduleOnce([n](float) { n->setVisible(false); }, key, kTalkSeconds);
+    };
+    switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kText:
+        if (words && bubble) words->setString(text), showFor(bubble, "talk words");
+        break;
+    case CMD_GR_C_TableTalk::kPhrase: {
+        // One of the chat's own phrases, by its sound (or by its words where the family has no phrase
+        // sounds): its sound plays and the table's own words show. Anything else shows nothing, so a
+        // talk never makes the table play a file it names.
+        if (colon == std::string::npos || !chat_) return;
+        const std::string sound = text.substr(0, colon), said = text.substr(colon + 1);
+        int phrase = -1;
+        for (int i = 0; i < phraseCount_ && phrase < 0; ++i) {
+            const std::string own[] = {chat_->phraseSound(0, i), chat_->phraseSound(1, i)};
+            const bool bySound = !sound.empty() && (sound == own[0] || sound == own[1]);
+            const bool byWords = sound.empty() && own[0].empty() && own[1].empty() && said == chat_->phraseText(i);
+            if (bySound || byWords) phrase = i;
+        }
+        if (phrase < 0) {
+            engine::log("TestGameScene: phrase %s is not one of the chat's: dropped", sound.c_str());
+            return;
+        }
+        if (!sound.empty()) SoundFun::Instance()->playEffect(sound);
+        if (words && bubble) words->setString(chat_->phraseText(phrase)), showFor(bubble, "talk words");
+        break;
+    }
+    case CMD_GR_C_TableTalk::kEmoji: {
+        bool known = false;
+        for (int j = 0; j < ChatTools::kEmojiCount && !known; ++j) known = text == ChatTools::emojiFile(j);
+        if (!known || !face) {
+            engine::log("TestGameScene: emoji %s is not one of the chat's: dropped", text.c_str());
+            return;
+        }
+        face->loadTexture(text);
+        showFor(face, "talk face");
+        break;
+    }
+    default: break;
+    }
+}
+
+void TestGameScene::ButtonPlayerHeadClick(GamePlayer* player, Node* head)
+{
+    if (!player) return;
+    auto* card = QX::PopPlayerCard::Instance();
+    if (card->getParent() != this) {
+        // Whoever holds the card now may hold its only reference.
+        engine::RefPtr<Node> keep(card);
+        card->removeFromParent();
+        addChild(card, 75);
+    }
+    card->setGameBasePoint(this);
+    std::vector<uint32_t> others;
+    for (const GamePlayer* p : players())
+        if (p && p != player && p != getSelfGamePlayer()) others.push_back(p->GetUserID());
+    card->setOtherUserID(others);
+    card->setIsForbidJiaoHu(interactionForbidden());
+    const bool self = player == getSelfGamePlayer();
+    // Diamonds show on the player's own card only.
+    const int32_t diamonds = self ? static_cast<int32_t>(std::clamp<int64_t>(UserInfo::Instance()->getUserInsure(), 0, INT32_MAX)) : 0;
+    card->showIPInfo(self, player->GetNickName(), player->GetUserID(), diamonds, player->GetHeadHttp(), head);
+    card->ShowOrHideBtnTiRen(false);
 }
 
 // --- animations ---

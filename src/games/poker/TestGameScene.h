@@ -15,6 +15,8 @@
 #include "games/poker/TestJipaiqi.h"
 #include "games/poker/art/PokerCardArt.h"
 
+#include "framework/chat/ChatTools.h"
+
 class TestGameScene : public GameBase {
 public:
     static constexpr float kRaise = 30.0f;       // a chosen hand card stands this much higher
@@ -132,6 +134,19 @@ protected:
     virtual std::string roomCopyText() const { return {}; }
 
 public:
+    // --- talk and the player card ---
+    static constexpr float kTalkSeconds = 4.0f;  // a seat shows a talk this long
+    // The chat panel's quick phrases: the script keys prefix0.. and their count.
+    void initChatTools(const std::string& phraseKey, int phraseCount);
+    // Opens the chat panel (built the first time; none before the local player is seated).
+    void openChat();
+    ChatTools* chatPanel() const { return chat_.get(); }
+    // A table talk: into the chat's record, and shown at the talker's seat (its text, the phrase's
+    // words, or the emoji); a phrase's sound plays only when it is one of the chat's own.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    // The player card of a seated player, beside the seat's head.
+    void ButtonPlayerHeadClick(GamePlayer* player, engine::Node* head);
+
     // --- animations ---
     // The layer the table's animations play on, above the table and below its result panels.
     static constexpr int kAnimationZ = 48;
@@ -144,6 +159,16 @@ public:
     static engine::Vec2 screenPointOf(const engine::Node* node);
 
 protected:
+
+    // The seat node that shows a chair's talk ("TalkTxt" and "BiaoQingPic" in it), or null.
+    virtual engine::Node* talkSeatOfChair(uint16_t chair) const
+    {
+        (void)chair;
+        return nullptr;
+    }
+    // Rule bit 0x800000 forbids talk and the player card's interactions.
+    bool interactionForbidden() const { return (talkRule_ & 0x800000) != 0; }
+    void setTalkRule(uint32_t rule) { talkRule_ = rule; }
 
     // --- what a family's replay gives the shared replay driver ---
     // Shows the bar and starts the loaded record from its first step (StartRecord calls it).
@@ -211,6 +236,10 @@ private:
     std::function<void(std::size_t)> chosen_;
     engine::RefPtr<engine::Node> recordBar_;
     engine::RefPtr<engine::Node> animations_;
+    engine::RefPtr<ChatTools> chat_;
+    std::string phraseKey_;
+    int phraseCount_ = 0;
+    uint32_t talkRule_ = 0;
     float recordStep_ = 2.0f;
 
     const PokerArt::CardSheet& sheet_;

@@ -5,6 +5,7 @@
 // connection would, clicks through the engine's touch dispatch and screenshots on request.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,11 +15,52 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/tables/GameTables.h"
+#include "kit/server/ServerSinks.h"
 #include "servers/game/Deal.h"
 #include "tests/Main/ClientFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
+
+// A user at a chair of the table, as the connection would list him.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair, std::string name = "u") : name_(std::move(name))
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGender = 1;
+    }
+    std::string GetNickName() const override { return name_; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwUserID; }
+    uint32_t GetSpreaderID() const override { return 0; }
+    uint16_t GetTableID() const override { return 0; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return 0; }
+    uint16_t GetFaceID() const override { return 0; }
+    uint8_t GetGender() const override { return info_.cbGender; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+
+private:
+    std::string name_;
+};
+
+// The fake link that also lists the users at the table (the local one first).
+struct SeatingLink : FakeLink {
+    std::vector<IUserItem*> users;
+    IUserItem* meUserItem() const override { return users.empty() ? nullptr : users.front(); }
+    IUserItem* tableUserItem(uint16_t chair) const override
+    {
+        for (IUserItem* u : users)
+            if (u->GetChairID() == chair) return u;
+        return nullptr;
+    }
+};
 
 template <class Scene>
 class PokerTableFixture : public ClientFixture {
@@ -67,7 +109,7 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    FakeLink link;
+    SeatingLink link;
     std::map<std::string, int> presses;
 
 private:

@@ -19,6 +19,10 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "framework/ui/MyGameUI.h"
+#include "engine/ui/ListView.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "kit/records/WireBytes.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
@@ -432,6 +436,73 @@ TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
     auto plain = end(0);
     table->OnEventGameMessage(DDZ::SUB_S_GAME_END, plain.data(), int(plain.size()));
     EXPECT_TRUE(names().empty());
+}
+
+// Talk: the chat button opens the panel; another player's text, one of the table's phrases or one of
+// the chat's emoji shows at his seat for a while, anything naming another file shows nothing. A tap on
+// a seat's head opens that player's card. A room that forbids interaction offers no chat.
+TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    SeatedUser me(2001, 0, "me"), right(2002, 1, "right");
+    link.users = {&me, &right};
+    table->OnEventUserEnter(&me, false);
+    table->OnEventUserEnter(&right, false);
+    ASSERT_NE(table->getSelfGamePlayer(), nullptr);
+    table->Refresh();
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    ASSERT_NE(table->chatPanel(), nullptr);
+    EXPECT_TRUE(table->chatPanel()->isVisible());
+    table->chatPanel()->setVisible(false);
+    // Chair 1 sits at view 2 from chair 0.
+    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, 1, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto bubble = [&] { return shownWithAncestors(SceneLookups::child(seat, "TalkBg")) ? textOf(seat, "TalkTxt") : "(none)"; };
+    const std::size_t rows0 = table->chatPanel()->recordList()->getItemCount();
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_EQ(bubble(), "hello");
+    screenshot("ddz-talk.png");
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    EXPECT_EQ(bubble(), "(none)");
+    const std::string phrase = table->chatPanel()->phraseText(2);
+    talk(CMD_GR_C_TableTalk::kPhrase, table->chatPanel()->phraseSound(1, 2) + ":" + phrase);
+    EXPECT_EQ(bubble(), phrase);
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../private/key.mp3:hello");
+    EXPECT_EQ(bubble(), "(none)");
+    engine::Node* face = SceneLookups::child(seat, "BiaoQingPic");
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(5));
+    EXPECT_TRUE(shownWithAncestors(face));
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    EXPECT_FALSE(face->isVisible());
+    talk(CMD_GR_C_TableTalk::kEmoji, "GameDDZ/NewImage/gamebg.png");
+    EXPECT_FALSE(face->isVisible());
+    EXPECT_GT(table->chatPanel()->recordList()->getItemCount(), rows0);
+
+    // The head opens the player's card.
+    engine::Node* head = SceneLookups::descendant(seat, "HeadImagic");
+    ASSERT_TRUE(click(head));
+    ASSERT_TRUE(QX::PopPlayerCard::hasInstance());
+    EXPECT_EQ(QX::PopPlayerCard::Instance()->shownUserId(), 2002u);
+    EXPECT_TRUE(shownWithAncestors(QX::PopPlayerCard::Instance()->card()));
+    seconds(QX::PopPlayerCard::kPopIn + 0.1);
+    screenshot("ddz-player-card.png");
+    QX::PopPlayerCard::Instance()->removePlayerInfoCab();
+
+    // No interaction: no chat button, and talk shows nowhere.
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x800000;
+    info.dwPlayTotal = 4;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_FALSE(table->visibleButton("Button_biaoqing"));
+    talk(CMD_GR_C_TableTalk::kText, "quiet");
+    EXPECT_EQ(bubble(), "(none)");
+    for (GamePlayer* p : std::vector<GamePlayer*>(table->players())) table->removeGamePlayerToList(p);
+    QX::PopPlayerCard::releaseKept();
 }
 
 // A finger drawn across the hand toggles every card it passed; over five or more cards that make no

@@ -117,6 +117,12 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         model_->SetHosted(false);
         Refresh();
     });
+    initChatTools("DDZGameTalkTxt", kPhrases);
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    for (int v = 0; v < kSeats; ++v)
+        onClick(seats_[v].head, "HeadImagic", [this, v] {
+            if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
+        });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -167,6 +173,14 @@ void DDZGameScence::LocalPlayerEnter()
 }
 
 bool DDZGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
+
+engine::Node* DDZGameScence::talkSeatOfChair(uint16_t chair) const
+{
+    if (replay_ || chair >= kSeats) return nullptr;
+    for (int v = 0; v < kSeats; ++v)
+        if (chairOfView(v) == chair) return seats_[v].root;
+    return nullptr;
+}
 
 bool DDZGameScence::resultOnShow() const { return (result_ && result_->isVisible()) || roomEndShown(); }
 
@@ -345,6 +359,7 @@ void DDZGameScence::Refresh()
         return;
     }
     show(root_.get(), "BottomBg", true);
+    show(root_.get(), "Button_biaoqing", !interactionForbidden());
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
@@ -576,6 +591,7 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playTotal_ = info->dwPlayTotal;
     // The rule word is the room's; a hand under way keeps the one it was dealt with.
     ruleWord_ = info->bGameRuleIdex;
+    setTalkRule(ruleWord_);
     // A room keeps its rule word, and its first deal may start before the room information arrives:
     // read it whenever it comes, or the first hand is judged by the default rules.
     model_->SetRule(ruleWord_);
@@ -683,6 +699,7 @@ void DDZGameScence::drawReplay()
     hideActionButtons();
     show(root_.get(), "Button_ready", false);
     show(root_.get(), "BottomBg", false);
+    show(root_.get(), "Button_biaoqing", false);
     setJipaiqiState(0, false);
     for (const char* n : {"Button_Hosted", "Button_cancelHosted", "Image_hosted"}) show(root_.get(), n, false);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {

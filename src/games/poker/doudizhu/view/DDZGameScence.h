@@ -79,6 +79,7 @@ public:
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
     bool resultOnShow() const override;
+    static constexpr int kPhrases = 13;  // the chat's quick phrases
     std::string roomCopyText() const override;
 
     const char* typeName() const override { return "DDZGameScence"; }
@@ -111,6 +112,7 @@ private:
     void runClock();
     void onSwipe(std::size_t touched) override;
     void drawReplay();
+    engine::Node* talkSeatOfChair(uint16_t chair) const override;
     void restartRecordSteps() override;
     bool nextRecordStep() override;
     int recordPercent() const override;

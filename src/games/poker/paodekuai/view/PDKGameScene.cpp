@@ -107,6 +107,12 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         model_->SetHosted(false);
         Refresh();
     });
+    initChatTools("PDKGameTalkTxt", kPhrases);
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    for (int v = 0; v < kSeats; ++v)
+        onClick(seats_[v].head, "HeadImagic", [this, v] {
+            if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
+        });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -177,6 +183,14 @@ void PDKGameScene::LocalPlayerEnter()
 }
 
 bool PDKGameScene::roomEndShown() const { return big_ && big_->isVisible(); }
+
+engine::Node* PDKGameScene::talkSeatOfChair(uint16_t chair) const
+{
+    if (replay_ || chair >= kSeats) return nullptr;
+    for (int v = 0; v < kSeats; ++v)
+        if (chairOfView(v) == chair) return seats_[v].root;
+    return nullptr;
+}
 
 bool PDKGameScene::resultOnShow() const { return (small_ && small_->isVisible()) || roomEndShown(); }
 
@@ -339,6 +353,7 @@ void PDKGameScene::Refresh()
     }
     if (recordRoomInfo_) recordRoomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", true);
+    show(root_.get(), "Button_biaoqing", !interactionForbidden());
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
@@ -540,6 +555,7 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
     ruleWord_ = info->bGameRuleIdex;
+    setTalkRule(ruleWord_);
     // A room keeps its rule word, and its first deal may start before the room information arrives:
     // read it whenever it comes, or the first hand is judged by the default rules.
     model_->SetRule(ruleWord_);
@@ -666,6 +682,7 @@ void PDKGameScene::drawReplay()
     show(root_.get(), "Button_ready", false);
     if (roomInfo_) roomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", false);
+    show(root_.get(), "Button_biaoqing", false);
     setJipaiqiState(0, false);
     drawHosted();
     const PDKGameRecord& r = replay_->record();

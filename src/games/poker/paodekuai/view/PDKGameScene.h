@@ -75,6 +75,7 @@ public:
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
     bool resultOnShow() const override;
+    static constexpr int kPhrases = 13;  // the chat's quick phrases
     std::string roomCopyText() const override;
 
     const char* typeName() const override { return "PDKGameScene"; }
@@ -106,6 +107,7 @@ private:
     void drawButtons();
     void drawHosted();
     void drawReplay();
+    engine::Node* talkSeatOfChair(uint16_t chair) const override;
     void restartRecordSteps() override;
     bool nextRecordStep() override;
     int recordPercent() const override;
