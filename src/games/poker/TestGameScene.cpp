@@ -1,6 +1,8 @@
 #include "games/poker/TestGameScene.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 #include "engine/image/SpriteFrameCache.h"
@@ -606,6 +608,29 @@ void TestGameScene::ButtonPlayerHeadClick(GamePlayer* player, Node* head)
     const int32_t diamonds = self ? static_cast<int32_t>(std::clamp<int64_t>(UserInfo::Instance()->getUserInsure(), 0, INT32_MAX)) : 0;
     card->showIPInfo(self, player->GetNickName(), player->GetUserID(), diamonds, player->GetHeadHttp(), head);
     card->ShowOrHideBtnTiRen(false);
+}
+
+// --- the battery and the time of day ---
+
+void TestGameScene::initBattery(Node* tableRoot)
+{
+    battery_ = tableRoot ? SceneLookups::child(tableRoot, "Panel_Battery") : nullptr;
+    if (!battery_) return;
+    refreshBattery();
+    schedule([this](float) { refreshBattery(); }, "poker battery", kBatterySeconds);
+}
+
+void TestGameScene::refreshBattery()
+{
+    if (!battery_) return;
+    const int power = std::clamp(QX::JniFun::getBatteryPower(), 0, 100);
+    putText(battery_, "Text_battery", "电量 " + std::to_string(power) + "%");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+    putText(battery_, "Text_clock", buf);
 }
 
 // --- animations ---

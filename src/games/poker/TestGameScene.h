@@ -147,6 +147,13 @@ public:
     // The player card of a seated player, beside the seat's head.
     void ButtonPlayerHeadClick(GamePlayer* player, engine::Node* head);
 
+    // --- the battery and the time of day ---
+    static constexpr float kBatterySeconds = 60.0f;
+    // Shows the phone's battery ("Text_battery") and the time ("Text_clock") in the table's
+    // "Panel_Battery", now and every minute.
+    void initBattery(engine::Node* tableRoot);
+    void refreshBattery();
+
     // --- animations ---
     // The layer the table's animations play on, above the table and below its result panels.
     static constexpr int kAnimationZ = 48;
@@ -237,6 +244,7 @@ private:
     engine::RefPtr<engine::Node> recordBar_;
     engine::RefPtr<engine::Node> animations_;
     engine::RefPtr<ChatTools> chat_;
+    engine::Node* battery_ = nullptr;
     std::string phraseKey_;
     int phraseCount_ = 0;
     uint32_t talkRule_ = 0;

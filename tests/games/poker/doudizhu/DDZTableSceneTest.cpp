@@ -483,6 +483,16 @@ TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
     EXPECT_FALSE(face->isVisible());
     EXPECT_GT(table->chatPanel()->recordList()->getItemCount(), rows0);
 
+    // The phone's battery shows in the corner and follows it every minute.
+    engine::Node* battery = SceneLookups::child(table->tableRoot(), "Panel_Battery");
+    phone.batteryLevel = 57;
+    table->refreshBattery();
+    EXPECT_EQ(textOf(battery, "Text_battery"), "电量 57%");
+    EXPECT_EQ(textOf(battery, "Text_clock").size(), 5u);
+    phone.batteryLevel = 130;
+    seconds(TestGameScene::kBatterySeconds + 1);
+    EXPECT_EQ(textOf(battery, "Text_battery"), "电量 100%");
+
     // The head opens the player's card.
     engine::Node* head = SceneLookups::descendant(seat, "HeadImagic");
     ASSERT_TRUE(click(head));

@@ -119,6 +119,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
     });
     initChatTools("DDZGameTalkTxt", kPhrases);
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    initBattery(root_.get());
     for (int v = 0; v < kSeats; ++v)
         onClick(seats_[v].head, "HeadImagic", [this, v] {
             if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);

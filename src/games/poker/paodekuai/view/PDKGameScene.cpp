@@ -109,6 +109,7 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     });
     initChatTools("PDKGameTalkTxt", kPhrases);
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    initBattery(root_.get());
     for (int v = 0; v < kSeats; ++v)
         onClick(seats_[v].head, "HeadImagic", [this, v] {
             if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
