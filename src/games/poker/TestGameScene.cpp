@@ -18,6 +18,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "kit/util/ScriptData.h"
@@ -608,6 +609,78 @@ void TestGameScene::ButtonPlayerHeadClick(GamePlayer* player, Node* head)
     const int32_t diamonds = self ? static_cast<int32_t>(std::clamp<int64_t>(UserInfo::Instance()->getUserInsure(), 0, INT32_MAX)) : 0;
     card->showIPInfo(self, player->GetNickName(), player->GetUserID(), diamonds, player->GetHeadHttp(), head);
     card->ShowOrHideBtnTiRen(false);
+}
+
+// --- the players' places ---
+
+std::string TestGameScene::DistanceText(double metres)
+{
+    char buf[32];
+    if (metres > 1000) {
+        std::snprintf(buf, sizeof buf, "%.1lf", metres / 1000);
+        return utility::fillPlaceholders(utility::getScriptString("GPSTipsKilometre"), {buf});
+    }
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(metres));
+    return utility::fillPlaceholders(utility::getScriptString("GPSTipsMetre"), {buf});
+}
+
+void TestGameScene::toggleGps()
+{
+    const bool open = !(gps_ && gps_->isVisible());
+    UpUserGPS();
+    gps_->setVisible(open);
+}
+
+void TestGameScene::UpUserGPS()
+{
+    constexpr int kPlaces = 4;  // the panel's
+    if (!gps_) {
+        gps_ = engine::SceneReader::instance().load(kGpsFile);
+        gps_->setPosition(640, 400);
+        gps_->setVisible(false);
+        addChild(gps_.get(), 66);
+        onClick(gps_.get(), "Button_close", [this] { gps_->setVisible(false); });
+        onClick(gps_.get(), "Panel_GPSBG", [this] { gps_->setVisible(false); });
+    }
+    auto label = [](Node* parent, const std::string& name, const std::string& text, engine::Color4B colour) {
+        if (auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name)) {
+            t->setString(text);
+            t->setTextColor(colour);
+        }
+    };
+    const engine::Color4B quiet{220, 220, 220, 255}, far{40, 160, 60, 255}, near{200, 60, 50, 255};
+    const int n = std::clamp(seatCount(), 1, kPlaces);
+    const uint16_t me = getSelfChairID();
+    auto chairOfView = [&](int v) { return static_cast<uint16_t>(me < n ? (me + n - v) % n : v); };
+    Node* pairs = SceneLookups::child(gps_.get(), "Panel_GPS_Text");
+    Node* marks = SceneLookups::child(gps_.get(), "Panel_GPS_Image");
+    for (int a = 0; a < kPlaces; ++a)
+        for (int b = a + 1; b < kPlaces; ++b) {
+            const std::string name = "Text_" + std::to_string(a) + "_" + std::to_string(b);
+            label(pairs, name, utility::getScriptString("GPSNoUsertips"), quiet);
+            show(pairs, name.c_str(), b < n);
+        }
+    std::vector<const GamePlayer*> located(static_cast<std::size_t>(n), nullptr);
+    for (int v = 0; v < kPlaces; ++v) {
+        const std::string k = std::to_string(v);
+        show(marks, ("CheckBox_" + k).c_str(), v < n);
+        show(marks, ("Text_" + k).c_str(), v < n);
+        if (v >= n) continue;
+        const GamePlayer* p = getPlayerByChairID(chairOfView(v));
+        if (auto* box = SceneLookups::child<engine::ui::CheckBox>(marks, "CheckBox_" + k)) box->setSelected(p != nullptr);
+        label(marks, "Text_" + k, p && !p->bGpsValidate() ? utility::getScriptString("GPSNoInValid") : "", near);
+        if (p && p->bGpsValidate()) located[static_cast<std::size_t>(v)] = p;
+    }
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            const GamePlayer* pa = located[static_cast<std::size_t>(a)];
+            const GamePlayer* pb = located[static_cast<std::size_t>(b)];
+            if (!pa || !pb) continue;
+            const double metres = QX::JniFun::GetTwoPointDistance(float(pa->getLatitude()), float(pa->getLangtitude()),
+                                                              float(pb->getLatitude()), float(pb->getLangtitude()));
+            label(pairs, "Text_" + std::to_string(a) + "_" + std::to_string(b), DistanceText(metres),
+                  metres > kNearMetres ? far : near);
+        }
 }
 
 // --- the battery and the time of day ---

@@ -147,6 +147,16 @@ public:
     // The player card of a seated player, beside the seat's head.
     void ButtonPlayerHeadClick(GamePlayer* player, engine::Node* head);
 
+    // --- the players' places ---
+    static constexpr const char* kGpsFile = "GPS/Node_GPS.csb";
+    static constexpr double kNearMetres = 200;  // players closer than this are marked in red
+    // Opens or closes the location panel: a mark for every seat and how far apart the seated
+    // players are (a player without a valid place says so).
+    void toggleGps();
+    void UpUserGPS();
+    engine::Node* gpsPanel() const { return gps_.get(); }
+    static std::string DistanceText(double metres);
+
     // --- the battery and the time of day ---
     static constexpr float kBatterySeconds = 60.0f;
     // Shows the phone's battery ("Text_battery") and the time ("Text_clock") in the table's
@@ -245,6 +255,7 @@ private:
     engine::RefPtr<engine::Node> animations_;
     engine::RefPtr<ChatTools> chat_;
     engine::Node* battery_ = nullptr;
+    engine::RefPtr<engine::Node> gps_;
     std::string phraseKey_;
     int phraseCount_ = 0;
     uint32_t talkRule_ = 0;

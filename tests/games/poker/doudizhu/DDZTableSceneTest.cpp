@@ -493,6 +493,21 @@ TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
     seconds(TestGameScene::kBatterySeconds + 1);
     EXPECT_EQ(textOf(battery, "Text_battery"), "电量 100%");
 
+    // The location panel: three places, the pairs of them; a seat without a valid place says so.
+    ASSERT_TRUE(click(table->visibleButton("Button_GPS")));
+    engine::Node* gps = table->gpsPanel();
+    ASSERT_TRUE(shownWithAncestors(gps));
+    for (const char* pair : {"Text_0_1", "Text_0_2", "Text_1_2"}) EXPECT_TRUE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    for (const char* pair : {"Text_0_3", "Text_1_3", "Text_2_3", "CheckBox_3"})
+        EXPECT_FALSE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    EXPECT_EQ(textOf(gps, "Text_0"), "未开启定位");
+    EXPECT_EQ(textOf(gps, "Text_0_1"), "暂无玩家");
+    EXPECT_EQ(TestGameScene::DistanceText(1500), "相距1.5公里");
+    EXPECT_EQ(TestGameScene::DistanceText(150), "相距150米");
+    screenshot("ddz-location.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
+    EXPECT_FALSE(gps->isVisible());
+
     // The head opens the player's card.
     engine::Node* head = SceneLookups::descendant(seat, "HeadImagic");
     ASSERT_TRUE(click(head));

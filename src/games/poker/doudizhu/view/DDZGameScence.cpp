@@ -120,6 +120,7 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
     initChatTools("DDZGameTalkTxt", kPhrases);
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     initBattery(root_.get());
+    onClick(root_.get(), "Button_GPS", [this] { toggleGps(); });
     for (int v = 0; v < kSeats; ++v)
         onClick(seats_[v].head, "HeadImagic", [this, v] {
             if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
@@ -361,6 +362,7 @@ void DDZGameScence::Refresh()
     }
     show(root_.get(), "BottomBg", true);
     show(root_.get(), "Button_biaoqing", !interactionForbidden());
+    show(root_.get(), "Button_GPS", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
@@ -701,6 +703,8 @@ void DDZGameScence::drawReplay()
     show(root_.get(), "Button_ready", false);
     show(root_.get(), "BottomBg", false);
     show(root_.get(), "Button_biaoqing", false);
+    show(root_.get(), "Button_GPS", false);
+    if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     for (const char* n : {"Button_Hosted", "Button_cancelHosted", "Image_hosted"}) show(root_.get(), n, false);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {

@@ -110,6 +110,7 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     initChatTools("PDKGameTalkTxt", kPhrases);
     onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     initBattery(root_.get());
+    onClick(root_.get(), "Button_GPS", [this] { toggleGps(); });
     for (int v = 0; v < kSeats; ++v)
         onClick(seats_[v].head, "HeadImagic", [this, v] {
             if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
@@ -355,6 +356,7 @@ void PDKGameScene::Refresh()
     if (recordRoomInfo_) recordRoomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", true);
     show(root_.get(), "Button_biaoqing", !interactionForbidden());
+    show(root_.get(), "Button_GPS", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
@@ -684,6 +686,8 @@ void PDKGameScene::drawReplay()
     if (roomInfo_) roomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", false);
     show(root_.get(), "Button_biaoqing", false);
+    show(root_.get(), "Button_GPS", false);
+    if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     drawHosted();
     const PDKGameRecord& r = replay_->record();

@@ -75,6 +75,7 @@ public:
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
     bool resultOnShow() const override;
+    void updateGps() override { UpUserGPS(); }
     static constexpr int kPhrases = 13;  // the chat's quick phrases
     std::string roomCopyText() const override;
 
