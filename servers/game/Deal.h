@@ -42,6 +42,7 @@ struct DealSetup {
     uint32_t number = 1;  // 1 for the room's first deal
     uint16_t table = 0;   // the game server's table (a family may keep what its last deal left)
     std::vector<bool> dealtIn;  // by chair: taking part in this deal (empty: every chair)
+    std::vector<double> totals;  // the room's total score by chair before this deal (snapshots carry it)
 };
 
 class Deal {

@@ -27,6 +27,8 @@ public:
     // The room's rule word and its deal under way (1 for the first), 0 outside a room.
     virtual uint32_t ruleWord() const = 0;
     virtual uint32_t dealNumber() const = 0;
+    // The room's total score by chair before the deal under way (none outside a room).
+    virtual std::vector<double> roomTotals() const { return {}; }
     // The same for the same room and deal, so a room's deals can be dealt again.
     virtual uint64_t seed() const = 0;
     // To one chair, or with chair -1 to every player at the table.

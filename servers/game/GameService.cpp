@@ -88,6 +88,11 @@ public:
         const RoomRecord* r = g_.rooms_->recordAt(table_);
         return r ? r->playedRounds : 0;
     }
+    std::vector<double> roomTotals() const override
+    {
+        const RoomRecord* r = g_.rooms_->recordAt(table_);
+        return r ? r->totals : std::vector<double>{};
+    }
     uint64_t seed() const override
     {
         // splitmix64 of the kind, the room and the deal: a room's deals differ, and replay alike.

@@ -46,6 +46,7 @@ void RulesDealer::start(DealerTable& table, State& s)
     setup.number = table.dealNumber() ? table.dealNumber() : 1;
     setup.table = table.index();
     for (uint16_t c = 0; c < setup.seats; ++c) setup.dealtIn.push_back(table.seated(c));
+    setup.totals = table.roomTotals();
     s.deal = family_.start(setup);
     s.banker = setup.banker;
     s.robotAt.reset();

@@ -42,6 +42,7 @@ public:
     uint32_t ruleWord() const override { return rule; }
     uint32_t dealNumber() const override { return deals + 1; }
     uint64_t seed() const override { return 77 + deals; }
+    std::vector<double> roomTotals() const override { return totals; }
     void send(int chair, uint16_t main, uint16_t sub, const void* body, std::size_t size) override
     {
         const auto* b = static_cast<const uint8_t*>(body);
@@ -62,6 +63,7 @@ public:
     uint32_t rule = 0x1002;
     double clock = 0;
     int deals = 0;
+    std::vector<double> totals;
     std::vector<double> scores;
     std::vector<uint8_t> replay;
     std::vector<Sent> sent;
@@ -401,6 +403,23 @@ TEST(RulesDealer, EveryHostedFamilyIsPlayedToItsEndAndDealsAgainFromItsNextBanke
         }
         EXPECT_GT(dealers.size(), 1u) << "the deal never passed on";
     }
+}
+
+// A deal starts with the room's totals, and a doudizhu snapshot hands them to a table that comes back.
+TEST(RulesDealer, ADealsSnapshotCarriesTheRoomTotals)
+{
+    FakeTable t(3, 211);
+    t.rule = 0;
+    t.human = 1;
+    t.totals = {6, -2, -4};
+    RulesDealer d(ddz::ddzRules(), 0.5);
+    d.onEvent(t, Dealer::Event::Ready);
+    t.sent.clear();
+    d.onOptions(t, 1);
+    ASSERT_EQ(t.sent.size(), 1u);
+    const auto snap = DDZ::DecodeCallSnapshot(t.sent[0].body.data(), t.sent[0].body.size(), 1);
+    ASSERT_TRUE(snap);
+    EXPECT_EQ(snap->totals, (std::array<int64_t, 3>{6, -2, -4}));
 }
 
 TEST(RulesDealer, EveryHostedFamilysSnapshotRestoresItsClientTableMidDeal)

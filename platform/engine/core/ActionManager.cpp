@@ -1,6 +1,8 @@
 #include "engine/core/ActionManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/Node.h"
 
@@ -108,10 +110,19 @@ void ActionManager::forget(Ref* target)
 
 void ActionManager::compact()
 {
-    if (!needsCompact_) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
-                   entries_.end());
-    needsCompact_ = false;
+    // Releasing an action may release the last hold on a node (a callback's capture, say), whose
+    // death marks its own entries dead and compacts again: the dead entries leave the vector first
+    // and are released once it is whole, and a compaction asked for meanwhile runs after.
+    while (needsCompact_ && !compacting_) {
+        std::vector<Entry> dead;
+        auto live = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; });
+        dead.assign(std::make_move_iterator(live), std::make_move_iterator(entries_.end()));
+        entries_.erase(live, entries_.end());
+        needsCompact_ = false;
+        compacting_ = true;
+        dead.clear();
+        compacting_ = false;
+    }
 }
 
 bool ActionManager::hasUnpausedActions() const

@@ -52,6 +52,7 @@ private:
 
     std::vector<Entry> entries_;
     bool needsCompact_ = false;
+    bool compacting_ = false;
     int stepping_ = 0;
 };
 

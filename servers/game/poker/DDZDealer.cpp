@@ -3,6 +3,7 @@
 #include "servers/core/Fields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace standin::ddz {
@@ -19,6 +20,7 @@ bool IsBomb(uint8_t type) { return type >= TestGame::CT_BOMB_SOFT; }
 DDZDealer::DDZDealer(uint32_t ruleWord, uint64_t seed) : rule_(ruleWord), rng_(seed)
 {
     logic_.SetHardBomb((rule_ & 0x10) != 0);
+    callRob_ = (rule_ & kCallRobRule) != 0;
     cap_ = (rule_ & 0x20) ? 3 : (rule_ & 0x40) ? 4 : (rule_ & 0x80) ? 5 : 0;
 }
 
@@ -27,6 +29,11 @@ std::vector<Outgoing> DDZDealer::Take()
     std::vector<Outgoing> out;
     out.swap(out_);
     return out;
+}
+
+void DDZDealer::SetRoomTotals(const std::vector<double>& totals)
+{
+    for (std::size_t c = 0; c < 3; ++c) roomTotals_[c] = c < totals.size() && std::isfinite(totals[c]) ? int64_t(std::llround(std::clamp(totals[c], -1e15, 1e15))) : 0;
 }
 
 void DDZDealer::Start(uint16_t firstBidder, uint16_t handNumber)
@@ -59,6 +66,9 @@ void DDZDealer::deal()
     bidsMade_ = 0;
     highest_ = 0;
     highestChair_ = kNobody;
+    caller_ = lastRobber_ = kNobody;
+    robQueue_.clear();
+    callerAsked_ = false;
     landlord_ = kNobody;
     winner_ = kNobody;
     steps_.clear();
@@ -120,6 +130,7 @@ uint8_t DDZDealer::typeOfReading(const std::vector<uint8_t>& shown)
 bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size)
 {
     if (chair >= 3 || chair != current_ || data == nullptr) return false;
+    if (phase_ == Phase::Bidding && callRob_) return sub == 1 && onCallRob(chair, data, size);
     if (phase_ == Phase::Bidding) {
         if (sub != 1 || size != 1) return false;
         const uint8_t bid = data[0];
@@ -209,6 +220,58 @@ bool DDZDealer::OnClient(uint16_t chair, uint16_t sub, const uint8_t* data, std:
     return true;
 }
 
+bool DDZDealer::onCallRob(uint16_t chair, const uint8_t* data, std::size_t size)
+{
+    if (caller_ == kNobody) {
+        // Calling: 1 calls, 255 does not.
+        if (size != 1 || (data[0] != kCalled && data[0] != kNoCall)) return false;
+        const bool call = data[0] == kCalled;
+        bids_[chair] = data[0];
+        ++bidsMade_;
+        if (call) {
+            caller_ = highestChair_ = chair;
+            highest_ = 1;
+            // The chairs after the caller that have not answered yet may rob.
+            for (int k = 1; k < 3 - (bidsMade_ - 1); ++k) robQueue_.push_back(uint16_t((chair + k) % 3));
+        }
+        const bool nobody = !call && bidsMade_ == 3;
+        const bool decided = call && robQueue_.empty();
+        const uint16_t next = nobody || decided ? kNobody : call ? robQueue_.front() : uint16_t((chair + 1) % 3);
+        send(kAll, 101, Record(6).u16(0, chair).u16(2, next).u8(4, data[0]).u8(5, highest_).take());
+        if (nobody) {
+            deal();
+            return true;
+        }
+        if (decided) {
+            decideLandlord();
+            return true;
+        }
+        current_ = next;
+        return true;
+    }
+    // Robbing: u8 rob (1 or 0), u16 own chair, u8 1, three zero bytes.
+    if (size != 7 || data[0] > 1 || uint16_t(data[1] | data[2] << 8) != chair) return false;
+    const bool rob = data[0] == 1;
+    bids_[chair] = rob ? kRobbed : kNotRobbed;
+    if (rob) {
+        lastRobber_ = highestChair_ = chair;
+        multiple_ *= 2;
+    }
+    if (!robQueue_.empty() && robQueue_.front() == chair) robQueue_.erase(robQueue_.begin());
+    if (robQueue_.empty() && lastRobber_ != kNobody && lastRobber_ != caller_ && !callerAsked_) {
+        callerAsked_ = true;
+        robQueue_.push_back(caller_);
+    }
+    const uint16_t next = robQueue_.empty() ? kNobody : robQueue_.front();
+    send(kAll, 101, Record(6).u16(0, chair).u16(2, next).u8(4, bids_[chair]).u8(5, highest_).take());
+    if (next == kNobody) {
+        decideLandlord();
+        return true;
+    }
+    current_ = next;
+    return true;
+}
+
 void DDZDealer::endHand(uint16_t winner)
 {
     winner_ = winner;
@@ -239,6 +302,14 @@ void DDZDealer::endHand(uint16_t winner)
 std::optional<std::pair<uint16_t, std::vector<uint8_t>>> DDZDealer::RobotMove(uint16_t chair)
 {
     if (chair != current_ || chair >= 3) return std::nullopt;
+    if (phase_ == Phase::Bidding && callRob_) {
+        // Two high cards call; three rob.
+        int high = 0;
+        for (uint8_t c : hands_[chair]) high += (c == 0x4E || c == 0x4F || (c & 0x0F) == 2);
+        if (caller_ == kNobody) return std::make_pair(uint16_t(1), std::vector<uint8_t>{high >= 2 ? kCalled : kNoCall});
+        return std::make_pair(uint16_t(1), std::vector<uint8_t>{uint8_t(high >= 3 ? 1 : 0), uint8_t(chair & 0xFF),
+                                                                 uint8_t(chair >> 8), 1, 0, 0, 0});
+    }
     if (phase_ == Phase::Bidding) {
         // A hand with two high cards (jokers or twos) bids one above the table, if it can.
         int high = 0;
@@ -279,6 +350,7 @@ std::vector<uint8_t> DDZDealer::CallSnapshot(uint16_t chair) const
     }
     if (chair < 3) r.row(14 + 20 * chair, hands_[chair], 20);
     r.row(87, std::vector<uint8_t>(bottom_.begin(), bottom_.end()), 3).u8(90, wild_);
+    for (uint16_t c = 0; c < 3; ++c) r.i64(91 + 8 * c, roomTotals_[c]);
     return r.take();
 }
 
@@ -295,6 +367,7 @@ std::vector<uint8_t> DDZDealer::PlaySnapshot(uint16_t chair) const
     for (uint16_t c = 0; c < 3; ++c)
         if (c != chair) unseen.insert(unseen.end(), hands_[c].begin(), hands_[c].end());
     r.u8(130, wild_).row(134, unseen, 54).u8(188, uint8_t(std::min<std::size_t>(unseen.size(), 54))).u8(189, uint8_t(bombs_));
+    for (uint16_t c = 0; c < 3; ++c) r.i64(190 + 8 * c, roomTotals_[c]);
     return r.take();
 }
 

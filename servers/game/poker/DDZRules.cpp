@@ -11,6 +11,7 @@ class DDZDeal : public Deal {
 public:
     explicit DDZDeal(const DealSetup& s) : d_(s.ruleWord, s.seed), firstBidder_(uint16_t(s.banker % 3))
     {
+        d_.SetRoomTotals(s.totals);
         d_.Start(firstBidder_, uint16_t(s.number));
     }
     bool onClient(uint16_t chair, uint16_t sub, const uint8_t* data, std::size_t size) override

@@ -181,8 +181,9 @@ std::vector<uint8_t> PDKDealer::Snapshot(uint16_t chair) const
     w.put(uint16_t(0)).put(table ? turnChair_ : kNobody).put(current_).block(table ? turnCards_ : Cards{});
     w.put(uint32_t(3));
     for (uint16_t c = 0; c < 3; ++c) {
-        // Another seat's cards go as zeros: the table shows backs and needs only their number.
-        w.put(c).put(bombs_[c]).block(c == chair ? hands_[c] : Cards(hands_[c].size(), 0));
+        // Every seat's cards, as the table expects them: it shows only their number, and its card
+        // counter counts the others' as the cards still out.
+        w.put(c).put(bombs_[c]).block(hands_[c]);
     }
     return w.take();
 }

@@ -1,12 +1,24 @@
 #include "games/poker/TestGameScene.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 #include "engine/image/SpriteFrameCache.h"
+#include "engine/render/ScreenCapture.h"
+#include "framework/account/UserInfo.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/device/JniFun.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "kit/records/WireBytes.h"
+#include "framework/screen/NoticeMsg.h"
+#include "framework/ui/MyGameUI.h"
+#include "framework/wechat/MissionWeiXin.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "kit/util/ScriptData.h"
@@ -361,14 +373,41 @@ void TestGameScene::showSharePanel(std::function<void(int)> invite)
         addChild(share_.get(), 70);
         auto pick = [this](int target) {
             share_->setVisible(false);
-            if (invite_) invite_(target);
+            if (resultOnShow()) Button_WeiXinImagic(target == 1 ? 2 : 0);
+            else if (invite_) invite_(target);
         };
         onClick(share_.get(), "Button_exit", [this] { share_->setVisible(false); });
         onClick(share_.get(), "Button_haoyou", [pick] { pick(0); });
         onClick(share_.get(), "Button_xianliao", [pick] { pick(1); });
+        onClick(share_.get(), "Button_fuzhi", [this] { ShareRoomInfo(); });
     }
     invite_ = std::move(invite);
+    show(share_.get(), "Button_fuzhi", !roomCopyText().empty());
     share_->setVisible(true);
+}
+
+void TestGameScene::Button_WeiXinImagic(int tag)
+{
+    if (share_) share_->setVisible(false);
+    const std::string file = tag == 2 ? "screenshot_XL.png" : "screenshot.png";
+    engine::captureScreen(
+        [](bool ok, const std::string& path) {
+            if (!ok) {
+                engine::log("TestGameScene::Button_WeiXinImagic: no screenshot, nothing shared");
+                return;
+            }
+            MissionWeiXin::Instance()->shareScreenWeiXin(path, 0);
+        },
+        file);
+}
+
+void TestGameScene::ShareRoomInfo()
+{
+    const std::string text = roomCopyText();
+    if (text.empty()) return;
+    engine::log("string=%s", text.c_str());
+    QX::JniFun::setClipboard(text.c_str());
+    QX::NoticeMsg::Instance()->ShowTopMsg(ScriptData::Instance()->getString("CopySucceedRoomInfo"));
 }
 
 // --- the dismiss vote ---
@@ -481,6 +520,224 @@ void TestGameScene::setJipaiqiState(uint32_t rule, bool handUnderWay)
     jipaiqi_->setButtonState(!on ? TestJipaiqi::kHidden : handUnderWay ? TestJipaiqi::kCounts : TestJipaiqi::kButton);
 }
 
+// --- talk and the player card ---
+
+void TestGameScene::initChatTools(const std::string& phraseKey, int phraseCount)
+{
+    phraseKey_ = phraseKey;
+    phraseCount_ = std::max(phraseCount, 0);
+}
+
+void TestGameScene::openChat()
+{
+    if (interactionForbidden() || !getSelfGamePlayer()) return;
+    if (!chat_) {
+        chat_ = ChatTools::create(getSelfGamePlayer(), phraseCount_, phraseKey_, this);
+        if (!chat_) return;
+        addChild(chat_.get(), 65);
+    }
+    chat_->setVisible(true);
+}
+
+void TestGameScene::RevTalkAll(CMD_GR_C_TableTalk* talk)
+{
+    if (!talk || interactionForbidden()) return;
+    const bool own = talk->cbChairID == getSelfChairID();
+    if (chat_) chat_->setTalkAll(talk, !own && !chat_->isVisible());
+    Node* seat = talkSeatOfChair(talk->cbChairID);
+    if (!seat) return;
+    const std::string text = records::FixedText(talk->strString, sizeof talk->strString);
+    const std::size_t colon = text.find(':');
+    auto* words = SceneLookups::descendant<engine::ui::Text>(seat, "TalkTxt");
+    Node* bubble = SceneLookups::descendant(seat, "TalkBg");
+    auto* face = SceneLookups::descendant<ImageView>(seat, "BiaoQingPic");
+    auto showFor = [seat](Node* n, const char* key) {
+        n->setVisible(true);
+        seat->scheduleOnce([n](float) { n->setVisible(false); }, key, kTalkSeconds);
+    };
+    switch (talk->cbType) {
+    case CMD_GR_C_TableTalk::kText:
+        if (words && bubble) words->setString(text), showFor(bubble, "talk words");
+        break;
+    case CMD_GR_C_TableTalk::kPhrase: {
+        // One of the chat's own phrases, by its sound (or by its words where the family has no phrase
+        // sounds): its sound plays and the table's own words show. Anything else shows nothing, so a
+        // talk never makes the table play a file it names.
+        if (colon == std::string::npos || !chat_) return;
+        const std::string sound = text.substr(0, colon), said = text.substr(colon + 1);
+        int phrase = -1;
+        for (int i = 0; i < phraseCount_ && phrase < 0; ++i) {
+            const std::string own[] = {chat_->phraseSound(0, i), chat_->phraseSound(1, i)};
+            const bool bySound = !sound.empty() && (sound == own[0] || sound == own[1]);
+            const bool byWords = sound.empty() && own[0].empty() && own[1].empty() && said == chat_->phraseText(i);
+            if (bySound || byWords) phrase = i;
+        }
+        if (phrase < 0) {
+            engine::log("TestGameScene: phrase %s is not one of the chat's: dropped", sound.c_str());
+            return;
+        }
+        if (!sound.empty()) SoundFun::Instance()->playEffect(sound);
+        if (words && bubble) words->setString(chat_->phraseText(phrase)), showFor(bubble, "talk words");
+        break;
+    }
+    case CMD_GR_C_TableTalk::kEmoji: {
+        bool known = false;
+        for (int j = 0; j < ChatTools::kEmojiCount && !known; ++j) known = text == ChatTools::emojiFile(j);
+        if (!known || !face) {
+            engine::log("TestGameScene: emoji %s is not one of the chat's: dropped", text.c_str());
+            return;
+        }
+        face->loadTexture(text);
+        showFor(face, "talk face");
+        break;
+    }
+    default: break;
+    }
+}
+
+void TestGameScene::ButtonPlayerHeadClick(GamePlayer* player, Node* head)
+{
+    if (!player) return;
+    auto* card = QX::PopPlayerCard::Instance();
+    if (card->getParent() != this) {
+        // Whoever holds the card now may hold its only reference.
+        engine::RefPtr<Node> keep(card);
+        card->removeFromParent();
+        addChild(card, 75);
+    }
+    card->setGameBasePoint(this);
+    std::vector<uint32_t> others;
+    for (const GamePlayer* p : players())
+        if (p && p != player && p != getSelfGamePlayer()) others.push_back(p->GetUserID());
+    card->setOtherUserID(others);
+    card->setIsForbidJiaoHu(interactionForbidden());
+    const bool self = player == getSelfGamePlayer();
+    // Diamonds show on the player's own card only.
+    const int32_t diamonds = self ? static_cast<int32_t>(std::clamp<int64_t>(UserInfo::Instance()->getUserInsure(), 0, INT32_MAX)) : 0;
+    card->showIPInfo(self, player->GetNickName(), player->GetUserID(), diamonds, player->GetHeadHttp(), head);
+    card->ShowOrHideBtnTiRen(false);
+}
+
+// --- the players' places ---
+
+std::string TestGameScene::DistanceText(double metres)
+{
+    char buf[32];
+    if (metres > 1000) {
+        std::snprintf(buf, sizeof buf, "%.1lf", metres / 1000);
+        return utility::fillPlaceholders(utility::getScriptString("GPSTipsKilometre"), {buf});
+    }
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(metres));
+    return utility::fillPlaceholders(utility::getScriptString("GPSTipsMetre"), {buf});
+}
+
+void TestGameScene::toggleGps()
+{
+    const bool open = !(gps_ && gps_->isVisible());
+    UpUserGPS();
+    gps_->setVisible(open);
+}
+
+void TestGameScene::UpUserGPS()
+{
+    constexpr int kPlaces = 4;  // the panel's
+    if (!gps_) {
+        gps_ = engine::SceneReader::instance().load(kGpsFile);
+        gps_->setPosition(640, 400);
+        gps_->setVisible(false);
+        addChild(gps_.get(), 66);
+        onClick(gps_.get(), "Button_close", [this] { gps_->setVisible(false); });
+        onClick(gps_.get(), "Panel_GPSBG", [this] { gps_->setVisible(false); });
+    }
+    auto label = [](Node* parent, const std::string& name, const std::string& text, engine::Color4B colour) {
+        if (auto* t = SceneLookups::descendant<engine::ui::Text>(parent, name)) {
+            t->setString(text);
+            t->setTextColor(colour);
+        }
+    };
+    const engine::Color4B quiet{220, 220, 220, 255}, far{40, 160, 60, 255}, near{200, 60, 50, 255};
+    const int n = std::clamp(seatCount(), 1, kPlaces);
+    const uint16_t me = getSelfChairID();
+    auto chairOfView = [&](int v) { return static_cast<uint16_t>(me < n ? (me + n - v) % n : v); };
+    Node* pairs = SceneLookups::child(gps_.get(), "Panel_GPS_Text");
+    Node* marks = SceneLookups::child(gps_.get(), "Panel_GPS_Image");
+    for (int a = 0; a < kPlaces; ++a)
+        for (int b = a + 1; b < kPlaces; ++b) {
+            const std::string name = "Text_" + std::to_string(a) + "_" + std::to_string(b);
+            label(pairs, name, utility::getScriptString("GPSNoUsertips"), quiet);
+            show(pairs, name.c_str(), b < n);
+        }
+    std::vector<const GamePlayer*> located(static_cast<std::size_t>(n), nullptr);
+    for (int v = 0; v < kPlaces; ++v) {
+        const std::string k = std::to_string(v);
+        show(marks, ("CheckBox_" + k).c_str(), v < n);
+        show(marks, ("Text_" + k).c_str(), v < n);
+        if (v >= n) continue;
+        const GamePlayer* p = getPlayerByChairID(chairOfView(v));
+        if (auto* box = SceneLookups::child<engine::ui::CheckBox>(marks, "CheckBox_" + k)) box->setSelected(p != nullptr);
+        label(marks, "Text_" + k, p && !p->bGpsValidate() ? utility::getScriptString("GPSNoInValid") : "", near);
+        if (p && p->bGpsValidate()) located[static_cast<std::size_t>(v)] = p;
+    }
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            const GamePlayer* pa = located[static_cast<std::size_t>(a)];
+            const GamePlayer* pb = located[static_cast<std::size_t>(b)];
+            if (!pa || !pb) continue;
+            const double metres = QX::JniFun::GetTwoPointDistance(float(pa->getLatitude()), float(pa->getLangtitude()),
+                                                              float(pb->getLatitude()), float(pb->getLangtitude()));
+            label(pairs, "Text_" + std::to_string(a) + "_" + std::to_string(b), DistanceText(metres),
+                  metres > kNearMetres ? far : near);
+        }
+}
+
+// --- the battery and the time of day ---
+
+void TestGameScene::initBattery(Node* tableRoot)
+{
+    battery_ = tableRoot ? SceneLookups::child(tableRoot, "Panel_Battery") : nullptr;
+    if (!battery_) return;
+    refreshBattery();
+    schedule([this](float) { refreshBattery(); }, "poker battery", kBatterySeconds);
+}
+
+void TestGameScene::refreshBattery()
+{
+    if (!battery_) return;
+    const int power = std::clamp(QX::JniFun::getBatteryPower(), 0, 100);
+    putText(battery_, "Text_battery", "电量 " + std::to_string(power) + "%");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+    putText(battery_, "Text_clock", buf);
+}
+
+// --- animations ---
+
+Node* TestGameScene::animationLayer()
+{
+    if (!animations_) {
+        animations_ = Node::create();
+        animations_->setName("Node_Animations");
+        addChild(animations_.get(), kAnimationZ);
+    }
+    return animations_.get();
+}
+
+void TestGameScene::playAnimation(int type, engine::Vec2 from, engine::Vec2 to)
+{
+    if (type == CSB_None) return;
+    MyGameUI::Instance()->Play_CSB_Animation(animationLayer(), type, from, to, nullptr, nullptr);
+}
+
+engine::Vec2 TestGameScene::screenPointOf(const Node* node)
+{
+    if (!node) return {640, 400};
+    const Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
 // --- the replay bar ---
 
 namespace {
@@ -552,6 +809,50 @@ void TestGameScene::showRecordProgress(int percent)
     putText(recordBar_.get(), "Text_Percentage", std::to_string(std::clamp(percent, 0, 100)) + "%");
     show(recordBar_.get(), "Text_Percentage", !done);
     show(recordBar_.get(), "Button_Replay", done);
+}
+
+bool TestGameScene::beginRecord()
+{
+    createRecord();
+    setWaitTime(-1, 0);
+    CloseOutCardChoosePanel();
+    setVisible(true);
+    return playRecord(false);
+}
+
+bool TestGameScene::playRecord(bool again)
+{
+    if (!recordLoaded()) {
+        removeRecord();
+        return false;
+    }
+    if (!again) setRecordStep(kRecordStep);
+    restartRecordSteps();
+    setHandListens(false);
+    clearSelection();
+    drawRecord();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    showRecordProgress(recordPercent());
+    Button_GameRecordPlayPause(false);
+    return true;
+}
+
+void TestGameScene::NextPaoRecordAction()
+{
+    if (!recordLoaded()) return;
+    if (nextRecordStep()) drawRecord();
+    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
+    Button_GameRecordPlayPause(false);
+    showRecordProgress(recordPercent());
+}
+
+void TestGameScene::ExitGame()
+{
+    if (recordLoaded()) {
+        Button_GameRecordExit();
+        return;
+    }
+    GameBase::ExitGame();
 }
 
 void TestGameScene::Button_GameRecordExit()

@@ -15,6 +15,8 @@
 #include "games/poker/TestJipaiqi.h"
 #include "games/poker/art/PokerCardArt.h"
 
+#include "framework/chat/ChatTools.h"
+
 class TestGameScene : public GameBase {
 public:
     static constexpr float kRaise = 30.0f;       // a chosen hand card stands this much higher
@@ -108,9 +110,15 @@ protected:
 public:
     // --- sharing ---
     static constexpr const char* kShareFile = "platform/ExitUi/Fenxiang_choose.csb";
-    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite.
+    // Opens the share choice: WeChat friends (0) or the other app (1) hand their target to invite,
+    // or, while a result is on show, share a screenshot of it; the copy button copies the room text.
     void showSharePanel(std::function<void(int target)> invite);
     engine::Node* sharePanel() const { return share_.get(); }
+    // Captures the screen ("screenshot_XL.png" for tag 2, else "screenshot.png") and shares the
+    // picture once it is written.
+    void Button_WeiXinImagic(int tag);
+    // Puts the room text on the clipboard and says so.
+    void ShareRoomInfo();
 
     // --- the dismiss vote ---
     static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
@@ -123,6 +131,76 @@ public:
 
 protected:
 
+    // Whether a hand result or the room result is on show (the share choice then shares a picture).
+    virtual bool resultOnShow() const { return false; }
+    // The room's text for the copy button: title, text and the join tip; empty hides the button.
+    virtual std::string roomCopyText() const { return {}; }
+
+public:
+    // --- talk and the player card ---
+    static constexpr float kTalkSeconds = 4.0f;  // a seat shows a talk this long
+    // The chat panel's quick phrases: the script keys prefix0.. and their count.
+    void initChatTools(const std::string& phraseKey, int phraseCount);
+    // Opens the chat panel (built the first time; none before the local player is seated).
+    void openChat();
+    ChatTools* chatPanel() const { return chat_.get(); }
+    // A table talk: into the chat's record, and shown at the talker's seat (its text, the phrase's
+    // words, or the emoji); a phrase's sound plays only when it is one of the chat's own.
+    void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
+    // The player card of a seated player, beside the seat's head.
+    void ButtonPlayerHeadClick(GamePlayer* player, engine::Node* head);
+
+    // --- the players' places ---
+    static constexpr const char* kGpsFile = "GPS/Node_GPS.csb";
+    static constexpr double kNearMetres = 200;  // players closer than this are marked in red
+    // Opens or closes the location panel: a mark for every seat and how far apart the seated
+    // players are (a player without a valid place says so).
+    void toggleGps();
+    void UpUserGPS();
+    engine::Node* gpsPanel() const { return gps_.get(); }
+    static std::string DistanceText(double metres);
+
+    // --- the battery and the time of day ---
+    static constexpr float kBatterySeconds = 60.0f;
+    // Shows the phone's battery ("Text_battery") and the time ("Text_clock") in the table's
+    // "Panel_Battery", now and every minute.
+    void initBattery(engine::Node* tableRoot);
+    void refreshBattery();
+
+    // --- animations ---
+    // The layer the table's animations play on, above the table and below its result panels.
+    static constexpr int kAnimationZ = 48;
+    engine::Node* animationLayer();
+    // Plays one of the card-type animations (MyGameUI's kinds) at a point of the screen, travelling
+    // there first from `from` when the two differ; it takes itself away at its end.
+    void playAnimation(int type, engine::Vec2 from, engine::Vec2 to);
+    void playAnimation(int type, engine::Vec2 at) { playAnimation(type, at, at); }
+    // Where a node stands on the screen (a point of the animation layer).
+    static engine::Vec2 screenPointOf(const engine::Node* node);
+
+protected:
+
+    // The seat node that shows a chair's talk ("TalkTxt" and "BiaoQingPic" in it), or null.
+    virtual engine::Node* talkSeatOfChair(uint16_t chair) const
+    {
+        (void)chair;
+        return nullptr;
+    }
+    // Rule bit 0x800000 forbids talk and the player card's interactions.
+    bool interactionForbidden() const { return (talkRule_ & 0x800000) != 0; }
+    void setTalkRule(uint32_t rule) { talkRule_ = rule; }
+
+    // --- what a family's replay gives the shared replay driver ---
+    // Shows the bar and starts the loaded record from its first step (StartRecord calls it).
+    bool beginRecord();
+    // Back to the record's first step, with what the family shows of the record beside it.
+    virtual void restartRecordSteps() {}
+    // Performs the record's next step with its sound; false when none was performed.
+    virtual bool nextRecordStep() { return false; }
+    virtual int recordPercent() const { return 100; }
+    // Draws the table as the record now stands.
+    virtual void drawRecord() {}
+
     // Bit 0x100000 shows it (its counts during a hand), bit 0x200000 or neither hides it.
     void setJipaiqiState(uint32_t ruleWord, bool handUnderWay);
 
@@ -130,18 +208,22 @@ public:
     // --- the replay bar the families' replays drive ---
     static constexpr const char* kRecordBarFile = "GameTest/RecordButton.csb";
     static constexpr float kSlowestStep = 4.0f, kFastestStep = 0.5f, kStepChange = 0.2f;
+    static constexpr float kRecordStep = 2.0f;  // a replay's first step interval
     // Shows the bar (built the first time): 0%, the replay button hidden, paused.
     void createRecord();
     // Hides the bar and stops the step timer.
     void removeRecord();
-    // Lays the recorded hand out and starts stepping; false when it cannot be shown.
-    virtual bool playRecord(bool again) { (void)again; return true; }
-    // Performs one recorded step (the timer calls it).
-    virtual void NextPaoRecordAction() {}
+    // Lays the recorded hand out from its first step and starts stepping (again keeps the chosen
+    // step interval); false, and the bar hidden, with no record.
+    virtual bool playRecord(bool again);
+    // Performs one recorded step (the timer calls it), then re-arms the timer or stops after the last.
+    virtual void NextPaoRecordAction();
     virtual bool recordLoaded() const { return false; }
     virtual bool recordStepsLeft() const { return false; }
     // Leaves the replay for the record screen.
     virtual void Button_GameRecordExit();
+    // Leaves the replay when one is shown, else the game.
+    void ExitGame() override;
     // Play and pause; with pressed false it re-arms the timer (or stops it after the last step).
     void Button_GameRecordPlayPause(bool pressed);
     // The percentage after a step; at 100 the replay button takes its place.
@@ -173,6 +255,13 @@ private:
     std::vector<engine::Node*> chooseRows_;
     std::function<void(std::size_t)> chosen_;
     engine::RefPtr<engine::Node> recordBar_;
+    engine::RefPtr<engine::Node> animations_;
+    engine::RefPtr<ChatTools> chat_;
+    engine::Node* battery_ = nullptr;
+    engine::RefPtr<engine::Node> gps_;
+    std::string phraseKey_;
+    int phraseCount_ = 0;
+    uint32_t talkRule_ = 0;
     float recordStep_ = 2.0f;
 
     const PokerArt::CardSheet& sheet_;

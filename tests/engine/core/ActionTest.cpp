@@ -195,6 +195,22 @@ TEST_F(ActionTest, CallbackMayRemoveTheParentOfItsNode)
     EXPECT_EQ(engine->actionManager().getNumberOfRunningActions(), 0u);
 }
 
+// A finished sequence may hold the last reference to another node that still runs an action (an
+// animation taken off the table at its end): releasing the one frees the other safely.
+TEST_F(ActionTest, AFinishedActionMayReleaseTheLastHoldOnAnotherRunningNode)
+{
+    auto holder = box("holder", {});
+    auto other = box("other", {});
+    other->runAction(RepeatForever::create(MoveBy::create(1, {1, 0})));
+    RefPtr<Node> kept = other;
+    holder->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([kept] { kept->removeFromParent(); })));
+    kept.reset();
+    other.reset();
+    steps(10);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(engine->actionManager().getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, StopAllActionsFromInsideEndsTheSequence)
 {
     auto n = box("n", {});

@@ -44,6 +44,9 @@ void Press(DDZ::DDZTableModel& t)
 {
     switch (t.buttons()) {
     case Buttons::Bidding: t.Bid(t.highestBid() == 0 ? 1 : DDZ::kNoBid); break;
+    case Buttons::Call: t.Call(true); break;
+    // Robs with an odd first card: some hands rob, some do not.
+    case Buttons::Rob: t.Rob((t.hand().front() & 1) != 0); break;
     case Buttons::Lead:
         if (t.Play({t.hand().back()}) == DDZ::DDZTableModel::PlayResult::Choose) t.Choose(0);
         break;
@@ -63,7 +66,7 @@ void Press(DDZ::DDZTableModel& t)
 
 TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
 {
-    const uint32_t rules[] = {0, 0x08, 0x10, 0x08 | 0x20, 0x08 | 0x10 | 0x40};
+    const uint32_t rules[] = {0, 0x08, 0x10, 0x08 | 0x20, 0x08 | 0x10 | 0x40, kCallRobRule, kCallRobRule | 0x08};
     int bombs = 0, hands = 0;
     for (uint32_t rule : rules) {
         for (uint64_t seed = 1; seed <= 12; ++seed) {
@@ -102,7 +105,7 @@ TEST(DDZDealer, TheClientPlaysWholeHandsAgainstRobots)
             ++hands;
         }
     }
-    EXPECT_EQ(hands, 60);
+    EXPECT_EQ(hands, 84);
     EXPECT_GT(bombs, 0);
 }
 
@@ -183,7 +186,9 @@ TEST(DDZDealer, NobodyBiddingDealsAgain)
 
 TEST(DDZDealer, AReconnectRestoresTheLiveTable)
 {
-    Room room(0x08, 21);
+  for (uint32_t rule : {0x08u, kCallRobRule | 0x08u}) {
+    SCOPED_TRACE(rule);
+    Room room(rule, 21);
     room.dealer.Start(0, 1);
     room.deliver();
     int checked = 0;
@@ -191,7 +196,7 @@ TEST(DDZDealer, AReconnectRestoresTheLiveTable)
         for (uint16_t c = 0; c < 3; ++c) {
             DDZGameLogic logic;
             DDZ::DDZTableModel back([](uint16_t, const std::vector<uint8_t>&) {}, logic);
-            back.EnterRoom(0x08);
+            back.EnterRoom(rule);
             back.SetLocalChair(c);
             const auto snap = room.dealer.bidding() ? room.dealer.CallSnapshot(c) : room.dealer.PlaySnapshot(c);
             back.OnSceneMessage(room.dealer.bidding() ? DDZ::GS_CALL : DDZ::GS_PLAY, snap.data(), snap.size());
@@ -199,6 +204,7 @@ TEST(DDZDealer, AReconnectRestoresTheLiveTable)
             EXPECT_EQ(back.hand(), live.hand()) << "chair " << c << " step " << i;
             EXPECT_EQ(back.current(), live.current());
             EXPECT_EQ(back.landlord(), live.landlord());
+            EXPECT_EQ(back.multiple(), live.multiple()) << "chair " << c << " step " << i;
             EXPECT_EQ(back.buttons(), live.buttons()) << "chair " << c << " step " << i;
             // What a play must beat matters on the player's own turn.
             if (c == live.current()) {
@@ -214,6 +220,80 @@ TEST(DDZDealer, AReconnectRestoresTheLiveTable)
         room.deliver();
     }
     EXPECT_GT(checked, 30);
+  }
+}
+
+// Call-and-rob bidding: each chair in turn calls or not; once one calls, the chairs after it that
+// have not answered may rob, each rob doubling the multiple, and after a rob the caller has the last
+// word. The last to rob, or the caller, is the landlord; nobody calling deals again.
+TEST(DDZDealer, CallAndRobDecidesTheLandlord)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint16_t, int>> answers;  // chair and answer: 1 yes, 0 no
+        uint16_t landlord;
+        int32_t multiple;
+    };
+    const Case cases[] = {
+        {"the first calls, nobody robs", {{0, 1}, {1, 0}, {2, 0}}, 0, 1},
+        {"the second calls, the third robs, the caller lets it", {{0, 0}, {1, 1}, {2, 1}, {1, 0}}, 2, 2},
+        {"two robs and the caller robs back", {{0, 1}, {1, 1}, {2, 1}, {0, 1}}, 0, 8},
+        {"the last to answer calls: nobody is left to rob", {{0, 0}, {1, 0}, {2, 1}}, 2, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Room room(kCallRobRule, 4);
+        room.dealer.Start(0, 1);
+        room.deliver();
+        bool called = false;
+        for (const auto& [chair, yes] : k.answers) {
+            ASSERT_EQ(room.dealer.waiting(), chair);
+            DDZ::DDZTableModel& t = *room.tables[chair];
+            ASSERT_EQ(t.buttons(), called ? Buttons::Rob : Buttons::Call);
+            EXPECT_FALSE(t.Bid(1));  // no points in this room
+            ASSERT_TRUE(called ? t.Rob(yes != 0) : t.Call(yes != 0));
+            called = called || yes;
+            for (auto& [sub, bytes] : room.sent[chair]) ASSERT_TRUE(room.dealer.OnClient(chair, sub, bytes.data(), bytes.size()));
+            room.sent[chair].clear();
+            room.deliver();
+        }
+        EXPECT_FALSE(room.dealer.bidding());
+        EXPECT_EQ(room.dealer.landlord(), k.landlord);
+        EXPECT_EQ(room.dealer.hand(k.landlord).size(), 20u);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(room.tables[c]->landlord(), k.landlord);
+            EXPECT_EQ(room.tables[c]->multiple(), k.multiple);
+        }
+    }
+}
+
+TEST(DDZDealer, CallAndRobRefusesWhatItDoesNotAsk)
+{
+    DDZDealer d(kCallRobRule, 6);
+    d.Start(0, 1);
+    d.Take();
+    const uint8_t two = 2, call = kCalled;
+    const std::vector<uint8_t> rob = DDZ::EncodeRob(true, 1);
+    EXPECT_FALSE(d.OnClient(0, 1, &two, 1));                     // points are no call
+    EXPECT_FALSE(d.OnClient(0, 1, rob.data(), rob.size()));      // nobody has called yet
+    EXPECT_FALSE(d.OnClient(1, 1, &call, 1));                    // out of turn
+    ASSERT_TRUE(d.OnClient(0, 1, &call, 1));
+    EXPECT_FALSE(d.OnClient(1, 1, &call, 1));                    // a call once called
+    const std::vector<uint8_t> other = DDZ::EncodeRob(true, 2);
+    EXPECT_FALSE(d.OnClient(1, 1, other.data(), other.size()));  // another chair's rob
+    ASSERT_TRUE(d.OnClient(1, 1, rob.data(), rob.size()));
+    EXPECT_TRUE(d.bidding());
+}
+
+TEST(DDZDealer, NobodyCallingDealsAgain)
+{
+    DDZDealer d(kCallRobRule, 9);
+    d.Start(1, 1);
+    d.Take();
+    const uint8_t none = kNoCall;
+    for (uint16_t c : {1, 2, 0}) ASSERT_TRUE(d.OnClient(c, 1, &none, 1));
+    EXPECT_EQ(d.deals(), 2);
+    EXPECT_TRUE(d.bidding());
 }
 
 // The replay stream read field by field: the three start hands (the landlord's with the bottom
@@ -297,6 +377,36 @@ TEST(DDZDealer, TheReplayStreamLeadsFromTheStartHandsToTheEnd)
             EXPECT_EQ(hands[c], left) << "chair " << c;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The room's totals before the hand go into both snapshots, so a table that comes back shows them.
+TEST(DDZDealer, SnapshotsCarryTheRoomTotals)
+{
+    DDZDealer d(0, 14);
+    d.SetRoomTotals({12, -5, -7});
+    d.Start(0, 3);
+    d.Take();
+    auto restored = [&](uint8_t status, const std::vector<uint8_t>& snap) {
+        DDZGameLogic logic;
+        DDZ::DDZTableModel t([](uint16_t, const std::vector<uint8_t>&) {}, logic);
+        t.EnterRoom(0);
+        t.SetLocalChair(1);
+        t.OnSceneMessage(status, snap.data(), snap.size());
+        return t.totals();
+    };
+    const std::array<int64_t, 3> want{12, -5, -7};
+    EXPECT_EQ(restored(DDZ::GS_CALL, d.CallSnapshot(1)), want);
+    const uint8_t three = 3;
+    ASSERT_TRUE(d.OnClient(0, 1, &three, 1));
+    ASSERT_FALSE(d.bidding());
+    EXPECT_EQ(restored(DDZ::GS_PLAY, d.PlaySnapshot(1)), want);
+    // A list short of a chair gives that chair 0.
+    d.SetRoomTotals({4});
+    EXPECT_EQ(restored(DDZ::GS_PLAY, d.PlaySnapshot(1)), (std::array<int64_t, 3>{4, 0, 0}));
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ constexpr int kSeats = 3;
 constexpr int kMaxCards = 20;
 constexpr uint8_t kNoBid = 255;
 
+// Rooms whose rule word has this bit bid by calling and robbing the landlord instead of by points.
+constexpr uint32_t kCallRobRule = 0x100;
+// A chair's answer in such a room, as the bid record (101) and the bidding snapshot carry it: the
+// call and the rob share the 1-byte bid field with the points, so the robs take codes of their own.
+// The record's highest bid is 1 once somebody has called: the chairs after it are asked to rob.
+constexpr uint8_t kCalled = 1, kNoCall = kNoBid, kRobbed = 0x81, kNotRobbed = 0x80;
+
 constexpr std::size_t kDealSize = 73, kBidSize = 6, kLandlordSize = 16, kPlaySize = 51, kPassSize = 6,
                       kEndSize = 130, kFreeSize = 57, kCallSnapshotSize = 140, kPlaySnapshotSize = 239,
                       kPlayCommandSize = 41;

@@ -105,7 +105,7 @@ std::optional<PlaySnapshot> DecodePlaySnapshot(const void* data, std::size_t siz
 std::optional<uint8_t> SceneStatusOfSize(std::size_t size);
 
 std::vector<uint8_t> EncodeBid(uint8_t bid);
-// The call-and-rob bidding (no room selects it yet): a call is 1 or no call 255 on sub 1; a rob is
+// The call-and-rob bidding (rule kCallRobRule): a call is 1 or no call 255 on sub 1; a rob is
 // u8 rob (1, 0 not) | u16 own chair | u8 1 | three zero bytes, 7 bytes on sub 1.
 std::vector<uint8_t> EncodeCall(bool call);
 std::vector<uint8_t> EncodeRob(bool rob, uint16_t ownChair);

@@ -12,6 +12,7 @@ void DDZTableModel::SetRule(uint32_t rule)
     rule_ = rule;
     wildRule_ = (rule & 0x08) != 0;
     hardBomb_ = (rule & 0x10) != 0;
+    callRob_ = (rule & kCallRobRule) != 0;
     logic_.SetHardBomb(hardBomb_);
     bombCap_ = (rule & 0x20) ? 3 : (rule & 0x40) ? 4 : (rule & 0x80) ? 5 : 0;
 }
@@ -111,7 +112,7 @@ void DDZTableModel::judge(uint16_t message, uint16_t chair, bool newTurn)
     Buttons b = Buttons::None;
     switch (message) {
     case SUB_S_SEND_CARD:
-    case SUB_S_LAND_SCORE: b = Buttons::Bidding; break;
+    case SUB_S_LAND_SCORE: b = biddingButtons(); break;
     case SUB_S_GAME_START: b = Buttons::Lead; break;
     case SUB_S_GAME_END: b = Buttons::Ready; break;
     default:
@@ -128,11 +129,20 @@ void DDZTableModel::judge(uint16_t message, uint16_t chair, bool newTurn)
     if (hosted_) hostedMove();
 }
 
+// By points, or by a call until somebody has called and by a rob after it.
+Buttons DDZTableModel::biddingButtons() const
+{
+    if (!callRob_) return Buttons::Bidding;
+    return highestBid_ ? Buttons::Rob : Buttons::Call;
+}
+
 // A hosted player bids nothing and passes, but leads with its smallest play: a lead cannot pass.
 void DDZTableModel::hostedMove()
 {
     switch (buttons_) {
     case Buttons::Bidding: Bid(kNoBid); break;
+    case Buttons::Call: Call(false); break;
+    case Buttons::Rob: Rob(false); break;
     case Buttons::Follow:
     case Buttons::CannotBeat: PassTurn(); break;
     case Buttons::Lead: {
@@ -163,6 +173,22 @@ bool DDZTableModel::Bid(uint8_t bid)
     if (bid != kNoBid) highestBid_ = bid;
     buttons_ = Buttons::None;
     send_(SUB_C_LAND_SCORE, EncodeBid(bid));
+    return true;
+}
+
+bool DDZTableModel::Call(bool call)
+{
+    if (buttons_ != Buttons::Call) return false;
+    buttons_ = Buttons::None;
+    send_(SUB_C_LAND_SCORE, EncodeCall(call));
+    return true;
+}
+
+bool DDZTableModel::Rob(bool rob)
+{
+    if (buttons_ != Buttons::Rob || local_ == kNoChair) return false;
+    buttons_ = Buttons::None;
+    send_(SUB_C_LAND_SCORE, EncodeRob(rob, local_));
     return true;
 }
 
@@ -272,6 +298,8 @@ bool DDZTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t si
             state_ = 2;
             highestBid_ = b->highest <= 3 ? b->highest : highestBid_;
             if (b->bidder != kNoChair) bids_[b->bidder] = b->bid;
+            // Every rob doubles the hand's multiple.
+            if (callRob_ && b->bid == kRobbed) multiple_ *= 2;
             current_ = b->next;
             judge(SUB_S_LAND_SCORE, current_, false);
         }
@@ -356,8 +384,15 @@ void DDZTableModel::OnSceneMessage(uint8_t status, const void* data, std::size_t
             state_ = 2;
             current_ = s->current;
             bids_ = s->bids;
-            for (uint8_t b : s->bids)
-                if (b != kNoBid && b <= 3) highestBid_ = std::max(highestBid_, b);
+            for (uint8_t b : s->bids) {
+                if (callRob_) {
+                    // Somebody has called once any chair has called or answered a rob.
+                    if (b == kCalled || b == kRobbed || b == kNotRobbed) highestBid_ = 1;
+                    if (b == kRobbed) multiple_ *= 2;
+                } else if (b != kNoBid && b <= 3) {
+                    highestBid_ = std::max(highestBid_, b);
+                }
+            }
             hand_ = s->own;
             sortHand();
             for (int c = 0; c < kSeats; ++c) counts_[c] = s->counts[c];

@@ -56,6 +56,8 @@ public:
     int bombs() const { return bombs_; }
     int bombCap() const { return bombCap_; }
     bool wildRule() const { return wildRule_; }
+    // The room bids by calling and robbing the landlord (kCallRobRule) rather than by points.
+    bool callRob() const { return callRob_; }
     uint8_t wild() const { return wild_; }
     const std::array<uint8_t, 3>& bottom() const { return bottom_; }
     const Cards& hand() const { return hand_; }
@@ -71,6 +73,9 @@ public:
 
     // Bids 1..3 above the highest, or 255 for none; refused when bidding is not the player's.
     bool Bid(uint8_t bid);
+    // Calls the landlord or not, robs it or not; each refused unless the table offers it.
+    bool Call(bool call);
+    bool Rob(bool rob);
     enum class PlayResult { Sent, Choose, Refused };
     // Plays the selection: one reading goes out at once, several wait for Choose, none is refused.
     PlayResult Play(const Cards& selected);
@@ -87,7 +92,7 @@ private:
     uint16_t local_ = kNoChair;
     int state_ = 0;
     uint32_t rule_ = 0;
-    bool wildRule_ = false, hardBomb_ = false;
+    bool wildRule_ = false, hardBomb_ = false, callRob_ = false;
     int bombCap_ = 0;
     uint16_t landlord_ = kNoChair, current_ = kNoChair;
     uint8_t highestBid_ = 0;
@@ -111,6 +116,7 @@ private:
 
     void reset();
     void judge(uint16_t message, uint16_t chair, bool newTurn);
+    Buttons biddingButtons() const;
     bool canBeat();
     void hostedMove();
     void sortHand();

@@ -1,6 +1,7 @@
 #include "games/poker/paodekuai/PDKTableModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PDK {
 
@@ -14,6 +15,13 @@ void PDKTableModel::EnterRoom(uint32_t rule)
     lastEnd_.reset();
     handNumber_ = 1;
     reset();
+}
+
+void PDKTableModel::SetTotals(const std::vector<double>& totals)
+{
+    if (totals.size() != static_cast<std::size_t>(kSeats)) return;
+    for (int c = 0; c < kSeats; ++c)
+        totals_[c] = std::isfinite(totals[c]) ? static_cast<int64_t>(std::llround(std::clamp(totals[c], -1e15, 1e15))) : 0;
 }
 
 void PDKTableModel::reset()

@@ -34,6 +34,9 @@ public:
     void EnterRoom(uint32_t ruleWord);
     // The room's rule word as the room information gives it; the totals stay.
     void SetRule(uint32_t ruleWord) { rule_ = EffectiveRule(ruleWord); }
+    // The room's totals as the room information lists them (a total a chair): a table that comes
+    // back mid-room shows them, since its snapshot carries none. A list of another length is ignored.
+    void SetTotals(const std::vector<double>& totals);
     // The room's hand now played, 1 for the first (the 0x33 rule of the first hand reads it).
     void SetHandNumber(uint32_t n) { handNumber_ = n ? n : 1; }
     void SetLocalChair(uint16_t chair) { local_ = CheckedChair(chair); }

@@ -132,6 +132,8 @@ void QXPaoHuZiGameScence::LoadSharePanel()
         share_->setVisible(false);
         ShareRoomInfo(room_, playersPresent());
     });
+    // The shared chooser hides its copy button from tables that have no room text to copy.
+    if (Node* copy = SceneLookups::descendant(share_.get(), "Button_fuzhi")) copy->setVisible(true);
 }
 
 void QXPaoHuZiGameScence::shareGame()

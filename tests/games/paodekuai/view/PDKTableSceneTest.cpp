@@ -16,13 +16,15 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/ui/MyGameUI.h"
+#include "servers/core/Fields.h"
+#include "games/poker/logic/PokerCardCounts.h"
 #include "games/poker/paodekuai/view/PDKGameScene.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/poker/PDKDealer.h"
-#include "tests/Main/ClientFixture.h"
 #include "tests/framework/scene/TableFixture.h"
-#include "tests/support/TableTestKit.h"
+#include "tests/games/poker/PokerTableFixture.h"
 #include "kit/util/ScriptData.h"
 
 namespace qxtest {
@@ -32,26 +34,9 @@ using engine::SceneLookups;
 using PDK::PDKGameScene;
 using standin::pdk::PDKDealer;
 
-class PaodekuaiTable : public ClientFixture {
+class PaodekuaiTable : public PokerTableFixture<PDKGameScene> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        PDKGameScene::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(PDKGameScene::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
+    PaodekuaiTable() : PokerTableFixture("QX_PDK_SHOTS") {}
 
     PDKGameScene* enter(uint32_t rule)
     {
@@ -71,15 +56,6 @@ protected:
         table->OnSocketSubPrivateRoomInfo(&info);
         return table;
     }
-
-    void deliver(PDKGameScene* table, PDKDealer& dealer)
-    {
-        for (const auto& o : dealer.Take())
-            if (o.chair == standin::pdk::kAll || o.chair == 0)
-                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
-    }
-
-    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers (or waits for the table to pass by itself),
     // the robots answer for the others. until: stop at the first turn of the local player where it holds.
@@ -133,19 +109,6 @@ protected:
         }
     }
 
-    void screenshot(const std::string& name)
-    {
-        const char* dir = std::getenv("QX_PDK_SHOTS");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        runtime->draw();
-        const auto png = runtime->canvas().image().encodePng();
-        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
-    FakeLink link;
-    std::map<std::string, int> presses;
     int waits = 0;
 };
 
@@ -217,12 +180,24 @@ TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)
         EXPECT_EQ(textOf(row, t >= 0 ? "Text_WinTotalScore" : "Text_loseTotalScore"), want);
     }
     screenshot("pdk-room-end.png");
-    // The result's share button opens the share choice; a choice closes it.
+    // The result's share button opens the share choice; over the result a choice shares a picture
+    // of it once written, and the copy button copies the room's text.
     ASSERT_TRUE(click(SceneLookups::descendant(table->bigResult(), "Button_fenxiang")));
     ASSERT_NE(table->sharePanel(), nullptr);
     EXPECT_TRUE(table->sharePanel()->isVisible());
+    phone.clear();
     ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_haoyou")));
     EXPECT_FALSE(table->sharePanel()->isVisible());
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    ASSERT_EQ(phone.callsOf("ShareImageWX").size(), 1u);
+    EXPECT_EQ(std::filesystem::path(phone.callsOf("ShareImageWX")[0].args[0]).filename(), "screenshot.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->bigResult(), "Button_fenxiang")));
+    ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_fuzhi")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    const std::string copied = phone.callsOf("setClipboard")[0].args[0];
+    EXPECT_EQ(copied.rfind(ScriptData::Instance()->getString("PDKRoomTitle").substr(0, 6), 0), 0u) << copied;
+    EXPECT_NE(copied.find(ScriptData::Instance()->getString("CopyTips1")), std::string::npos) << copied;
 
     // A room dismissed mid-hand goes to the room result by itself half a second later.
     PDKGameScene* again = enter(0);
@@ -367,6 +342,86 @@ TEST_F(PaodekuaiTable, AHostedPlayerFinishesTheHand)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(presses.empty()) << "a hosted player presses nothing";
     EXPECT_FALSE(table->model().hosted());
+}
+
+// The counter shows what the other two still hold; a table that comes back mid-hand counts the
+// same from the snapshot, and shows the room's totals from the room information.
+TEST_F(PaodekuaiTable, AReconnectBringsBackTheCounterAndTheRoomTotals)
+{
+    const uint32_t rule = 0x2 | 0x100000;
+    PDKGameScene* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->jipaiqi(), nullptr);
+    PDKDealer dealer(rule, 45);
+    dealer.Start(1, 2);
+    auto expectCounts = [&] {
+        TestGame::PokerCardCounts want(true);
+        std::vector<uint8_t> out;
+        for (uint16_t c = 1; c < 3; ++c) out.insert(out.end(), dealer.hand(c).begin(), dealer.hand(c).end());
+        want.setRemaining(out.data(), out.size());
+        for (int k = 1; k <= 15; ++k) EXPECT_EQ(table->jipaiqi()->counts().count(k), want.count(k)) << "value " << k;
+    };
+    playHand(table, dealer, {}, [&] { return dealer.hand(0).size() < 12; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealer.over());
+    EXPECT_TRUE(shownWithAncestors(table->jipaiqi()->row()));
+    expectCounts();
+    // Back in a fresh room view: the counts start from nothing the table saw before.
+    table->EnterRoom(rule);
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = rule;
+    info.dwPlayCout = 2;
+    info.dwPlayTotal = 8;
+    info.bStartGame = 1;
+    info.kTotalScore = {7, -3, -4};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(snap.data(), int(snap.size()));
+    expectCounts();
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(textOf(SceneLookups::child(table->seatNode(v), "Head"), "GoldTxt"),
+                  std::to_string(int(info.kTotalScore[table->chairOfView(v)])));
+    screenshot("pdk-counter.png");
+    // A list that is not one total a chair leaves them.
+    info.kTotalScore = {1, 2};
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_EQ(table->model().totals(), (std::array<int64_t, 3>{7, -3, -4}));
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+}
+
+// A bomb bursts over the table and a spring shows before the hand's result; a plain play shows none.
+TEST_F(PaodekuaiTable, BombsAndSpringsAreAnimated)
+{
+    PDKGameScene* table = enter(0x2);
+    ASSERT_NE(table, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::Node* n : table->animationLayer()->getChildren()) out.push_back(n->getName());
+        return out;
+    };
+    auto play = [&](std::vector<uint8_t> cards) {
+        standin::StreamWriter w;
+        w.put(uint16_t(2)).put(uint16_t(1)).put(uint8_t(0)).block({0, 1, 0}).block(cards);
+        auto b = w.take();
+        table->OnEventGameMessage(PDK::SUB_S_OUT_CARD, b.data(), int(b.size()));
+    };
+    play({0x03});
+    EXPECT_TRUE(names().empty());
+    play({0x05, 0x15, 0x25, 0x35});
+    ASSERT_EQ(names(), std::vector<std::string>{"GameTest/ActionAnimate/Node_bomb.csb"});
+    seconds(MyGameUI::kMaxAnimationSeconds);
+    EXPECT_TRUE(names().empty());
+    standin::StreamWriter w;
+    w.put(uint8_t(1)).put(int64_t(0)).put(uint32_t(3));
+    for (uint16_t c = 0; c < 3; ++c) w.put(c).put(int64_t(c == 0 ? 20 : -10)).put(uint8_t(0)).put(int64_t(0)).block(c ? std::vector<uint8_t>(16, 0x0A) : std::vector<uint8_t>{});
+    auto end = w.take();
+    table->OnEventGameMessage(PDK::SUB_S_GAME_END, end.data(), int(end.size()));
+    ASSERT_EQ(names(), std::vector<std::string>{"GameTest/ActionAnimate/Node_chuntian.csb"});
+    EXPECT_FALSE(table->smallResult()->isVisible());
+    seconds(PDKGameScene::kResultDelay + 0.2);
+    EXPECT_TRUE(names().empty());
+    EXPECT_TRUE(table->smallResult()->isVisible());
 }
 
 TEST_F(PaodekuaiTable, TheInvitationTextFillsEachPlace)

@@ -18,12 +18,16 @@
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
+#include "framework/ui/MyGameUI.h"
+#include "engine/ui/ListView.h"
+#include "framework/chat/ChatTools.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "kit/records/WireBytes.h"
 #include "games/poker/doudizhu/view/DDZGameScence.h"
 #include "games/tables/GameTables.h"
 #include "kit/server/GV.h"
 #include "servers/game/poker/DDZDealer.h"
-#include "tests/Main/ClientFixture.h"
-#include "tests/support/TableTestKit.h"
+#include "tests/games/poker/PokerTableFixture.h"
 
 namespace qxtest {
 namespace {
@@ -32,26 +36,9 @@ using DDZ::DDZGameScence;
 using engine::SceneLookups;
 using standin::ddz::DDZDealer;
 
-class DoudizhuTable : public ClientFixture {
+class DoudizhuTable : public PokerTableFixture<DDZGameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        DDZGameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(DDZGameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
+    DoudizhuTable() : PokerTableFixture("QX_DDZ_SHOTS") {}
 
     DDZGameScence* enter(uint32_t rule)
     {
@@ -71,15 +58,6 @@ protected:
         table->OnSocketSubPrivateRoomInfo(&info);
         return table;
     }
-
-    void deliver(DDZGameScence* table, DDZDealer& dealer)
-    {
-        for (const auto& o : dealer.Take())
-            if (o.chair == standin::ddz::kAll || o.chair == 0)
-                table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
-    }
-
-    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
 
     // One hand: chair 0 clicks what the table offers, the robots answer for the others.
     // until: stop (the hand still on) at the first turn of the local player where it holds.
@@ -135,19 +113,6 @@ protected:
         }
     }
 
-    void screenshot(const std::string& name)
-    {
-        const char* dir = std::getenv("QX_DDZ_SHOTS");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        runtime->draw();
-        const auto png = runtime->canvas().image().encodePng();
-        std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
-    FakeLink link;
-    std::map<std::string, int> presses;
 };
 
 TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
@@ -180,7 +145,36 @@ TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
             EXPECT_EQ(SceneLookups::child(row, "CardNode")->getChildren().size(), dealer.hand(chair).size());
             totals[chair] += s;
         }
-        if (hand == 1) screenshot("ddz-round-result.png");
+        if (hand == 1) {
+            screenshot("ddz-round-result.png");
+            // Over the result each share choice shares a picture of it once written (XianLiao its
+            // own file); the copy button copies the room's text.
+            struct Case {
+                const char* button;
+                const char* file;
+            };
+            for (const Case& c : {Case{"Button_haoyou", "screenshot.png"}, Case{"Button_xianliao", "screenshot_XL.png"}}) {
+                SCOPED_TRACE(c.button);
+                phone.clear();
+                ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_fenxiang")));
+                ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), c.button)));
+                EXPECT_FALSE(table->sharePanel()->isVisible()) << "not in the picture";
+                EXPECT_TRUE(phone.callsOf("ShareImageWX").empty());
+                for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+                const auto shared = phone.callsOf("ShareImageWX");
+                ASSERT_EQ(shared.size(), 1u);
+                EXPECT_EQ(std::filesystem::path(shared[0].args[0]).filename(), c.file);
+                EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+            }
+            phone.clear();
+            ASSERT_TRUE(click(SceneLookups::descendant(table->resultPanel(), "Button_fenxiang")));
+            screenshot("ddz-share.png");
+            ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_fuzhi")));
+            ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+            EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0].rfind("斗地主 房号:654321", 0), 0u);
+            EXPECT_NE(phone.callsOf("setClipboard")[0].args[0].find("即可加入房间"), std::string::npos);
+            ASSERT_TRUE(click(SceneLookups::descendant(table->sharePanel(), "Button_exit")));
+        }
         const int readies = link.readies;
         ASSERT_EQ(table->NextPressNode(), SceneLookups::descendant(table->resultPanel(), "Button_Continue"));
         ASSERT_TRUE(click(table->NextPressNode()));
@@ -314,6 +308,226 @@ TEST_F(DoudizhuTable, ASnapshotRestoresTheSameTableWhileBiddingAndWhilePlaying)
     ASSERT_FALSE(HasFatalFailure());
     seconds(DDZGameScence::kResultDelay + 0.2);
     EXPECT_TRUE(table->resultPanel()->isVisible());
+}
+
+// A room with the call-and-rob rule: the table offers the call, then the rob, each answer shows
+// under its seat, a rob doubles the multiple, and the hand plays on to its result.
+TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
+{
+    const uint32_t rule = standin::ddz::kCallRobRule;
+    DDZGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(rule, 8);
+    dealer.Start(2, 1);
+    deliver(table, dealer);
+    auto answer = [&](uint16_t chair, std::vector<uint8_t> bytes) {
+        ASSERT_TRUE(dealer.OnClient(chair, 1, bytes.data(), bytes.size()));
+        deliver(table, dealer);
+    };
+    auto sendOwn = [&] {
+        for (const auto& s : link.sent)
+            if (s.main == GameBase::kMainGame) {
+                ASSERT_TRUE(dealer.OnClient(0, s.sub, s.bytes.data(), s.bytes.size()));
+            }
+        link.sent.clear();
+        deliver(table, dealer);
+    };
+    auto stateOf = [&](uint16_t chair) { return textOf(table->seatNode(table->model().viewOfChair(chair)), "StateTxt"); };
+    EXPECT_FALSE(table->visibleButton("Button_jiaodizhu"));
+    answer(2, {standin::ddz::kCalled});
+    EXPECT_EQ(stateOf(2), "叫地主");
+    // Chair 0 is asked to rob: no points, no call.
+    ASSERT_TRUE(table->visibleButton("Button_qiangdizhu"));
+    ASSERT_TRUE(table->visibleButton("Button_buqiangdizhu"));
+    for (const char* b : {"Button_1Fen", "Button_jiaodizhu", "Button_bujiao"}) EXPECT_FALSE(table->visibleButton(b)) << b;
+    screenshot("ddz-rob.png");
+    ASSERT_TRUE(click(table->visibleButton("Button_qiangdizhu")));
+    sendOwn();
+    EXPECT_EQ(stateOf(0), "抢地主");
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
+    answer(1, DDZ::EncodeRob(false, 1));
+    EXPECT_EQ(stateOf(1), "不抢");
+    // The caller's last word: it lets the rob stand.
+    answer(2, DDZ::EncodeRob(false, 2));
+    ASSERT_EQ(dealer.landlord(), 0);
+    EXPECT_EQ(table->model().landlord(), 0);
+    EXPECT_EQ(table->handCards().size(), 20u);
+    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
+    playHand(table, dealer);
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(DDZGameScence::kResultDelay + 0.2);
+    EXPECT_TRUE(table->resultPanel()->isVisible());
+    // The next hand asks chair 0 to call first; its own buttons play it through.
+    ASSERT_TRUE(click(table->NextPressNode()));
+    link.sent.clear();
+    DDZDealer next(rule, 9);
+    next.Start(0, 2);
+    deliver(table, next);
+    ASSERT_TRUE(table->visibleButton("Button_jiaodizhu"));
+    ASSERT_TRUE(table->visibleButton("Button_bujiao"));
+    EXPECT_FALSE(table->visibleButton("Button_1Fen"));
+    playHand(table, next);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(presses["Button_jiaodizhu"], 0);
+}
+
+// The landlord's mark flies from the middle to its seat; a bomb, the rocket, a spring and an
+// anti-spring each play their animation over the table, which takes itself away at its end.
+TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::Node* n : table->animationLayer()->getChildren()) out.push_back(n->getName());
+        return out;
+    };
+    std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+    landlord[4] = 1, landlord[6] = 2, landlord[7] = 1, landlord[12] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+    ASSERT_EQ(names(), std::vector<std::string>{"GameDDZ/ActionAnimate/Node_dizhu.csb"});
+    engine::Node* mark = table->animationLayer()->getChildren().front();
+    seconds(1.05);
+    const engine::Vec2 head = TestGameScene::screenPointOf(SceneLookups::child(table->seatNode(2), "Head"));
+    EXPECT_NEAR(mark->getPositionX(), head.x, 1.0f);
+    EXPECT_NEAR(mark->getPositionY(), head.y, 1.0f);
+    screenshot("ddz-landlord.png");
+    seconds(MyGameUI::kMaxAnimationSeconds);
+    EXPECT_TRUE(names().empty());
+
+    struct Case {
+        const char* name;
+        uint16_t sub;
+        std::function<std::vector<uint8_t>()> record;
+        const char* file;
+    };
+    auto play = [](uint8_t type, std::vector<uint8_t> cards) {
+        std::vector<uint8_t> r(DDZ::kPlaySize, 0);
+        r[0] = uint8_t(cards.size()), r[1] = 2, r[3] = 1;
+        std::copy(cards.begin(), cards.end(), r.begin() + 5);
+        std::copy(cards.begin(), cards.end(), r.begin() + 25);
+        r[45] = type, r[46] = 2, r[50] = 1;
+        return r;
+    };
+    auto end = [](uint8_t spring) {
+        std::vector<uint8_t> r(DDZ::kEndSize, 0);
+        r[95] = spring, r[96] = 4, r[100] = 1;
+        return r;
+    };
+    const Case cases[] = {
+        {"bomb", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_BOMB_CARD, {0x05, 0x15, 0x25, 0x35}); },
+         "GameTest/ActionAnimate/Node_bomb.csb"},
+        {"rocket", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_MISSILE_CARD, {0x4E, 0x4F}); },
+         "GameTest/ActionAnimate/Node_KingBomb_ddz.csb"},
+        {"spring", DDZ::SUB_S_GAME_END, [&] { return end(1); }, "GameTest/ActionAnimate/Node_chuntian.csb"},
+        {"anti-spring", DDZ::SUB_S_GAME_END, [&] { return end(2); }, "GameTest/ActionAnimate/Node_fanchuntian.csb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = c.record();
+        table->OnEventGameMessage(c.sub, r.data(), int(r.size()));
+        ASSERT_EQ(names(), std::vector<std::string>{c.file});
+        seconds(MyGameUI::kMaxAnimationSeconds);
+        EXPECT_TRUE(names().empty());
+    }
+    // A plain single plays none, nor does a hand end without a spring.
+    auto single = play(TestGame::CT_SINGLE, {0x03});
+    table->OnEventGameMessage(DDZ::SUB_S_OUT_CARD, single.data(), int(single.size()));
+    auto plain = end(0);
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_END, plain.data(), int(plain.size()));
+    EXPECT_TRUE(names().empty());
+}
+
+// Talk: the chat button opens the panel; another player's text, one of the table's phrases or one of
+// the chat's emoji shows at his seat for a while, anything naming another file shows nothing. A tap on
+// a seat's head opens that player's card. A room that forbids interaction offers no chat.
+TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    SeatedUser me(2001, 0, "me"), right(2002, 1, "right");
+    link.users = {&me, &right};
+    table->OnEventUserEnter(&me, false);
+    table->OnEventUserEnter(&right, false);
+    ASSERT_NE(table->getSelfGamePlayer(), nullptr);
+    table->Refresh();
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    ASSERT_NE(table->chatPanel(), nullptr);
+    EXPECT_TRUE(table->chatPanel()->isVisible());
+    table->chatPanel()->setVisible(false);
+    // Chair 1 sits at view 2 from chair 0.
+    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
+    auto talk = [&](uint8_t type, const std::string& text) {
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(type, 1, text));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+    };
+    auto bubble = [&] { return shownWithAncestors(SceneLookups::child(seat, "TalkBg")) ? textOf(seat, "TalkTxt") : "(none)"; };
+    const std::size_t rows0 = table->chatPanel()->recordList()->getItemCount();
+    talk(CMD_GR_C_TableTalk::kText, "hello");
+    EXPECT_EQ(bubble(), "hello");
+    screenshot("ddz-talk.png");
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    EXPECT_EQ(bubble(), "(none)");
+    const std::string phrase = table->chatPanel()->phraseText(2);
+    talk(CMD_GR_C_TableTalk::kPhrase, table->chatPanel()->phraseSound(1, 2) + ":" + phrase);
+    EXPECT_EQ(bubble(), phrase);
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    talk(CMD_GR_C_TableTalk::kPhrase, "../../private/key.mp3:hello");
+    EXPECT_EQ(bubble(), "(none)");
+    engine::Node* face = SceneLookups::child(seat, "BiaoQingPic");
+    talk(CMD_GR_C_TableTalk::kEmoji, ChatTools::emojiFile(5));
+    EXPECT_TRUE(shownWithAncestors(face));
+    seconds(TestGameScene::kTalkSeconds + 0.5);
+    EXPECT_FALSE(face->isVisible());
+    talk(CMD_GR_C_TableTalk::kEmoji, "GameDDZ/NewImage/gamebg.png");
+    EXPECT_FALSE(face->isVisible());
+    EXPECT_GT(table->chatPanel()->recordList()->getItemCount(), rows0);
+
+    // The phone's battery shows in the corner and follows it every minute.
+    engine::Node* battery = SceneLookups::child(table->tableRoot(), "Panel_Battery");
+    phone.batteryLevel = 57;
+    table->refreshBattery();
+    EXPECT_EQ(textOf(battery, "Text_battery"), "电量 57%");
+    EXPECT_EQ(textOf(battery, "Text_clock").size(), 5u);
+    phone.batteryLevel = 130;
+    seconds(TestGameScene::kBatterySeconds + 1);
+    EXPECT_EQ(textOf(battery, "Text_battery"), "电量 100%");
+
+    // The location panel: three places, the pairs of them; a seat without a valid place says so.
+    ASSERT_TRUE(click(table->visibleButton("Button_GPS")));
+    engine::Node* gps = table->gpsPanel();
+    ASSERT_TRUE(shownWithAncestors(gps));
+    for (const char* pair : {"Text_0_1", "Text_0_2", "Text_1_2"}) EXPECT_TRUE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    for (const char* pair : {"Text_0_3", "Text_1_3", "Text_2_3", "CheckBox_3"})
+        EXPECT_FALSE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
+    EXPECT_EQ(textOf(gps, "Text_0"), "未开启定位");
+    EXPECT_EQ(textOf(gps, "Text_0_1"), "暂无玩家");
+    EXPECT_EQ(TestGameScene::DistanceText(1500), "相距1.5公里");
+    EXPECT_EQ(TestGameScene::DistanceText(150), "相距150米");
+    screenshot("ddz-location.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
+    EXPECT_FALSE(gps->isVisible());
+
+    // The head opens the player's card.
+    engine::Node* head = SceneLookups::descendant(seat, "HeadImagic");
+    ASSERT_TRUE(click(head));
+    ASSERT_TRUE(QX::PopPlayerCard::hasInstance());
+    EXPECT_EQ(QX::PopPlayerCard::Instance()->shownUserId(), 2002u);
+    EXPECT_TRUE(shownWithAncestors(QX::PopPlayerCard::Instance()->card()));
+    seconds(QX::PopPlayerCard::kPopIn + 0.1);
+    screenshot("ddz-player-card.png");
+    QX::PopPlayerCard::Instance()->removePlayerInfoCab();
+
+    // No interaction: no chat button, and talk shows nowhere.
+    CMD_GF_Private_Room_Info info;
+    info.bGameRuleIdex = 0x800000;
+    info.dwPlayTotal = 4;
+    table->OnSocketSubPrivateRoomInfo(&info);
+    EXPECT_FALSE(table->visibleButton("Button_biaoqing"));
+    talk(CMD_GR_C_TableTalk::kText, "quiet");
+    EXPECT_EQ(bubble(), "(none)");
+    for (GamePlayer* p : std::vector<GamePlayer*>(table->players())) table->removeGamePlayerToList(p);
+    QX::PopPlayerCard::releaseKept();
 }
 
 // A finger drawn across the hand toggles every card it passed; over five or more cards that make no

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "framework/web/WebSettings.h"
 #include "kit/util/GbkText.h"
@@ -26,6 +27,14 @@ using engine::ui::Text;
 
 namespace {
 
+// The word under a seat for its answer in the bidding.
+std::string bidWord(uint8_t bid, bool callRob)
+{
+    if (bid == kNoBid) return "不叫";
+    if (callRob) return bid == kRobbed ? "抢地主" : bid == kNotRobbed ? "不抢" : "叫地主";
+    return std::to_string(bid) + "分";
+}
+
 std::string signedScore(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
 std::string scoreText(double v)
@@ -40,7 +49,7 @@ std::string scoreText(double v)
 // node, the left seat's starting at it.
 float outAnchor(int view) { return view == 0 ? 0.5f : view == 1 ? 1.0f : 0.0f; }
 
-const char* const kActionButtons[] = {"Button_bujiao", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
+const char* const kActionButtons[] = {"Button_bujiao", "Button_jiaodizhu", "Button_qiangdizhu", "Button_buqiangdizhu", "Button_1Fen", "Button_2Fen", "Button_3Fen", "Button_buchu",
                                       "Button_tishi", "Button_chupai", "Button_yaobuqi", "Button_chupai1", "Image_Tishi_1",
                                       "Image_Tishi_2"};
 
@@ -72,7 +81,24 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         addNetCB(sub, this, [this, sub](void* data, int size) { onMessage(sub, data, size); }, "DDZ sub " + std::to_string(sub));
 
     Node* panel = SceneLookups::child(root_.get(), "Panel_private");
-    onClick(panel, "Button_bujiao", [this] { pressBid(kNoBid); });
+    // The no-bid button also says "no call" in a room that calls the landlord.
+    onClick(panel, "Button_bujiao", [this] {
+        if (model_->buttons() == Buttons::Call) model_->Call(false);
+        else model_->Bid(kNoBid);
+        Refresh();
+    });
+    onClick(panel, "Button_jiaodizhu", [this] {
+        model_->Call(true);
+        Refresh();
+    });
+    onClick(panel, "Button_qiangdizhu", [this] {
+        model_->Rob(true);
+        Refresh();
+    });
+    onClick(panel, "Button_buqiangdizhu", [this] {
+        model_->Rob(false);
+        Refresh();
+    });
     onClick(panel, "Button_1Fen", [this] { pressBid(1); });
     onClick(panel, "Button_2Fen", [this] { pressBid(2); });
     onClick(panel, "Button_3Fen", [this] { pressBid(3); });
@@ -91,6 +117,14 @@ DDZGameScence::DDZGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerA
         model_->SetHosted(false);
         Refresh();
     });
+    initChatTools("DDZGameTalkTxt", kPhrases);
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    initBattery(root_.get());
+    onClick(root_.get(), "Button_GPS", [this] { toggleGps(); });
+    for (int v = 0; v < kSeats; ++v)
+        onClick(seats_[v].head, "HeadImagic", [this, v] {
+            if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
+        });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -142,6 +176,16 @@ void DDZGameScence::LocalPlayerEnter()
 
 bool DDZGameScence::roomEndShown() const { return roomEnd_ && roomEnd_->isVisible(); }
 
+engine::Node* DDZGameScence::talkSeatOfChair(uint16_t chair) const
+{
+    if (replay_ || chair >= kSeats) return nullptr;
+    for (int v = 0; v < kSeats; ++v)
+        if (chairOfView(v) == chair) return seats_[v].root;
+    return nullptr;
+}
+
+bool DDZGameScence::resultOnShow() const { return (result_ && result_->isVisible()) || roomEndShown(); }
+
 // The table itself goes too: it stands above the home screen, whose buttons it would cover.
 void DDZGameScence::HideAll()
 {
@@ -173,7 +217,7 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         bidWords_ = {};
     } else if (sub == SUB_S_LAND_SCORE) {
         if (auto b = DecodeBid(data, n); b && b->bidder != kNoChair)
-            bidWords_[b->bidder] = b->bid == kNoBid ? "不叫" : std::to_string(b->bid) + "分";
+            bidWords_[b->bidder] = bidWord(b->bid, model_->callRob());
     } else if (sub == SUB_S_GAME_START) {
         bidWords_ = {};
     }
@@ -194,6 +238,7 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         counter->update();
     }
     playSound(sub, data, size);
+    playAnimations(sub, data, size);
     runClock();
     if (sub == SUB_S_GAME_END && model_->lastEnd()) scheduleResult();
     Refresh();
@@ -276,6 +321,29 @@ void DDZGameScence::playSound(uint16_t sub, const void* data, int size)
     }
 }
 
+// The landlord's mark flies to its seat, a bomb or the rocket bursts over the table, a spring or an
+// anti-spring shows with the result.
+void DDZGameScence::playAnimations(uint16_t sub, const void* data, int size)
+{
+    const auto n = static_cast<std::size_t>(size);
+    if (sub == SUB_S_GAME_START) {
+        const int view = model_->viewOfChair(model_->landlord());
+        if (view >= 0) playAnimation(CSB_Landlord, kCentre, screenPointOf(seats_[view].head));
+    } else if (sub == SUB_S_OUT_CARD) {
+        if (auto p = DecodePlay(data, n)) playAnimation(animationOfPlay(p->type), kCentre);
+    } else if (sub == SUB_S_GAME_END) {
+        const auto& end = model_->lastEnd();
+        if (end && end->spring) playAnimation(end->spring == 1 ? CSB_Spring : CSB_CounterSpring, kCentre);
+    }
+}
+
+int DDZGameScence::animationOfPlay(uint8_t type)
+{
+    if (type == TestGame::CT_MISSILE_CARD) return CSB_KingBombDDZ;
+    if (type >= TestGame::CT_BOMB_SOFT && type <= TestGame::CT_BOMB_LAIZI) return CSB_Bomb;
+    return CSB_None;
+}
+
 // The clock of the chair to act, thirty seconds a turn; none between hands.
 void DDZGameScence::runClock()
 {
@@ -293,6 +361,8 @@ void DDZGameScence::Refresh()
         return;
     }
     show(root_.get(), "BottomBg", true);
+    show(root_.get(), "Button_biaoqing", !interactionForbidden());
+    show(root_.get(), "Button_GPS", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
@@ -375,6 +445,14 @@ void DDZGameScence::drawButtons()
         show(panel, "Button_1Fen", model_->highestBid() < 1);
         show(panel, "Button_2Fen", model_->highestBid() < 2);
         show(panel, "Button_3Fen", model_->highestBid() < 3);
+        break;
+    case Buttons::Call:
+        show(panel, "Button_jiaodizhu", true);
+        show(panel, "Button_bujiao", true);
+        break;
+    case Buttons::Rob:
+        show(panel, "Button_qiangdizhu", true);
+        show(panel, "Button_buqiangdizhu", true);
         break;
     case Buttons::Follow:
         for (const char* n : {"Button_buchu", "Button_tishi", "Button_chupai"}) show(panel, n, true);
@@ -516,6 +594,7 @@ void DDZGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playTotal_ = info->dwPlayTotal;
     // The rule word is the room's; a hand under way keeps the one it was dealt with.
     ruleWord_ = info->bGameRuleIdex;
+    setTalkRule(ruleWord_);
     // A room keeps its rule word, and its first deal may start before the room information arrives:
     // read it whenever it comes, or the first hand is judged by the default rules.
     model_->SetRule(ruleWord_);
@@ -586,61 +665,46 @@ bool DDZGameScence::StartRecord(datastream& stream)
         engine::log("DDZGameScence::StartRecord: not a hand of three players");
         return false;
     }
-    createRecord();
-    setWaitTime(-1, 0);
-    CloseOutCardChoosePanel();
     closeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
     replay_ = std::move(replay);
-    setVisible(true);
-    return playRecord(false);
+    return beginRecord();
 }
 
-bool DDZGameScence::playRecord(bool again)
+void DDZGameScence::restartRecordSteps()
 {
-    if (!replay_) {
-        removeRecord();
-        return false;
-    }
-    if (!again) setRecordStep(kRecordStep);
     replay_->Restart();
     logic_.SetLaiZiCard(replay_->record().wild);
-    setHandListens(false);
-    clearSelection();
-    Refresh();
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    showRecordProgress(replay_->percent());
-    Button_GameRecordPlayPause(false);
+}
+
+bool DDZGameScence::nextRecordStep()
+{
+    if (!replay_->Next()) return false;
+    if (const DDZRecordOperateResult* st = replay_->lastStep()) {
+        if (st->kind == 2) sound(PokerSoundPaths::kPass);
+        else playAnimation(animationOfPlay(st->type), kCentre);
+        if (st->kind != 2 && (!st->shown.empty() || !st->cards.empty())) {
+            const Cards& shown = st->shown.empty() ? st->cards : st->shown;
+            const uint8_t face = shown.front() & 0x0F;
+            if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
+            else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
+            else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
+            else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
+        }
+    }
     return true;
 }
 
-void DDZGameScence::NextPaoRecordAction()
-{
-    if (!replay_) return;
-    if (replay_->Next()) {
-        if (const DDZRecordOperateResult* st = replay_->lastStep()) {
-            if (st->kind == 2) sound(PokerSoundPaths::kPass);
-            else if (!st->shown.empty() || !st->cards.empty()) {
-                const Cards& shown = st->shown.empty() ? st->cards : st->shown;
-                const uint8_t face = shown.front() & 0x0F;
-                if (st->type == TestGame::CT_SINGLE) sound(PokerSoundPaths::kSingle, shown.front() == 0x4F ? 15 : shown.front() == 0x4E ? 14 : face);
-                else if (st->type == TestGame::CT_DOUBLE) sound(PokerSoundPaths::kPair, face);
-                else if (st->type == TestGame::CT_MISSILE_CARD) sound(PokerSoundPaths::kKingBomb);
-                else if (st->type >= TestGame::CT_BOMB_SOFT) sound(PokerSoundPaths::kBomb);
-            }
-        }
-        Refresh();
-    }
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    Button_GameRecordPlayPause(false);
-    showRecordProgress(replay_->percent());
-}
+int DDZGameScence::recordPercent() const { return replay_ ? replay_->percent() : 100; }
 
 void DDZGameScence::drawReplay()
 {
     hideActionButtons();
     show(root_.get(), "Button_ready", false);
     show(root_.get(), "BottomBg", false);
+    show(root_.get(), "Button_biaoqing", false);
+    show(root_.get(), "Button_GPS", false);
+    if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     for (const char* n : {"Button_Hosted", "Button_cancelHosted", "Image_hosted"}) show(root_.get(), n, false);
     if (Node* info = SceneLookups::child(root_.get(), "Panel_Roominfo")) {
@@ -684,15 +748,6 @@ void DDZGameScence::Button_GameRecordExit()
     TestGameScene::Button_GameRecordExit();
 }
 
-void DDZGameScence::ExitGame()
-{
-    if (replay_) {
-        Button_GameRecordExit();
-        return;
-    }
-    GameBase::ExitGame();
-}
-
 // --- sharing ---
 
 TestGame::ShareText DDZGameScence::shareText(const CMD_GF_Private_Room_Info& info, int seated) const
@@ -716,11 +771,20 @@ void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
-void DDZGameScence::shareRoom(int target)
+int DDZGameScence::seatedCount() const
 {
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    WeiXinShare(roomInfo_, seated, target);
+    return seated;
+}
+
+void DDZGameScence::shareRoom(int target) { WeiXinShare(roomInfo_, seatedCount(), target); }
+
+std::string DDZGameScence::roomCopyText() const
+{
+    if (replay_) return {};
+    const TestGame::ShareText s = shareText(roomInfo_, seatedCount());
+    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
 }
 
 // --- the headless player ---
@@ -736,6 +800,9 @@ Node* DDZGameScence::NextPressNode()
     case Buttons::Bidding:
         // One point when nobody has bid, else none: the bidding always ends.
         return model_->highestBid() == 0 ? visibleButton("Button_1Fen") : visibleButton("Button_bujiao");
+    // The first chance calls, every rob is declined: the bidding always ends.
+    case Buttons::Call: return visibleButton("Button_jiaodizhu");
+    case Buttons::Rob: return visibleButton("Button_buqiangdizhu");
     case Buttons::CannotBeat: return visibleButton("Button_yaobuqi");
     case Buttons::Follow:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");

@@ -78,17 +78,18 @@ public:
     void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
+    bool resultOnShow() const override;
+    void updateGps() override { UpUserGPS(); }
+    static constexpr int kPhrases = 13;  // the chat's quick phrases
+    std::string roomCopyText() const override;
+
     const char* typeName() const override { return "DDZGameScence"; }
 
     // --- the replay of a recorded hand ---
-    static constexpr float kRecordStep = 2.0f;
     bool StartRecord(datastream& stream) override;
-    bool playRecord(bool again) override;
-    void NextPaoRecordAction() override;
     bool recordLoaded() const override { return replay_ != nullptr; }
     bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
     void Button_GameRecordExit() override;
-    void ExitGame() override;
     const DDZReplay* replay() const { return replay_.get(); }
 
 private:
@@ -105,10 +106,18 @@ private:
     void onMessage(uint16_t sub, const void* data, int size);
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
+    void playAnimations(uint16_t sub, const void* data, int size);
+    static int animationOfPlay(uint8_t type);
+    static constexpr engine::Vec2 kCentre{640, 400};
     void drawSeat(int view);
     void runClock();
     void onSwipe(std::size_t touched) override;
     void drawReplay();
+    engine::Node* talkSeatOfChair(uint16_t chair) const override;
+    void restartRecordSteps() override;
+    bool nextRecordStep() override;
+    int recordPercent() const override;
+    void drawRecord() override { Refresh(); }
     void drawButtons();
     void pressBid(uint8_t bid);
     void pressPlay();
@@ -139,6 +148,7 @@ private:
     uint32_t ruleWord_ = 0;
     CMD_GF_Private_Room_Info roomInfo_;
     void shareRoom(int target);
+    int seatedCount() const;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

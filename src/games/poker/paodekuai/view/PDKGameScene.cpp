@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/game/GameScreens.h"
+#include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
 #include "framework/web/WebSettings.h"
 #include "games/poker/sound/PokerSoundPaths.h"
@@ -106,6 +107,14 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         model_->SetHosted(false);
         Refresh();
     });
+    initChatTools("PDKGameTalkTxt", kPhrases);
+    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    initBattery(root_.get());
+    onClick(root_.get(), "Button_GPS", [this] { toggleGps(); });
+    for (int v = 0; v < kSeats; ++v)
+        onClick(seats_[v].head, "HeadImagic", [this, v] {
+            if (!replay_) ButtonPlayerHeadClick(getPlayerByChairID(chairOfView(v)), seats_[v].head);
+        });
     onClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
@@ -177,6 +186,16 @@ void PDKGameScene::LocalPlayerEnter()
 
 bool PDKGameScene::roomEndShown() const { return big_ && big_->isVisible(); }
 
+engine::Node* PDKGameScene::talkSeatOfChair(uint16_t chair) const
+{
+    if (replay_ || chair >= kSeats) return nullptr;
+    for (int v = 0; v < kSeats; ++v)
+        if (chairOfView(v) == chair) return seats_[v].root;
+    return nullptr;
+}
+
+bool PDKGameScene::resultOnShow() const { return (small_ && small_->isVisible()) || roomEndShown(); }
+
 void PDKGameScene::HideAll()
 {
     setVisible(false);
@@ -224,6 +243,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
             const int view = model_->localChair() == kNoChair ? p.player
                                                               : (model_->localChair() + kSeats - p.player) % kSeats;
             playSound(view, shown.cards.empty() ? p.cards : shown.cards, shown.type);
+            if (shown.type == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
             if (model_->cardCount(p.player) == 1 && countsBefore[p.player] != 1) {
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kAlarm); }, "PDK alarm", 1.0f);
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kRemain1); }, "PDK one left", 1.5f);
@@ -232,6 +252,8 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
     } else if (sub == SUB_S_PASS_CARD) {
         sound(PokerSoundPaths::kPass);
     } else if (sub == SUB_S_GAME_END && model_->lastEnd()) {
+        // The spring shows over the table while the last play stays on show.
+        if (model_->lastEnd()->spring) playAnimation(CSB_Spring, kCentre);
         resultPending_ = true;
         show(root_.get(), "Button_ready", false);
         scheduleOnce([this](float) { showSmallResult(); }, kResultKey, kResultDelay);
@@ -246,12 +268,27 @@ bool PDKGameScene::OnEventSceneMessage(void* data, int size)
     if (size < 0 || replay_) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     if (TestJipaiqi* counter = jipaiqi()) {
-        // The snapshot names no played cards: the counter starts again from the own hand and the
-        // play on the table.
-        counter->counts().init(1);
-        counter->counts().remove(model_->hand().data(), model_->hand().size());
-        for (uint16_t c = 0; c < kSeats; ++c)
-            if (c != model_->localChair()) counter->counts().remove(model_->lastPlayOf(c).cards.data(), model_->lastPlayOf(c).cards.size());
+        // The cards not yet seen are what the other two still hold, when the snapshot names them
+        // (a seat's cards as zeros name only their number); else the counter starts again from the
+        // own hand and the play on the table.
+        const auto snap = DecodeSnapshot(data, static_cast<std::size_t>(size));
+        Cards out;
+        bool named = snap.has_value();
+        for (const SeatInfo& s : snap ? snap->seats : std::vector<SeatInfo>{}) {
+            if (s.chair == model_->localChair()) continue;
+            named = named && s.cards.size() == s.count &&
+                    std::none_of(s.cards.begin(), s.cards.end(), [](uint8_t c) { return c == 0; });
+            out.insert(out.end(), s.cards.begin(), s.cards.end());
+        }
+        if (named) {
+            counter->counts().setRemaining(out.data(), out.size());
+        } else {
+            counter->counts().init(1);
+            counter->counts().remove(model_->hand().data(), model_->hand().size());
+            for (uint16_t c = 0; c < kSeats; ++c)
+                if (c != model_->localChair())
+                    counter->counts().remove(model_->lastPlayOf(c).cards.data(), model_->lastPlayOf(c).cards.size());
+        }
         counter->update();
     }
     closeSmallResult();
@@ -318,6 +355,8 @@ void PDKGameScene::Refresh()
     }
     if (recordRoomInfo_) recordRoomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", true);
+    show(root_.get(), "Button_biaoqing", !interactionForbidden());
+    show(root_.get(), "Button_GPS", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
@@ -519,9 +558,11 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     playCount_ = info->dwPlayCout;
     playTotal_ = info->dwPlayTotal;
     ruleWord_ = info->bGameRuleIdex;
+    setTalkRule(ruleWord_);
     // A room keeps its rule word, and its first deal may start before the room information arrives:
     // read it whenever it comes, or the first hand is judged by the default rules.
     model_->SetRule(ruleWord_);
+    model_->SetTotals(info->kTotalScore);
     lastHand_ = playTotal_ != 0 && playCount_ >= playTotal_;
     if (Node* bg = SceneLookups::descendant(root_.get(), "Image_infoBG"))
         putText(bg, "Text_fangNum", "房号: " + std::to_string(roomNumber_));
@@ -608,52 +649,35 @@ bool PDKGameScene::StartRecord(datastream& stream)
         engine::log("PDKGameScene::StartRecord: not a hand of three players");
         return false;
     }
-    createRecord();
-    setWaitTime(-1, 0);
     closeSmallResult();
     if (big_) big_->setVisible(false);
     replay_ = std::move(replay);
-    setVisible(true);
-    return playRecord(false);
+    return beginRecord();
 }
 
-bool PDKGameScene::playRecord(bool again)
+void PDKGameScene::restartRecordSteps()
 {
-    if (!replay_) {
-        removeRecord();
-        return false;
-    }
-    if (!again) setRecordStep(kRecordStep);
     replay_->Restart();
-    setHandListens(false);
-    clearSelection();
     if (recordRoomInfo_) {
         const uint32_t rule = replay_->record().rule;
         for (int i = 1; i <= 5; ++i) putText(recordRoomInfo_, ("Text_" + std::to_string(i)).c_str(), std::string());
         setRoomRuleInfo(recordRoomInfo_, rule, 1);
         recordRoomInfo_->setVisible(true);
     }
-    Refresh();
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    showRecordProgress(replay_->percent());
-    Button_GameRecordPlayPause(false);
+}
+
+bool PDKGameScene::nextRecordStep()
+{
+    if (!replay_->Next()) return false;
+    if (const PDKRecordOperateResult* st = replay_->lastStep()) {
+        if (st->kind == 2) sound(PokerSoundPaths::kPass);
+        else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
+        if (st->kind != 2 && replay_->lastType() == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
+    }
     return true;
 }
 
-void PDKGameScene::NextPaoRecordAction()
-{
-    if (!replay_) return;
-    if (replay_->Next()) {
-        if (const PDKRecordOperateResult* st = replay_->lastStep()) {
-            if (st->kind == 2) sound(PokerSoundPaths::kPass);
-            else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
-        }
-        Refresh();
-    }
-    if (auto* play = SceneLookups::descendant(recordBar(), "Button_play")) play->setTag(0);
-    Button_GameRecordPlayPause(false);
-    showRecordProgress(replay_->percent());
-}
+int PDKGameScene::recordPercent() const { return replay_ ? replay_->percent() : 100; }
 
 void PDKGameScene::drawReplay()
 {
@@ -661,6 +685,9 @@ void PDKGameScene::drawReplay()
     show(root_.get(), "Button_ready", false);
     if (roomInfo_) roomInfo_->setVisible(false);
     show(root_.get(), "Image_infoBG", false);
+    show(root_.get(), "Button_biaoqing", false);
+    show(root_.get(), "Button_GPS", false);
+    if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     drawHosted();
     const PDKGameRecord& r = replay_->record();
@@ -699,15 +726,6 @@ void PDKGameScene::Button_GameRecordExit()
     TestGameScene::Button_GameRecordExit();
 }
 
-void PDKGameScene::ExitGame()
-{
-    if (replay_) {
-        Button_GameRecordExit();
-        return;
-    }
-    GameBase::ExitGame();
-}
-
 // --- sharing ---
 
 TestGame::ShareText PDKGameScene::shareText(const CMD_GF_Private_Room_Info& info, int seated) const
@@ -731,11 +749,20 @@ void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated,
     MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
 }
 
-void PDKGameScene::shareRoom(int target)
+int PDKGameScene::seatedCount() const
 {
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    WeiXinShare(roomRecord_, seated, target);
+    return seated;
+}
+
+void PDKGameScene::shareRoom(int target) { WeiXinShare(roomRecord_, seatedCount(), target); }
+
+std::string PDKGameScene::roomCopyText() const
+{
+    if (replay_) return {};
+    const TestGame::ShareText s = shareText(roomRecord_, seatedCount());
+    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
 }
 
 // --- the headless player ---

@@ -33,7 +33,6 @@ public:
     static constexpr float kResultDelay = 2.0f;    // the last play stays on show this long
     static constexpr float kPlayLockTime = 1.5f;
     static constexpr float kAutoPassDelay = 1.0f;  // a player who cannot beat passes by itself
-    static constexpr float kRecordStep = 2.0f;
 
     PDKGameScene();
     ~PDKGameScene() override;
@@ -75,16 +74,18 @@ public:
     void WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target);
     TestGame::ShareText shareText(const CMD_GF_Private_Room_Info& info, int seated) const;
 
+    bool resultOnShow() const override;
+    void updateGps() override { UpUserGPS(); }
+    static constexpr int kPhrases = 13;  // the chat's quick phrases
+    std::string roomCopyText() const override;
+
     const char* typeName() const override { return "PDKGameScene"; }
 
     // --- the replay ---
     bool StartRecord(datastream& stream) override;
-    bool playRecord(bool again) override;
-    void NextPaoRecordAction() override;
     bool recordLoaded() const override { return replay_ != nullptr; }
     bool recordStepsLeft() const override { return replay_ && !replay_->ended(); }
     void Button_GameRecordExit() override;
-    void ExitGame() override;
     const PDKReplay* replay() const { return replay_.get(); }
 
 private:
@@ -101,11 +102,17 @@ private:
     void onMessage(uint16_t sub, const void* data, int size);
     void sound(int type, int value = 0);
     void playSound(int view, const Cards& cards, uint8_t type);
+    static constexpr engine::Vec2 kCentre{640, 400};
     void drawSeat(int view);
     void runClock();
     void drawButtons();
     void drawHosted();
     void drawReplay();
+    engine::Node* talkSeatOfChair(uint16_t chair) const override;
+    void restartRecordSteps() override;
+    bool nextRecordStep() override;
+    int recordPercent() const override;
+    void drawRecord() override { Refresh(); }
     void tip(const char* name);
     void refreshReady();
     void pressPlay();
@@ -135,6 +142,7 @@ private:
     std::unique_ptr<PDKReplay> replay_;
     CMD_GF_Private_Room_Info roomRecord_;
     void shareRoom(int target);
+    int seatedCount() const;
 };
 
 // Registers the paodekuai table for kind 28; false when the registry refused it.
