@@ -7,6 +7,7 @@
 
 #include "engine/image/SpriteFrameCache.h"
 #include "engine/render/ScreenCapture.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
@@ -620,17 +621,6 @@ void TestGameScene::ButtonPlayerHeadClick(GamePlayer* player, Node* head)
 
 // --- the players' places ---
 
-std::string TestGameScene::DistanceText(double metres)
-{
-    char buf[32];
-    if (metres > 1000) {
-        std::snprintf(buf, sizeof buf, "%.1lf", metres / 1000);
-        return utility::fillPlaceholders(utility::getScriptString("GPSTipsKilometre"), {buf});
-    }
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(metres));
-    return utility::fillPlaceholders(utility::getScriptString("GPSTipsMetre"), {buf});
-}
-
 void TestGameScene::toggleGps()
 {
     const bool open = !(gps_ && gps_->isVisible());
@@ -683,10 +673,9 @@ void TestGameScene::UpUserGPS()
             const GamePlayer* pa = located[static_cast<std::size_t>(a)];
             const GamePlayer* pb = located[static_cast<std::size_t>(b)];
             if (!pa || !pb) continue;
-            const double metres = QX::JniFun::GetTwoPointDistance(float(pa->getLatitude()), float(pa->getLangtitude()),
-                                                              float(pb->getLatitude()), float(pb->getLangtitude()));
-            label(pairs, "Text_" + std::to_string(a) + "_" + std::to_string(b), DistanceText(metres),
-                  metres > kNearMetres ? far : near);
+            const double metres = QX::DistanceBetween(*pa, *pb);
+            label(pairs, "Text_" + std::to_string(a) + "_" + std::to_string(b), QX::DistanceText(metres),
+                  QX::DistanceIsFar(metres) ? far : near);
         }
 }
 

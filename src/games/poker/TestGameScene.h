@@ -152,13 +152,11 @@ public:
 
     // --- the players' places ---
     static constexpr const char* kGpsFile = "GPS/Node_GPS.csb";
-    static constexpr double kNearMetres = 200;  // players closer than this are marked in red
     // Opens or closes the location panel: a mark for every seat and how far apart the seated
     // players are (a player without a valid place says so).
     void toggleGps();
     void UpUserGPS();
     engine::Node* gpsPanel() const { return gps_.get(); }
-    static std::string DistanceText(double metres);
 
     // --- the battery and the time of day ---
     static constexpr float kBatterySeconds = 60.0f;

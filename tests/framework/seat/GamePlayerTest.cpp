@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include "framework/seat/GamePlayer.h"
+#include "framework/seat/SeatDistance.h"
 
 namespace {
 
@@ -72,6 +75,21 @@ TEST(GamePlayerTest, AnswersFromTheUserItemAndZeroWithout)
     EXPECT_EQ(seat.GetUserInfo(), nullptr);
     EXPECT_EQ(seat.getHeadNode(), nullptr);
     EXPECT_FALSE(seat.isTalkStringViable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SeatDistance, MetresUpToAKilometreThenKilometresFarAbove200)
+{
+    const auto textOf = [](const std::string& key) { return key == "GPSTipsMetre" ? std::string("#m") : std::string("#km"); };
+    for (const auto& [metres, text, far] : {std::tuple{150.0, "150m", false}, std::tuple{200.0, "200m", false},
+                                            std::tuple{999.0, "999m", true}, std::tuple{1000.0, "1000m", true},
+                                            std::tuple{1500.0, "1.5km", true}}) {
+        EXPECT_EQ(QX::DistanceText(metres, textOf), text) << metres;
+        EXPECT_EQ(QX::DistanceIsFar(metres), far) << metres;
+    }
 }
 
 }  // namespace

@@ -42,15 +42,4 @@ BatteryLook BatteryOf(int level)
     return b;
 }
 
-std::string DistanceText(double metres, const TextOf& text)
-{
-    char buf[32];
-    if (metres > 1000) {
-        std::snprintf(buf, sizeof buf, "%.1lf", metres / 1000);
-        return utility::fillPlaceholders(text("GPSTipsKilometre"), {buf});
-    }
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(metres));
-    return utility::fillPlaceholders(text("GPSTipsMetre"), {buf});
-}
-
 }  // namespace K510

@@ -43,8 +43,4 @@ struct BatteryLook {
 };
 BatteryLook BatteryOf(int level);
 
-// The distance text between two located players, and whether they sit far enough apart (green).
-std::string DistanceText(double metres, const TextOf& text);
-constexpr bool DistanceIsFar(double metres) { return metres > 200; }
-
 }  // namespace K510

@@ -18,6 +18,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
@@ -169,11 +170,10 @@ void K510GameScence::UpUserGPS()
             const GamePlayer* a = getPlayerByChairID(chairOfView(located[i]));
             const GamePlayer* b = getPlayerByChairID(chairOfView(located[k]));
             if (!a || !b) continue;
-            const double metres = QX::JniFun::GetTwoPointDistance(float(a->getLatitude()), float(a->getLangtitude()),
-                                                                  float(b->getLatitude()), float(b->getLangtitude()));
+            const double metres = QX::DistanceBetween(*a, *b);
             if (v_.typed) engine::log("K510GameScence::UpUserGPS: seats %d and %d are %.0f m apart", located[i], located[k], metres);
-            label(pairs, "Text_" + std::to_string(located[i]) + "_" + std::to_string(located[k]), DistanceText(metres, scriptText),
-                  DistanceIsFar(metres) ? kGreen : kRed);
+            label(pairs, "Text_" + std::to_string(located[i]) + "_" + std::to_string(located[k]), QX::DistanceText(metres),
+                  QX::DistanceIsFar(metres) ? kGreen : kRed);
         }
 }
 

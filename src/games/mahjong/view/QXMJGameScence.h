@@ -104,8 +104,6 @@ public:
     void UpdateBtnReadyAndShare();
     engine::Node* sharePanel() const { return share_.get(); }
     // The distance between two players as the panel writes it, and whether it is far (above 200 m).
-    static std::string DistanceText(double metres);
-    static bool DistanceIsFar(double metres) { return metres > 200; }
     // Every table talk received, the player's own too, goes to the chat panel's record.
     void RevTalkAll(CMD_GR_C_TableTalk* talk) override;
     void HeadTishidian() override;

@@ -9,6 +9,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/device/JniFun.h"
 #include "games/mahjong/view/QXMJGameScence.h"
 #include "kit/util/ScriptData.h"
@@ -34,17 +35,6 @@ void label(Node* parent, const std::string& name, const std::string& text, engin
 }
 
 }  // namespace
-
-std::string QXMJGameScence::DistanceText(double metres)
-{
-    char buf[32];
-    if (metres > 1000) {
-        std::snprintf(buf, sizeof buf, "%.1lf", metres / 1000);
-        return utility::fillPlaceholders(utility::getScriptString("GPSTipsKilometre"), {buf});
-    }
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(metres));
-    return utility::fillPlaceholders(utility::getScriptString("GPSTipsMetre"), {buf});
-}
 
 void QXMJGameScence::LocalPlayerLeave()
 {
@@ -112,10 +102,9 @@ void QXMJGameScence::UpUserGPS()
         for (std::size_t k = i + 1; k < located.size(); ++k) {
             const GamePlayer* a = byView[std::size_t(located[i])];
             const GamePlayer* b = byView[std::size_t(located[k])];
-            const double metres = QX::JniFun::GetTwoPointDistance(float(a->getLatitude()), float(a->getLangtitude()),
-                                                              float(b->getLatitude()), float(b->getLangtitude()));
-            label(pairs, "Text_" + std::to_string(located[i]) + "_" + std::to_string(located[k]), DistanceText(metres),
-                  DistanceIsFar(metres) ? kGreen : kRed);
+            const double metres = QX::DistanceBetween(*a, *b);
+            label(pairs, "Text_" + std::to_string(located[i]) + "_" + std::to_string(located[k]), QX::DistanceText(metres),
+                  QX::DistanceIsFar(metres) ? kGreen : kRed);
         }
 }
 

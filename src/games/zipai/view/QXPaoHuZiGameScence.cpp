@@ -18,6 +18,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/device/JniFun.h"
@@ -966,22 +967,11 @@ void QXPaoHuZiGameScence::updateGPSView(bool on)
         for (std::size_t j = i + 1; j < located.size(); ++j) {
             const auto& [va, a] = located[i];
             const auto& [vb, b] = located[j];
-            const float metres = QX::JniFun::GetTwoPointDistance(static_cast<float>(a->getLatitude()), static_cast<float>(a->getLangtitude()),
-                                                                 static_cast<float>(b->getLatitude()), static_cast<float>(b->getLangtitude()));
-            char value[32];
-            std::string text;
-            if (metres > 1000) {
-                std::snprintf(value, sizeof value, "%.1lf", metres / 1000.0);
-                text = scriptText("GPSTipsKilometre");
-            } else {
-                std::snprintf(value, sizeof value, "%d", static_cast<int>(metres));
-                text = scriptText("GPSTipsMetre");
-            }
-            if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, value);
+            const double metres = QX::DistanceBetween(*a, *b);
             auto* t = SceneLookups::child<Text>(bg, "Text_" + std::to_string(va) + std::to_string(vb));
             if (!t) continue;
-            t->setString(text);
-            t->setTextColor(metres > 200 ? engine::Color4B{0, 255, 0, 255} : engine::Color4B{255, 0, 0, 255});
+            t->setString(QX::DistanceText(metres, scriptText));
+            t->setTextColor(QX::DistanceIsFar(metres) ? engine::Color4B{0, 255, 0, 255} : engine::Color4B{255, 0, 0, 255});
         }
 }
 

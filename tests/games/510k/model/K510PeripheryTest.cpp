@@ -19,8 +19,7 @@ std::string textOf(const std::string& key)
         {"510KPrivateTxt1", "#|#|#|#|#|#"},     {"DGPrivateTxt1", "#|#|#|#|#|#"},    {"510KGameType0", "daye"},
         {"510KGameType1", "huangshi"},          {"510KGameTypeFZ", "owner"},         {"510KGameTypeAA", "aa"},
         {"510KGameTypeDYJ", "winner"},          {"DGGameTypeFZ", "dg-owner"},        {"DGGameTypeAA", "dg-aa"},
-        {"DGGameTypeDYJ", "dg-winner"},         {"CopyTips1", "(tip)"},              {"GPSTipsMetre", "#m"},
-        {"GPSTipsKilometre", "#km"},
+        {"DGGameTypeDYJ", "dg-winner"},         {"CopyTips1", "(tip)"},
     };
     auto it = texts.find(key);
     return it == texts.end() ? key : it->second;
@@ -71,15 +70,6 @@ TEST(K510Battery, TheBarFollowsTheLevelAndAnUnreadLevelChangesNothing)
         EXPECT_EQ(b.bar, c.bar);
         EXPECT_FLOAT_EQ(b.width, c.width);
         EXPECT_EQ(b.label, c.label);
-    }
-}
-
-TEST(K510Distance, MetresUpToAKilometreThenKilometresFarAbove200)
-{
-    for (const auto& [metres, text, far] : {std::tuple{150.0, "150m", false}, std::tuple{200.0, "200m", false},
-                                            std::tuple{999.0, "999m", true}, std::tuple{1500.0, "1.5km", true}}) {
-        EXPECT_EQ(DistanceText(metres, textOf), text) << metres;
-        EXPECT_EQ(DistanceIsFar(metres), far) << metres;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/ui/Sprite.h"
 #include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -881,8 +882,8 @@ TEST_F(MahjongTable, DistancesInMetresUpToAKilometreThenKilometresAndRedUpTo200)
     };
     for (const Case& c : {Case{0, "相距0米", false}, Case{200, "相距200米", false}, Case{201, "相距201米", true},
                           Case{1000, "相距1000米", true}, Case{1001, "相距1.0公里", true}, Case{12345, "相距12.3公里", true}}) {
-        EXPECT_EQ(QXMJGameScence::DistanceText(c.metres), c.text) << c.metres;
-        EXPECT_EQ(QXMJGameScence::DistanceIsFar(c.metres), c.far) << c.metres;
+        EXPECT_EQ(QX::DistanceText(c.metres), c.text) << c.metres;
+        EXPECT_EQ(QX::DistanceIsFar(c.metres), c.far) << c.metres;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
+#include "framework/seat/SeatDistance.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -502,8 +503,8 @@ TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
         EXPECT_FALSE(SceneLookups::descendant(gps, pair)->isVisible()) << pair;
     EXPECT_EQ(textOf(gps, "Text_0"), "未开启定位");
     EXPECT_EQ(textOf(gps, "Text_0_1"), "暂无玩家");
-    EXPECT_EQ(TestGameScene::DistanceText(1500), "相距1.5公里");
-    EXPECT_EQ(TestGameScene::DistanceText(150), "相距150米");
+    EXPECT_EQ(QX::DistanceText(1500), "相距1.5公里");
+    EXPECT_EQ(QX::DistanceText(150), "相距150米");
     screenshot("ddz-location.png");
     ASSERT_TRUE(click(SceneLookups::descendant(gps, "Button_close")));
     EXPECT_FALSE(gps->isVisible());
