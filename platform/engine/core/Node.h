@@ -131,6 +131,8 @@ public:
     // In order of addition.
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for n more children, for a builder that knows how many are coming.
+    void reserveChildren(size_t n) { children_.reserve(children_.size() + n); }
     // In drawing order: by z, then order of arrival. Cached; sorted again only after a change.
     const std::vector<Node*>& getSortedChildren() const;
 
