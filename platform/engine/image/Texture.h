@@ -21,8 +21,10 @@ public:
     int height() const { return image_.height(); }
     Size size() const { return image_.size(); }
 
-    // Image::reachFromCentre of a region, measured once per region (the pixels never change). A
-    // sheet has few regions shown turned, so a short list does. Engine thread only.
+    // Image::reachFromCentre of a region, measured once per region (the pixels never change). Asked
+    // only for pictures shown turned, so a short list does; past it a region is measured again (a row
+    // scan stops at its first painted pixel from each end: cheap for solid pictures). Engine thread
+    // only.
     float reach(int x, int y, int w, int h) const
     {
         for (const Reach& r : reaches_)
@@ -33,7 +35,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxReaches = 16;
+    static constexpr std::size_t kMaxReaches = 64;
     struct Reach {
         int x, y, w, h;
         float radius;

@@ -181,8 +181,9 @@ void Renderer::collect(Node& n, const AffineTransform& parentWorld, const Screen
         Rect painted = toScreen.applyToRect(own);
         Vec2 c;
         float r = 0;
-        if (n.drawDisc(*this, c, r)) {
-            // The circle's image is an ellipse; its box is often far smaller than the turned rectangle's.
+        // Upright, the rectangle's box is as tight; turned, the circle's often far tighter.
+        if ((toScreen.b != 0 || toScreen.c != 0) && n.drawDisc(*this, c, r)) {
+            // The circle's image is an ellipse: its box, cut from the rectangle's.
             const Vec2 at = toScreen.apply(c);
             const float hx = r * std::hypot(toScreen.a, toScreen.c), hy = r * std::hypot(toScreen.b, toScreen.d);
             const float x0 = std::max(painted.minX(), at.x - hx), x1 = std::min(painted.maxX(), at.x + hx);

@@ -258,6 +258,7 @@ TEST_F(DamageTest, ATurningRoundPictureDamagesOnlyItsCircle)
             auto spin = Sprite::create("ring.png");
             spin->setPosition(30, 24);
             spin->setScale(scale);
+            spin->setRotation(1);  // upright, the rectangle's box is the one taken
             scene->addChild(spin, 2);
             renderer->drawTree(*scene);
             spin->runAction(RotateBy::create(1.0f, 360));
