@@ -528,6 +528,10 @@ RefPtr<Node> Node::clone() const
         coreLog("%s: clone made a %s; its type should override cloneSelf()", describe().c_str(), n->typeName());
     // Copies keep the drawing order of the originals, whatever order they were added in.
     std::vector<std::pair<uint64_t, Node*>> byArrival;
+    if (!children_.empty()) {
+        n->reserveChildren(children_.size());
+        byArrival.reserve(children_.size());
+    }
     for (auto& c : children_) {
         if (c->cloneExcluded_) continue;
         RefPtr<Node> cc = c->clone();

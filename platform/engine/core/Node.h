@@ -131,6 +131,8 @@ public:
     // In order of addition.
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for n more children, for a builder that knows how many are coming.
+    void reserveChildren(size_t n) { children_.reserve(children_.size() + n); }
     // In drawing order: by z, then order of arrival. Cached; sorted again only after a change.
     const std::vector<Node*>& getSortedChildren() const;
 
@@ -201,6 +203,9 @@ public:
     // The part of node space draw() may paint; empty when it paints nothing. The content rectangle
     // unless a type paints past it (an outline, a zoomed press, a slider's ball).
     virtual Rect drawBounds(Renderer& r) const;
+    // A circle in node space holding all draw() paints, where a type knows one tighter than its
+    // bounds once turned (a round picture spinning); false when it does not.
+    virtual bool drawDisc(Renderer&, Vec2& /*centre*/, float& /*radius*/) const { return false; }
 
     // --- change tracking -------------------------------------------------------------------------
     // The node's look changed: its old and new screen bounds, with its whole subtree, are drawn again

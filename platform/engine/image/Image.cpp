@@ -1,6 +1,7 @@
 #include "engine/image/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -49,6 +50,26 @@ void Image::setStraightPixel(int x, int y, Color4B c)
     uint8_t p[4] = {c.r, c.g, c.b, c.a};
     px::premultiply(p);
     setPixel(x, y, {p[0], p[1], p[2], p[3]});
+}
+
+float Image::reachFromCentre(int x, int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width_ - w || y > height_ - h) return -1;
+    const double cx = w / 2.0, cy = h / 2.0;
+    double far = 0;
+    for (int j = 0; j < h; ++j) {
+        const uint8_t* p = row(y + j) + size_t(x) * 4;
+        auto clear = [p](int i) { return px::load(p + size_t(i) * 4) == 0; };
+        int first = 0, last = w - 1;
+        while (first < w && clear(first)) ++first;
+        if (first == w) continue;
+        while (clear(last)) --last;
+        // In a row the leftmost and rightmost painted pixels are the farthest from the centre.
+        const double dy = std::max(std::fabs(j - cy), std::fabs(j + 1 - cy));
+        const double dx = std::max(std::fabs(first - cx), std::fabs(last + 1 - cx));
+        far = std::max(far, dx * dx + dy * dy);
+    }
+    return float(std::sqrt(far));
 }
 
 Image Image::fromStraightRGBA(int width, int height, std::span<const uint8_t> rgba)

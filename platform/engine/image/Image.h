@@ -51,6 +51,11 @@ public:
     Color4B straightPixel(int x, int y) const;
     void setStraightPixel(int x, int y, Color4B straight);
 
+    // How far from the centre of the region (x, y, w, h) (pixels from the top left) its farthest
+    // painted pixel reaches, to that pixel's outer corner: a circle of this radius round the centre
+    // holds every pixel that is not clear. 0 when all are clear; -1 for a region outside the picture.
+    float reachFromCentre(int x, int y, int w, int h) const;
+
     // From straight RGBA rows (w * h * 4 bytes).
     static Image fromStraightRGBA(int width, int height, std::span<const uint8_t> rgba);
 

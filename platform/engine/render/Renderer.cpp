@@ -177,7 +177,21 @@ void Renderer::collect(Node& n, const AffineTransform& parentWorld, const Screen
     }
     ScreenBox box;
     const Rect own = n.drawBounds(*this);
-    if (own.size.width > 0 && own.size.height > 0) box = ScreenBox::covering(toScreen.applyToRect(own), inner);
+    if (own.size.width > 0 && own.size.height > 0) {
+        Rect painted = toScreen.applyToRect(own);
+        Vec2 c;
+        float r = 0;
+        // Upright, the rectangle's box is as tight; turned, the circle's often far tighter.
+        if ((toScreen.b != 0 || toScreen.c != 0) && n.drawDisc(*this, c, r)) {
+            // The circle's image is an ellipse: its box, cut from the rectangle's.
+            const Vec2 at = toScreen.apply(c);
+            const float hx = r * std::hypot(toScreen.a, toScreen.c), hy = r * std::hypot(toScreen.b, toScreen.d);
+            const float x0 = std::max(painted.minX(), at.x - hx), x1 = std::min(painted.maxX(), at.x + hx);
+            const float y0 = std::max(painted.minY(), at.y - hy), y1 = std::min(painted.maxY(), at.y + hy);
+            painted = x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+        }
+        if (painted.size.width > 0 && painted.size.height > 0) box = ScreenBox::covering(painted, inner);
+    }
     for (const auto& c : n.getChildren()) {
         collect(*c, world, inner, redo);
         box = box.unite(c->drawnBox_);

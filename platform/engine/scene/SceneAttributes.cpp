@@ -101,21 +101,24 @@ std::optional<Vec2> pair(std::string_view s)
 
 SceneAttributes::Item* SceneAttributes::find(std::string_view name)
 {
-    for (auto& it : items_)
+    if (!(present_ & bitOf(name))) return nullptr;
+    for (auto& it : items())
         if (it.name == name) return &it;
     return nullptr;
 }
 
 bool SceneAttributes::has(std::string_view name) const
 {
-    for (auto& it : items_)
+    if (!(present_ & bitOf(name))) return false;
+    for (auto& it : items())
         if (it.name == name) return true;
     return false;
 }
 
 bool SceneAttributes::isTaken(std::string_view name) const
 {
-    for (auto& it : items_)
+    if (!(present_ & bitOf(name))) return false;
+    for (auto& it : items())
         if (it.name == name) return it.taken;
     return false;
 }
@@ -203,7 +206,7 @@ std::optional<uint8_t> SceneAttributes::byte(std::string_view name)
 std::vector<std::pair<std::string, std::string>> SceneAttributes::untaken() const
 {
     std::vector<std::pair<std::string, std::string>> out;
-    for (auto& it : items_)
+    for (auto& it : items())
         if (!it.taken) out.emplace_back(it.name, it.value);
     return out;
 }

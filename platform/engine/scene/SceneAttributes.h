@@ -7,8 +7,10 @@
 // A reader returns nullopt when the attribute is absent or does not parse; a value that does not
 // parse is logged once with the file and line, so a typo in a description is seen, not guessed at.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +28,21 @@ public:
     SceneAttributes(const std::string& file, int line) : file_(&file), line_(line) {}
     SceneAttributes(std::string&& file, int line) = delete;
 
-    void reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
-    void add(std::string_view name, std::string_view value) { items_.push_back({name, value, false}); }
+    void reserve(int count)
+    {
+        if (count > int(kFixed)) spill_.reserve(static_cast<std::size_t>(count));
+    }
+    void add(std::string_view name, std::string_view value)
+    {
+        // Most elements have a handful of attributes: kept inline, without a heap block each.
+        if (spill_.empty() && fixedCount_ < kFixed) {
+            fixed_[fixedCount_++] = {name, value, false};
+        } else {
+            if (spill_.empty()) spill_.assign(fixed_.begin(), fixed_.begin() + fixedCount_);
+            spill_.push_back({name, value, false});
+        }
+        present_ |= bitOf(name);
+    }
 
     bool has(std::string_view name) const;
     // Read by some reader already (a type applier that took the size for itself).
@@ -57,8 +72,18 @@ public:
 private:
     struct Item {
         std::string_view name, value;
-        bool taken;
+        bool taken = false;
     };
+    // One bit a name: most names asked for are absent, and a clear bit says so without a scan.
+    static uint64_t bitOf(std::string_view n)
+    {
+        return n.empty() ? 1 : uint64_t(1) << ((n.size() * 7 + uint8_t(n.front()) + uint8_t(n.back()) * 3) & 63);
+    }
+    std::span<Item> items() { return spill_.empty() ? std::span<Item>(fixed_.data(), fixedCount_) : std::span<Item>(spill_); }
+    std::span<const Item> items() const
+    {
+        return spill_.empty() ? std::span<const Item>(fixed_.data(), fixedCount_) : std::span<const Item>(spill_);
+    }
     Item* find(std::string_view name);
     template <class Parse>
     auto read(std::string_view name, Parse parse, const char* expected) -> decltype(parse(std::string_view()));
@@ -66,7 +91,11 @@ private:
 
     const std::string* file_;
     int line_;
-    std::vector<Item> items_;
+    static constexpr std::size_t kFixed = 12;
+    std::array<Item, kFixed> fixed_{};
+    std::size_t fixedCount_ = 0;
+    std::vector<Item> spill_;
+    uint64_t present_ = 0;
 };
 
 // Shared parsers, also used for key frames.

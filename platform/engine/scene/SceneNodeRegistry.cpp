@@ -317,7 +317,7 @@ const SceneNodeType* SceneNodeRegistry::find(std::string_view name) const
 
 void SceneNodeRegistry::applyNode(Node& n, SceneAttributes& a)
 {
-    if (auto v = a.str("name")) n.setName(*v);
+    if (auto v = a.str("name")) n.setName(std::move(*v));
     if (auto v = a.integer("tag")) n.setTag(*v);
     if ((a.has("width") && !a.isTaken("width")) || (a.has("height") && !a.isTaken("height"))) {
         Size s = n.getContentSize();

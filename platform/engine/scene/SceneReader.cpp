@@ -199,6 +199,11 @@ std::shared_ptr<SceneReader::Entry> SceneReader::parse(const std::string& path, 
 
 void SceneReader::buildChildren(Build& b, Node& node, const SceneNodeType* type, const XMLElement* e, int nesting)
 {
+    if (!(type && type->addChild)) {
+        size_t count = 0;
+        for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) ++count;
+        if (count) node.reserveChildren(count);
+    }
     for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const char* name = c->Name();
         if (std::strcmp(name, "Timeline") == 0) {

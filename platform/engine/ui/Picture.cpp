@@ -1,5 +1,7 @@
 #include "engine/ui/Picture.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/image/Font.h"
@@ -78,6 +80,22 @@ Rect Picture::paintedRect(Size target) const
     if (empty()) return {};
     if (target.width > 0 && target.height > 0) return {0, 0, target.width, target.height};
     return frame_ ? Rect() : Rect(0, 0, 100, 100);
+}
+
+bool Picture::paintedDisc(Size target, Vec2& centre, float& radius) const
+{
+    if (!frame_ || !frame_->texture || !(target.width > 0) || !(target.height > 0)) return false;
+    const SpriteFrame& f = *frame_;
+    const Size orig = f.originalSize;
+    if (f.rect.w != int(orig.width) || f.rect.h != int(orig.height) || f.rect.w <= 0 || f.rect.h <= 0) return false;
+    const IntRect s = f.sheetRect();
+    const float reach = f.texture->reach(s.x, s.y, s.w, s.h);
+    if (reach < 0) return false;
+    // A filtered sample reads the pixels within one of its point: one picture pixel more.
+    const float scale = std::max(target.width / orig.width, target.height / orig.height);
+    centre = {target.width / 2, target.height / 2};
+    radius = (reach + 1) * scale;
+    return true;
 }
 
 void Picture::draw(Renderer& r, const AffineTransform& world, Size target, uint8_t opacity, Color3B color,

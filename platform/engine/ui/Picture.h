@@ -71,6 +71,9 @@ public:
     // Where draw() at `target` may paint, in local space: the target, or the placeholder's own box
     // when the target is zero and the picture is not (yet) there.
     Rect paintedRect(Size target) const;
+    // A circle round the target's centre, in local units, outside which draw() at `target` paints
+    // nothing however the picture is turned; false when not known (missing, trimmed, still loading).
+    bool paintedDisc(Size target, Vec2& centre, float& radius) const;
     // A sub-rectangle of the upright picture, in picture pixels from the top left, shown over
     // local (0,0)-(target). Used by bars and character maps; falls back to nothing on rotated frames.
     void drawPart(Renderer& r, const AffineTransform& world, IntRect part, Size target, uint8_t opacity,

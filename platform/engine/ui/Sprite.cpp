@@ -102,4 +102,10 @@ Rect Sprite::drawBounds(Renderer& r) const
     return picture_.paintedRect(target);
 }
 
+bool Sprite::drawDisc(Renderer& r, Vec2& centre, float& radius) const
+{
+    // Flipping mirrors the picture about the target's centre: the circle stays.
+    return picture_.paintedDisc(picture_.shownSize(r, getContentSize()), centre, radius);
+}
+
 }  // namespace engine

@@ -36,6 +36,7 @@ public:
 
     void draw(Renderer& r, const AffineTransform& world, uint8_t opacity, Color3B color) const override;
     Rect drawBounds(Renderer& r) const override;
+    bool drawDisc(Renderer& r, Vec2& centre, float& radius) const override;
     const char* typeName() const override { return "Sprite"; }
 
 protected:

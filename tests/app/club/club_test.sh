@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Clubs end to end with real clients: qxclient (headless) as two guests on the stand-in servers, in
 # turns. A creates a club and a Huangshi mahjong template from the form; B finds the club by its id
-# and applies; A accepts from the applicants; B opens the club, starts a club room from the template
-# with quick start and plays it to its end against the stand-in dealer. The store must then hold the
-# club, both members, the template and the club's room with its deals.
+# and applies; A accepts from the applicants; B opens the club and starts a club room from the template
+# with quick start, and while B waits at its table A finds the room in the club's room list and joins it;
+# the two play it to its end together (robots take the other seats) against the stand-in dealer. The
+# store must then hold the club, both members, the template and the club's room with both seated and
+# its deals.
 #
 #   club_test.sh BIN_DIR REPO_ROOT
 set -uo pipefail
@@ -28,7 +30,7 @@ sql() { sqlite3 "$work/standin.db" "$1"; }
 
 cat >"$work/standin.json" <<JSON
 {"host": "127.0.0.1", "loginPort": 0, "webPort": 0,
- "gameDefaults": {"robotFillSeconds": 0.5, "robotThinkSeconds": 0},
+ "gameDefaults": {"robotFillSeconds": 30, "robotThinkSeconds": 0},
  "games": [{"kind": 360, "server": 1, "type": 8, "port": 0, "chairs": 4}]}
 JSON
 "$bin/qx-standin" --config "$work/standin.json" --db "$work/standin.db" --data "$root/servers/data" \
@@ -41,11 +43,11 @@ web=$(sed -n 's/^web service on \(.*\)$/\1/p' "$work/standin.log")
 
 # client NAME PHASE: runs the phase's script as the guest NAME (its own writable folder keeps it the
 # same guest from one phase to the next).
-client() {
+run_client() {
   "$bin/qxclient" --headless --login-host "$login" --web-url "$web" --resources "$root/resources" \
-    --writable "$work/$1" --script "$work/$2.qxs" --out "$work/shots" >"$work/$2.log" 2>&1 ||
-    fail "phase $2 of $1 failed"
+    --writable "$work/$1" --script "$work/$2.qxs" --out "$work/shots" >"$work/$2.log" 2>&1
 }
+client() { run_client "$1" "$2" || fail "phase $2 of $1 failed"; }
 open_clubs='wait 1
 click Button_GuestLogon
 wait 6
@@ -120,6 +122,8 @@ client a a2
 [ "$(sql "select role from club_members where club_id = $club and user_id = $guest_b")" = 2 ] ||
   fail "B was not accepted"
 
+# B opens a club room and waits at its table; the robots come only 30 s after the first seat, time
+# enough for A to join from the room list as a live second player.
 cat >"$work/b2.qxs" <<QXS
 $open_clubs
 click QXClubScence/ListView_content/Button_enter
@@ -134,11 +138,46 @@ click QXMJButton_GameExit
 wait 2
 expect-visible QXClubScence
 QXS
-client b b2
+run_client b b2 &
+player_b=$!
+guest_a=$(sql "select creator from clubs where club_id = $club")
+number=""
+for _ in $(seq 1 300); do
+  number=$(sql "select number from rooms where club_id = $club and (' ' || seats || ' ') like '% $guest_b %'" 2>/dev/null)
+  [ -n "$number" ] && break
+  kill -0 "$player_b" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$number" ] || { wait "$player_b"; fail "B did not sit down in a club room"; }
+
+# A sees the open room first in the list, ahead of the template's empty table, and joins it there.
+cat >"$work/a3.qxs" <<QXS
+$open_clubs
+click QXClubScence/ListView_content/Button_enter
+wait 2
+expect-text clubTableView/Text_RoomName $number
+shot club-room-open.png
+click clubTableView/Button_enterRoom
+wait 4
+autoplay 600
+expect-visible QXMJButton_GameExit
+click QXMJButton_GameExit
+wait 2
+expect-visible QXClubScence
+QXS
+run_client a a3 &
+player_a=$!
+wait "$player_b" || { wait "$player_a"; fail "phase b2 of b failed"; }
+wait "$player_a" || fail "phase a3 of a failed"
+
 room=$(sql "select number || ' ' || kind_id || ' ' || rule || ' ' || played_rounds || ' ' || state from rooms where club_id = $club")
 read -r number kind rule played state <<<"$room"
 [ "$kind" = 360 ] && [ "$rule" = 135428 ] && [ "$played" = 8 ] && [ "$state" = 2 ] ||
   fail "the club room should be kind 360 with the template's rule, 8 rounds played, ended; the store has: $room"
+seats=$(sql "select seats from rooms where number = $number")
+for who in "$guest_a" "$guest_b"; do
+  grep -qw "$who" <<<"${seats//,/ }" || fail "user $who should have a seat in the club room; its seats: $seats"
+done
 deals=$(sql "select count(*) from deals where room = $number")
 [ "$deals" = 8 ] || fail "8 deals expected in the club room, the store has $deals"
-echo "club test: club $club created, applied to and accepted; its template's room $number played to its end"
+echo "club test: club $club created, applied to and accepted; its template's room $number played to its end by both"

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -78,6 +79,7 @@ public:
     Image fullRedraw()
     {
         Canvas c(canvas->width(), canvas->height());
+        c.setSmoothScaling(canvas->smoothScaling());
         Renderer r(c, *textures, *frames, *fonts);
         r.setVerifyDamage(false);
         r.drawTree(*scene);
@@ -234,6 +236,60 @@ TEST_F(DamageTest, ACapturedFrameIsTheWholeScreenAfterAPartialRedraw)
     ASSERT_FALSE(renderer->lastFrameWasFull());
     EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
     EXPECT_NE(at(10, 10), kBlack) << "the background outside the damage is still there";
+}
+
+// A spinner: a ring of dots inside a square picture, turning. Only the round part it paints is
+// damaged, however it is turned or scaled, and every step equals a full redraw, filtered or not.
+TEST_F(DamageTest, ATurningRoundPictureDamagesOnlyItsCircle)
+{
+    Image ring(24, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float dx = x + 0.5f - 12, dy = y + 0.5f - 12, d = std::sqrt(dx * dx + dy * dy);
+            if (d > 5 && d < 8) ring.setStraightPixel(x, y, {250, 200, uint8_t(x * 10), uint8_t(100 + y * 6)});
+        }
+    for (const bool smooth : {true, false}) {
+        for (const float scale : {1.0f, 1.5f}) {
+            SCOPED_TRACE(std::string(smooth ? "filtered" : "nearest") + " at scale " + std::to_string(scale));
+            TearDown();
+            SetUp();
+            textures->addImage("ring.png", ring);
+            canvas->setSmoothScaling(smooth);
+            auto spin = Sprite::create("ring.png");
+            spin->setPosition(30, 24);
+            spin->setScale(scale);
+            spin->setRotation(1);  // upright, the rectangle's box is the one taken
+            scene->addChild(spin, 2);
+            renderer->drawTree(*scene);
+            spin->runAction(RotateBy::create(1.0f, 360));
+            // Its outer pixels' corners lie within 8.75 of the centre; one picture pixel of filtering,
+            // a pixel of rounding each side. The turned square's box reaches 13 and more.
+            const int reach = int(std::ceil((8.75f + 1) * scale)) + 2;
+            for (int i = 0; i < 10; ++i) {
+                engine->step(1.0 / 12 + 0.01);
+                ASSERT_TRUE(renderer->drawTree(*scene)) << "step " << i;
+                ASSERT_EQ(renderer->lastDamage().size(), 1u);
+                const ScreenBox d = renderer->lastDamage()[0];
+                EXPECT_GE(d.x0, 30 - reach) << "step " << i;
+                EXPECT_LE(d.x1, 30 + reach) << "step " << i;
+                EXPECT_GE(d.y0, 24 - reach) << "step " << i;
+                EXPECT_LE(d.y1, 24 + reach) << "step " << i;
+                EXPECT_TRUE(samePixels(canvas->image(), fullRedraw())) << "step " << i;
+            }
+        }
+    }
+}
+
+// A picture painted to its corners gets no circle tighter than its turned rectangle: still the same pixels.
+TEST_F(DamageTest, ATurningSquarePictureStillMatchesAFullRedraw)
+{
+    renderer->drawTree(*scene);
+    sprite->runAction(RotateBy::create(1.0f, 360));
+    for (int i = 0; i < 8; ++i) {
+        engine->step(0.13);
+        ASSERT_TRUE(renderer->drawTree(*scene)) << "step " << i;
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw())) << "step " << i;
+    }
 }
 
 // The check itself: a node whose look changes without saying so is caught by the full redraw.

@@ -226,6 +226,20 @@ TEST_F(SceneReaderTest, EveryAttributeReachesItsSetter)
              EXPECT_EQ(info->value("x"), nullptr);  // known, just unreadable: logged, not kept
              EXPECT_EQ(n->getPositionX(), 0);
          }},
+        // Many attributes: every one is found and the kept ones stay in document order.
+        {R"(<Node k1="a" name="many" k2="b" tag="3" x="1" y="2" width="4" height="5" anchorX="0" anchorY="0"
+              scaleX="1" scaleY="1" k3="c" rotation="45" visible="1" opacity="9" k4="d" zOrder="2"/>)",
+         [](Node* n) {
+             EXPECT_EQ(n->getName(), "many");
+             EXPECT_EQ(n->getTag(), 3);
+             EXPECT_FLOAT_EQ(n->getRotation(), 45);
+             EXPECT_EQ(n->getOpacity(), 9);
+             EXPECT_EQ(n->getLocalZOrder(), 2);
+             const SceneUserInfo* info = SceneUserInfo::of(n);
+             ASSERT_NE(info, nullptr);
+             const SceneUserInfo::Values want{{"k1", "a"}, {"k2", "b"}, {"k3", "c"}, {"k4", "d"}};
+             EXPECT_EQ(info->values(), want);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
