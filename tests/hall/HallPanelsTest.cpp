@@ -320,6 +320,12 @@ protected:
             waiting.push_back(std::move(cb));
         });
     }
+    void TearDown() override
+    {
+        // The manager outlives the fixture: its fetcher must not keep pointing here.
+        QX::ImagicDownManager::GetInstance()->setFetcher({});
+        Panels::TearDown();
+    }
     void answer(bool ok)
     {
         engine::HttpResponse r;

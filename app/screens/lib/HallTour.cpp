@@ -10,7 +10,7 @@
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
-#include "Main/shells/QXShareGetCard.h"
+#include "hall/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "engine/core/Engine.h"
@@ -281,7 +281,21 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
              QXTopUpScence::Instance()->onListReply(&d);
              return QXTopUpScence::Instance();
          }},
-        {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
+        {"share for cards", "share-card.png", shell(homeButton("Button_3"), QXShareGetCard::Instance())},
+        {"share for cards: the invited players", "share-card-invited.png",
+         [home, clickIn, settle]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_3");
+             auto* s = QXShareGetCard::Instance();
+             rapidjson::Document d;
+             d.Parse(R"({"bind":[{"userid":200101,"nickName":"黄石老王","addtime":"2026-12-01 10:20"},
+                                 {"userid":200102,"nickName":"大冶小李子很长的名字","addtime":"2026-12-02 19:05"}],"count":2})");
+             s->onBindingList(&d);
+             clickIn(s->cardPanel(), "Button_jiangli");
+             settle(0.5);
+             return s;
+         }},
+        {"share", "share.png", shell(homeButton("Button_4"), QXShareGetCard::Instance())},
         {"agents", "agents.png",
          [home, clickIn]() -> Node* {
              home();
