@@ -31,6 +31,7 @@
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
 #include "hall/QXSetScence.h"
+#include "hall/RollAdvertisement.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/PictureName.h"
@@ -98,7 +99,7 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
     rowTemplate_ = SceneLookups::descendant<Widget>(roomStrip_, "Image_template");
     if (roomStrip_) roomStrip_->setTag(0);
     if (rowTemplate_) rowTemplate_->setVisible(false);
-    SceneLookups::descendant(bg_, "Node_leftRoll");
+    if (engine::Node* left = SceneLookups::descendant(bg_, "Node_leftRoll")) left->addChild(RollAdvertisement::create().get());
     setText(SceneLookups::descendant(bg_, "Text_version"), QX::JniFun::getAppVersion() + "V2");
     bindButtons();
 
@@ -162,6 +163,10 @@ void QXHomeScence::EnterScence()
     setVisible(true);
     if (auto* f = flow()) f->setHomeInfoMissionSink(this);
     GetHomeScenceHttpMessage();
+    if (auto* roll = RollAdvertisement::Instance()) {
+        roll->ShowNode();
+        roll->TestUpdateUrl();
+    }
     upPlayerInfo();
     setBtnState();
     hall::playHallMusic();
@@ -175,7 +180,11 @@ void QXHomeScence::EnterScence()
     mission_->QueryDRGame(static_cast<int>(UserInfo::Instance()->getUserID()));
 }
 
-void QXHomeScence::hideAll() { QX::ScenePanel::hideAll(); }
+void QXHomeScence::hideAll()
+{
+    QX::ScenePanel::hideAll();
+    if (auto* roll = RollAdvertisement::Instance()) roll->HideAll();
+}
 
 void QXHomeScence::Button_Exit()
 {
