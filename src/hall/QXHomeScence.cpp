@@ -30,6 +30,7 @@
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
+#include "hall/QXLeaf.h"
 #include "hall/QXSetScence.h"
 #include "hall/RollAdvertisement.h"
 #include "kit/ui/PictureRefresh.h"
@@ -86,6 +87,8 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
 {
     setName("QXHomeScence");
     QX::QXLog::logInfo("QXHomeScence::init()-------------");
+    // The gold pieces fall over the hall's background.
+    addChild(QXLeaf::create().get(), 0);
     mission_ = std::make_unique<CGPReqPlayerInfoMission>();
     mission_->setMissionSink(this);
 
