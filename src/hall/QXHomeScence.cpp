@@ -1,5 +1,6 @@
 #include "hall/QXHomeScence.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
+#include "kit/server/CGlobalUserInfo.h"
 #include "hall/QXLeaf.h"
 #include "hall/QXSetScence.h"
 #include "hall/RollAdvertisement.h"
@@ -87,6 +89,11 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
 {
     setName("QXHomeScence");
     QX::QXLog::logInfo("QXHomeScence::init()-------------");
+    // The web service tells who asks by the session the login server gave at sign-in.
+    QX::TWWebReq::instance()->setSessionSource([] {
+        const tagGlobalUserData* u = CGlobalUserInfo::Instance()->GetGlobalUserData();
+        return std::pair<uint32_t, std::string>(u->dwUserID, std::string(u->szDynamicPass, strnlen(u->szDynamicPass, sizeof u->szDynamicPass)));
+    });
     // The gold pieces fall over the hall's background.
     addChild(QXLeaf::create().get(), 0);
     mission_ = std::make_unique<CGPReqPlayerInfoMission>();

@@ -1,6 +1,7 @@
 // The share-for-cards screen opened from the home screen: the referrer entry and its answers, the
 // invited players, the shares and their rewards.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,22 @@ TEST_F(ShareCard, TheCardPanelOpensFromTheHallWithTheEntryOrTheOwnId)
     clickIn(screen()->find("Panel_Show"), "Button_fuzhi");
     EXPECT_EQ(phone.clipboard, "123456");
     EXPECT_EQ(SceneLookups::missCount(), 0u);
+}
+
+TEST_F(ShareCard, TheWebServiceAloneIsToldWhoAsks)
+{
+    std::strncpy(user()->szDynamicPass, "sess-1", sizeof(user()->szDynamicPass) - 1);
+    press("Button_3");
+    const engine::HttpRequestPtr* mine = nullptr;
+    for (const auto& p : QX::TWWebReq::instance()->pending())
+        if (p.request->url.find("/advert/bindingList") != std::string::npos) mine = &p.request;
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ((*mine)->headers, (std::vector<std::string>{"X-QX-User: 123456", "X-QX-Session: sess-1"}));
+    QX::TWWebReq::instance()->sendRequestDocument("http://127.0.0.2:9/elsewhere.aspx", nullptr);
+    for (const auto& p : QX::TWWebReq::instance()->pending())
+        if (p.request->url.find("elsewhere") != std::string::npos) {
+            EXPECT_TRUE(p.request->headers.empty());
+        }
 }
 
 TEST_F(ShareCard, AReferrerIsSentOnlyAsDigitsAndEveryRefusalEndsTheWait)
