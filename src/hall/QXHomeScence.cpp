@@ -32,7 +32,6 @@
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
 #include "kit/server/CGlobalUserInfo.h"
-#include "hall/QXLeaf.h"
 #include "hall/QXSetScence.h"
 #include "hall/RollAdvertisement.h"
 #include "kit/ui/PictureRefresh.h"
@@ -94,8 +93,6 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
         const tagGlobalUserData* u = CGlobalUserInfo::Instance()->GetGlobalUserData();
         return std::pair<uint32_t, std::string>(u->dwUserID, std::string(u->szDynamicPass, strnlen(u->szDynamicPass, sizeof u->szDynamicPass)));
     });
-    // The gold pieces fall over the hall's background.
-    addChild(QXLeaf::create().get(), 0);
     mission_ = std::make_unique<CGPReqPlayerInfoMission>();
     mission_->setMissionSink(this);
 

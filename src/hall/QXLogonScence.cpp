@@ -19,7 +19,6 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/wechat/MissionGaode.h"
 #include "hall/GuestIdentity.h"
-#include "hall/QXLeaf.h"
 #include "hall/HallSound.h"
 #include "hall/LogonRecords.h"
 #include "hall/QXUpdateVersions.h"
@@ -77,7 +76,6 @@ QXLogonScence::QXLogonScence()
     login_->setMissionSink(this);
     inGame_->setMissionSink(this);
 
-    addChild(QXLeaf::create().get(), 0);
     engine::Node* root = sceneRoot();
     xieYi_ = SceneLookups::descendant(root, "XieYiNode");
     if (xieYi_) xieYi_->setVisible(false);
