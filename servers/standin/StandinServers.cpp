@@ -251,6 +251,7 @@ bool StandinServers::start(const StandinConfig& cfg, std::string& error)
         w.port = cfg.webPort;
         w.dataDir = (std::filesystem::path(cfg.dataDir) / "web").string();
         w.uploadDir = cfg.uploadDir.empty() ? (std::filesystem::path(cfg.dataDir) / "uploads").string() : cfg.uploadDir;
+        w.store = store_.get();
         web_ = std::make_unique<WebService>(w);
         if (!web_->start()) {
             web_.reset();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace standin {
@@ -62,6 +63,29 @@ std::string errorJson(int code, const char* msg)
     w.String(msg);
     w.EndObject();
     return b.GetString();
+}
+
+// The paths that act for a user: the query value naming the user, and the amount they carry.
+struct Guard {
+    const char* path;
+    const char* user;
+    const char* amount;
+};
+constexpr Guard kGuards[] = {
+    {"/mall/Present", "GameID", "Diamond"},
+    {"/zhifubao/orderInfoAdd", "userid", "totalMoney"},
+    {"/advert/AddSharing", "userid", nullptr},
+    {"/advert/SearchSharing", "userid", nullptr},
+    {"/advert/bindingList", "userid", nullptr},
+    {"/binding", "userid", nullptr},
+};
+
+// A whole number of at most nine digits, else nothing.
+std::optional<int64_t> number(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoll(text);
 }
 
 }  // namespace
@@ -135,6 +159,11 @@ void WebService::reply(const httplib::Request& req, httplib::Response& res)
     }
     // "/advert/version_list.aspx" answers from "advert/version_list.json".
     if (auto dot = path.rfind(".aspx"); dot != std::string::npos && dot + 5 == path.size()) path.resize(dot);
+    if (const std::string why = refusal(req, path); !why.empty()) {
+        res.status = 403;
+        res.set_content(errorJson(403, why.c_str()), kJson);
+        return;
+    }
     bool ok = false;
     std::string body;
     // Inside the reply folder only, links included.
@@ -151,6 +180,36 @@ void WebService::reply(const httplib::Request& req, httplib::Response& res)
         return;
     }
     res.set_content(body, kJson);
+}
+
+std::string WebService::refusal(const httplib::Request& req, const std::string& path)
+{
+    if (!config_.store) return {};
+    const Guard* guard = nullptr;
+    for (const Guard& g : kGuards)
+        if (path == g.path) guard = &g;
+    if (!guard) return {};
+    // The client names no user it has not signed in as: the query's user, the header's user and the
+    // session the login server gave must all agree.
+    const auto user = number(req.get_header_value(kUserHeader));
+    const std::string session = req.get_header_value(kSessionHeader);
+    if (!user || session.empty()) return "not signed in";
+    std::lock_guard<std::mutex> lock(storeMutex_);
+    if (!config_.store->checkSession(uint32_t(*user), session)) return "session refused";
+    const auto named = number(req.get_param_value(guard->user));
+    if (!named || *named != *user) return "not this user";
+    if (guard->amount) {
+        const auto amount = number(req.get_param_value(guard->amount));
+        if (!amount || *amount < 1) return "no amount";
+        if (path == "/mall/Present") {
+            const auto account = config_.store->accountByUserId(uint32_t(*user));
+            if (!account || *amount > account->diamonds) return "more than held";
+            const auto to = number(req.get_param_value("ReceiveGameID"));
+            const bool known = to && (config_.store->accountByGameId(uint32_t(*to)) || config_.store->accountByUserId(uint32_t(*to)));
+            if (!known || uint32_t(*to) == account->userId || uint32_t(*to) == account->gameId) return "no such receiver";
+        }
+    }
+    return {};
 }
 
 void WebService::upload(const httplib::Request& req, httplib::Response& res)

@@ -27,6 +27,8 @@ struct Response;
 
 namespace standin {
 
+class Store;
+
 struct WebConfig {
     std::string host = "127.0.0.1";
     uint16_t port = 8080;      // 0 picks a free port
@@ -36,10 +38,15 @@ struct WebConfig {
     double tokenSeconds = 7200;
     double refreshSeconds = 30 * 24 * 3600.0;
     double codeSeconds = 300;  // how long a used code is remembered (a WeChat code lives 5 minutes)
+    // The accounts and sessions (not owned). With it, a path that acts for a user answers only the
+    // signed-in user itself (headers kUserHeader and kSessionHeader) with ids and amounts that hold.
+    Store* store = nullptr;
 };
 
 class WebService {
 public:
+    static constexpr const char* kUserHeader = "X-QX-User";
+    static constexpr const char* kSessionHeader = "X-QX-Session";
     static constexpr int kWorkers = 64;
     static constexpr int kReadSeconds = 2;
     static constexpr int kKeepAliveSeconds = 1;
@@ -64,6 +71,8 @@ public:
 
 private:
     void reply(const httplib::Request& req, httplib::Response& res);
+    // Empty when the request may be answered, else why not.
+    std::string refusal(const httplib::Request& req, const std::string& path);
     void upload(const httplib::Request& req, httplib::Response& res);
     void download(const httplib::Request& req, httplib::Response& res);
     void wxExchange(const httplib::Request& req, httplib::Response& res);
@@ -84,6 +93,7 @@ private:
     std::thread thread_;
     uint16_t port_ = 0;
     std::mutex mutex_;  // the WeChat state; handlers run on the server's pool
+    std::mutex storeMutex_;  // the store's one connection, used from the pool
     std::map<std::string, double> usedCodes_;  // code -> when it may be forgotten
     std::map<std::string, Token> accessTokens_;
     std::map<std::string, Token> refreshTokens_;

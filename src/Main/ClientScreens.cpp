@@ -10,7 +10,7 @@
 #include "hall/QXGameRecord.h"
 #include "hall/QXHelpScence.h"
 #include "hall/QXNoticeUpdate.h"
-#include "Main/shells/QXShareGetCard.h"
+#include "hall/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "hall/QXHomeScence.h"
@@ -141,8 +141,8 @@ void ClientScreens::open(Panel panel)
     case Panel::Notice: QXNoticeUpdate::Instance()->EnterScence(); return;
     case Panel::CustomerService: QXCustomerService::Instance()->EnterScence(); return;
     case Panel::GameRecord: QXGameRecord::Instance()->Button_zhanji(); return;
-    case Panel::ShareCard: QXShareGetCard::Instance()->EnterScence(); return;
-    case Panel::WeiXinShare: QXShareGetCard::Instance()->EnterScence(); return;
+    case Panel::ShareCard: QXShareGetCard::Instance()->button_showShareCard(); return;
+    case Panel::WeiXinShare: QXShareGetCard::Instance()->button_showWeiXinShare(); return;
     }
 }
 

@@ -17,7 +17,7 @@
 #include "hall/QXNoticeUpdate.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXSetScence.h"
-#include "Main/shells/QXShareGetCard.h"
+#include "hall/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
 #include "hall/QXUpdateVersions.h"
 #include "hall/QXUserInfo.h"

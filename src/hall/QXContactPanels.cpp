@@ -46,6 +46,15 @@ size_t readArray(const rapidjson::Document* doc, const char* array, std::initial
     return a.Size();
 }
 
+// The loading view ran out with the fetch still unanswered: drop it and let the next press fetch.
+void giveUpFetch(int& request, bool& reload)
+{
+    if (!request) return;
+    if (QX::TWWebReq::hasInstance()) QX::TWWebReq::instance()->deleteDecumentCallBack(request);
+    request = 0;
+    reload = true;
+}
+
 std::string at(const std::vector<std::string>& v, int i) { return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : std::string(); }
 
 }  // namespace
@@ -72,9 +81,12 @@ QXApplyAgent::~QXApplyAgent()
 
 void QXApplyAgent::button_showAgent()
 {
+    // A fetch that never answers (failed transfer, not JSON) is given up when the loading view has
+    // gone, so the next press asks again instead of only ever showing the loading view.
     screens().showLoadingView("loading", kLoadingSeconds, {});
     if (!reload_) return;
     reload_ = false;
+    scheduleOnce([this](float) { giveUpFetch(request_, reload_); }, "giveUpFetch", kLoadingSeconds + 1);
     request_ = QX::TWWebReq::instance()->sendRequestDocument(QX::WebSettings::url(kPath), [this](rapidjson::Document* d) {
         request_ = 0;
         HttpCallback(d);
@@ -157,9 +169,12 @@ QXCustomerService::~QXCustomerService()
 
 void QXCustomerService::Button_ShowFanKui()
 {
+    // A fetch that never answers (failed transfer, not JSON) is given up when the loading view has
+    // gone, so the next press asks again instead of only ever showing the loading view.
     screens().showLoadingView("loading", kLoadingSeconds, {});
     if (!reload_) return;
     reload_ = false;
+    scheduleOnce([this](float) { giveUpFetch(request_, reload_); }, "giveUpFetch", kLoadingSeconds + 1);
     request_ = QX::TWWebReq::instance()->sendRequestDocument(QX::WebSettings::url(kPath), [this](rapidjson::Document* d) {
         request_ = 0;
         HttpCallback(d);

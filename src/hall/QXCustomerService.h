@@ -28,6 +28,7 @@ public:
     void hideAll() override;
 
     int entryCount() const { return int(accounts_.size()); }
+    bool reloadPending() const { return reload_; }
 
 private:
     void ReadJson(const rapidjson::Document* document);

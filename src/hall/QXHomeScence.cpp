@@ -1,5 +1,6 @@
 #include "hall/QXHomeScence.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -30,7 +31,9 @@
 #include "hall/QXJoinRoom.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
+#include "kit/server/CGlobalUserInfo.h"
 #include "hall/QXSetScence.h"
+#include "hall/RollAdvertisement.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/GbkText.h"
 #include "kit/util/PictureName.h"
@@ -85,6 +88,11 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
 {
     setName("QXHomeScence");
     QX::QXLog::logInfo("QXHomeScence::init()-------------");
+    // The web service tells who asks by the session the login server gave at sign-in.
+    QX::TWWebReq::instance()->setSessionSource([] {
+        const tagGlobalUserData* u = CGlobalUserInfo::Instance()->GetGlobalUserData();
+        return std::pair<uint32_t, std::string>(u->dwUserID, std::string(u->szDynamicPass, strnlen(u->szDynamicPass, sizeof u->szDynamicPass)));
+    });
     mission_ = std::make_unique<CGPReqPlayerInfoMission>();
     mission_->setMissionSink(this);
 
@@ -98,7 +106,7 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
     rowTemplate_ = SceneLookups::descendant<Widget>(roomStrip_, "Image_template");
     if (roomStrip_) roomStrip_->setTag(0);
     if (rowTemplate_) rowTemplate_->setVisible(false);
-    SceneLookups::descendant(bg_, "Node_leftRoll");
+    if (engine::Node* left = SceneLookups::descendant(bg_, "Node_leftRoll")) left->addChild(RollAdvertisement::create().get());
     setText(SceneLookups::descendant(bg_, "Text_version"), QX::JniFun::getAppVersion() + "V2");
     bindButtons();
 
@@ -162,6 +170,10 @@ void QXHomeScence::EnterScence()
     setVisible(true);
     if (auto* f = flow()) f->setHomeInfoMissionSink(this);
     GetHomeScenceHttpMessage();
+    if (auto* roll = RollAdvertisement::Instance()) {
+        roll->ShowNode();
+        roll->TestUpdateUrl();
+    }
     upPlayerInfo();
     setBtnState();
     hall::playHallMusic();
@@ -175,7 +187,11 @@ void QXHomeScence::EnterScence()
     mission_->QueryDRGame(static_cast<int>(UserInfo::Instance()->getUserID()));
 }
 
-void QXHomeScence::hideAll() { QX::ScenePanel::hideAll(); }
+void QXHomeScence::hideAll()
+{
+    QX::ScenePanel::hideAll();
+    if (auto* roll = RollAdvertisement::Instance()) roll->HideAll();
+}
 
 void QXHomeScence::Button_Exit()
 {

@@ -25,6 +25,8 @@ using engine::ui::ListView;
 
 namespace {
 const engine::Size kListSize{853, 586};
+// The picture manager drops addresses this short without a word.
+constexpr std::size_t kShortestUrl = 4;
 }
 
 QXNoticeUpdate::QXNoticeUpdate() : QX::ScenePanel(kSceneFile, true)
@@ -154,6 +156,9 @@ void QXNoticeUpdate::ShowUpdateImage(int tab)
     const std::string path = utility::getPicPathByName(shownName_, ".png");
     if (!shownName_.empty() && engine::FileUtils::instance().isFileExist(path)) {
         downPicCallBack(1, shownName_, false);
+    } else if (s.url.size() <= kShortestUrl) {
+        // No download of such an address ever answers: the tab is empty rather than loading for ever.
+        downPicCallBack(0, shownName_, false);
     } else {
         auto holder = engine::ui::Layout::create();
         holder->setContentSize(kListSize);
@@ -162,7 +167,7 @@ void QXNoticeUpdate::ShowUpdateImage(int tab)
         text->setPosition(engine::Vec2(kListSize.width / 2, kListSize.height / 2));
         holder->addChild(text.get());
         list_->pushBackCustomItem(holder.get());
-        if (!s.url.empty()) {
+        {
             std::weak_ptr<bool> alive = alive_;
             const std::string name = shownName_;
             QX::ImagicDownManager::GetInstance()->DownImage(s.url, name, QX::DownLoadNamed, [this, alive, name](int code) {

@@ -91,7 +91,8 @@ void QXUserInfo::button_showInfo()
     engine::Node* texts = find("Panel_Text");
     setText(SceneLookups::descendant(texts, "Text_Name"), utility::TruncationName(user->getUserNicName(), 10, 10));
     setText(SceneLookups::descendant(texts, "Text_ID"), std::to_string(id));
-    setText(SceneLookups::descendant(texts, "Text_Money"), std::to_string(int32_t(user->getUserInsure())));
+    // The account's diamonds are 64-bit, as the hall shows them.
+    setText(SceneLookups::descendant(texts, "Text_Money"), std::to_string(int64_t(user->getUserInsure())));
     setText(SceneLookups::descendant(texts, "Text_jifen"), std::to_string(user->getExperience()));
     const uint32_t referrer = user->getUserDwSpreaderID();
     if (referrer != 0) {

@@ -167,6 +167,9 @@ protected:
             if (r.size.width <= 0 || r.size.height <= 0) continue;
             const Vec2 centre(r.midX(), r.midY());
             if (!any || !area.containsPoint(centre)) continue;
+            // A button parked off the screen cannot be touched, whatever the panel's outline.
+            const engine::Size screen = runtime->engine().getVisibleSize();
+            if (centre.x < 0 || centre.y < 0 || centre.x > screen.width || centre.y > screen.height) continue;
             if (takes(b, centre)) faults << path(b) << ": reachable through the panel at (" << centre.x << "," << centre.y << ")\n";
         }
         return faults.str();

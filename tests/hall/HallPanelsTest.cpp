@@ -2,6 +2,7 @@
 // replies: good, empty, wrong member types, and none at all.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ TEST_F(Panels, PlayerInfoShowsTheAccountAndTheReferrerOrItsButton)
         manager->HideAll();
         manager->InHomeScence();
     }
+    // Diamonds above 2^31 are shown whole.
+    user()->lUserInsure = 5000000000LL;
+    press(nullptr, "Image_headbg");
+    EXPECT_EQ(textOf(QXUserInfo::Instance()->find("Panel_Text"), "Text_Money"), "5000000000");
 }
 
 TEST_F(Panels, PlayerInfoLocationLineScrollsTheStoredPlaceAndEmptiesOnClose)
@@ -158,12 +163,37 @@ TEST_F(Panels, AgentListFromItsReply)
     EXPECT_EQ(QXApplyAgent::Instance()->ReadWeiXin(7), "");
 }
 
-TEST_F(Panels, AgentListWithoutAReplyStaysClosed)
+TEST_F(Panels, AListWithoutAReplyStaysClosedAndTheNextPressAsksAgain)
 {
-    press(nullptr, "Button_daili");
-    ticks(7);
-    EXPECT_FALSE(QXApplyAgent::Instance()->isVisible());
-    EXPECT_FALSE(QXApplyAgent::Instance()->reloadPending());
+    struct Case {
+        const char* parent;
+        const char* button;
+        const char* path;
+        QX::ScenePanel* panel;
+        std::function<bool()> reload;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "Button_daili", QXApplyAgent::kPath, QXApplyAgent::Instance(), [] { return QXApplyAgent::Instance()->reloadPending(); }},
+        {"Image_bottom", "Button_1", QXCustomerService::kPath, QXCustomerService::Instance(),
+         [] { return QXCustomerService::Instance()->reloadPending(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        int before = pendingFor(c.path);
+        press(c.parent, c.button);
+        EXPECT_EQ(pendingFor(c.path), before + 1);
+        EXPECT_FALSE(c.reload());
+        c.panel->EnterScence();  // still waiting: nothing more is sent
+        EXPECT_LE(pendingFor(c.path), before + 1);
+        ticks(7);
+        EXPECT_FALSE(c.panel->isVisible());
+        // The unanswered fetch was given up with the loading view; the next opening fetches again.
+        EXPECT_TRUE(c.reload());
+        before = pendingFor(c.path);
+        press(c.parent, c.button);
+        EXPECT_EQ(pendingFor(c.path), before + 1);
+        ticks(7);
+    }
 }
 
 TEST_F(Panels, CustomerServiceTwoToARowWithTheirIcons)
@@ -290,6 +320,12 @@ protected:
             waiting.push_back(std::move(cb));
         });
     }
+    void TearDown() override
+    {
+        // The manager outlives the fixture: its fetcher must not keep pointing here.
+        QX::ImagicDownManager::GetInstance()->setFetcher({});
+        Panels::TearDown();
+    }
     void answer(bool ok)
     {
         engine::HttpResponse r;
@@ -370,6 +406,25 @@ TEST_F(NoticeBoard, OneElementFillsOnlyTheFirstSlotAndOtherRepliesChangeNothing)
     EXPECT_EQ(board->imageView() ? board->imageView()->getParent() : nullptr, nullptr);
     EXPECT_EQ(QXNoticeUpdate::pictureName("http://x/y/z.tar.png"), "z.tar");
     EXPECT_EQ(QXNoticeUpdate::pictureName("http://x/y/noext"), "noext");
+}
+
+TEST_F(NoticeBoard, AnEmptyOrTooShortPictureAddressLeavesTheTabEmptyNotLoading)
+{
+    press("Image_bottom", "Button_0");
+    QXNoticeUpdate* board = QXNoticeUpdate::Instance();
+    for (const char* json : {R"({"List":[{"id":1,"AdImage":"","IsDisplay":true}]})",
+                             R"({"List":[{"id":1,"AdImage":"a.pn","IsDisplay":true}]})",
+                             R"({"List":[{"id":1,"IsDisplay":true}]})"}) {
+        SCOPED_TRACE(json);
+        reply(json);
+        ASSERT_TRUE(board->list());
+        EXPECT_TRUE(board->list()->getItems().empty());
+        EXPECT_TRUE(fetched.empty());
+    }
+    // A real address still shows the loading text until its picture comes.
+    reply(R"({"List":[{"id":1,"AdImage":"http://web/a.png","IsDisplay":true}]})");
+    EXPECT_EQ(board->list()->getItems().size(), 1u);
+    EXPECT_EQ(fetched.size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
-#include "Main/shells/QXShareGetCard.h"
+#include "hall/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "hall/QXJoinRoom.h"

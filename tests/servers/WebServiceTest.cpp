@@ -203,3 +203,56 @@ TEST_F(WebServiceTest, ACrowdFromOneAddressDoesNotStarveAnother)
 }
 
 }  // namespace
+
+#include "servers/core/Store.h"
+
+namespace {
+
+TEST_F(WebServiceTest, PathsThatActForAUserAnswerOnlyItsOwnSessionWithinWhatItHolds)
+{
+    standin::Store store(":memory:");
+    auto alice = store.createAccount("WeiXinalice", "pw-a", "alice", "", 1, 30);
+    auto bob = store.createAccount("WeiXinbob", "pw-b", "bob", "", 1, 0);
+    ASSERT_TRUE(alice && bob);
+    const std::string session = store.newSession(alice->userId);
+    config_.store = &store;
+    fs::create_directories(dir_ / "web" / "mall");
+    std::ofstream(dir_ / "web" / "mall" / "Present.json") << R"({"List":[{"Status":1}]})";
+    std::ofstream(dir_ / "web" / "binding.json") << R"({"status":"1"})";
+    const uint16_t port = start();
+    ASSERT_NE(port, 0);
+    const std::string a = std::to_string(alice->userId);
+    const std::string b = std::to_string(bob->userId);
+    const std::string g = std::to_string(bob->gameId);
+    struct Case {
+        std::string what, path, user, session;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a present", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=30", a, session, 200},
+        {"to a user id", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + b + "&Diamond=1", a, session, 200},
+        {"no session", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=5", "", "", 403},
+        {"another session", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=5", a, "x" + session, 403},
+        {"for somebody else", "/mall/Present.aspx?GameID=" + b + "&ReceiveGameID=" + a + "&Diamond=5", a, session, 403},
+        {"more than held", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=31", a, session, 403},
+        {"nothing", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=0", a, session, 403},
+        {"not a number", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=-5", a, session, 403},
+        {"nobody", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=999999999&Diamond=5", a, session, 403},
+        {"oneself", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + a + "&Diamond=5", a, session, 403},
+        {"a binding", "/binding.aspx?userid=" + a + "&SpreaderID=" + b, a, session, 200},
+        {"somebody else's binding", "/binding.aspx?userid=" + b + "&SpreaderID=" + a, a, session, 403},
+        {"an order without an amount", "/zhifubao/orderInfoAdd.aspx?totalMoney=&userid=" + a, a, session, 403},
+        {"a path for nobody", "/advert/version_list.aspx", "", "", 200},
+    };
+    httplib::Client c("127.0.0.1", port);
+    for (const Case& k : cases) {
+        httplib::Headers h;
+        if (!k.user.empty()) h.emplace(WebService::kUserHeader, k.user);
+        if (!k.session.empty()) h.emplace(WebService::kSessionHeader, k.session);
+        auto r = c.Post(k.path, h, "", "text/plain");
+        ASSERT_TRUE(r) << k.what;
+        EXPECT_EQ(r->status, k.status) << k.what;
+    }
+}
+
+}  // namespace

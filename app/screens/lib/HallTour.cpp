@@ -10,13 +10,14 @@
 #include "hall/QXCustomerService.h"
 #include "hall/QXGameRecord.h"
 #include "hall/QXNoticeUpdate.h"
-#include "Main/shells/QXShareGetCard.h"
+#include "hall/QXShareGetCard.h"
 #include "hall/QXTopUpScence.h"
 #include "hall/QXUserInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/ListView.h"
 #include "framework/account/UserInfo.h"
+#include "kit/server/CGlobalUserInfo.h"
 #include "framework/records/PrivateRandRecord.h"
 #include "kit/util/GbkText.h"
 #include "framework/screen/NoticeMsg.h"
@@ -281,7 +282,76 @@ std::vector<Step> hallSteps(std::function<void(double)> settle, std::function<vo
              QXTopUpScence::Instance()->onListReply(&d);
              return QXTopUpScence::Instance();
          }},
-        {"share for cards", "shell-share.png", shell(homeButton("Button_3"), QXShareGetCard::Instance()), false},
+        {"shop: the way to pay", "shop-pay.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             rapidjson::Document d;
+             d.Parse(R"([{"money":"10","price":"1"},{"money":"30","price":"5"}])");
+             auto* shop = QXTopUpScence::Instance();
+             shop->onListReply(&d);
+             shop->Btn_TopClick(0);
+             if (!shop->referrerPrompt()->isVisible()) return shop->payChooser();
+             clickIn(shop->referrerPrompt(), "Button_go");
+             return shop->payChooser();
+         }},
+        {"shop: the referrer prompt", "shop-referrer.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             rapidjson::Document d;
+             d.Parse(R"([{"money":"10","price":"1"}])");
+             auto* shop = QXTopUpScence::Instance();
+             shop->onListReply(&d);
+             CGlobalUserInfo::Instance()->GetGlobalUserData()->dwSpreaderID = 0;
+             shop->Btn_TopClick(0);
+             return shop->referrerPrompt();
+         }},
+        {"shop: the gift panel", "shop-gift.png",
+         [home, clickIn]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             auto* shop = QXTopUpScence::Instance();
+             rapidjson::Document list;
+             list.Parse(R"([{"money":"10","price":"1"}])");
+             shop->onListReply(&list);
+             clickIn(shop->sceneRoot(), "Button_song");
+             rapidjson::Document d;
+             d.Parse(R"({"List":[{"GameID":"200777","NickName":"大冶老张","Images":""}]})");
+             shop->onWebReply(QXTopUpScence::WebKind::Lookup, &d);
+             return shop;
+         }},
+        {"shop: a payment's reward", "shop-reward.png",
+         [home, clickIn, settle]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_shop");
+             rapidjson::Document d;
+             d.Parse(R"([{"money":"30","price":"5"}])");
+             auto* shop = QXTopUpScence::Instance();
+             shop->onListReply(&d);
+             CGlobalUserInfo::Instance()->GetGlobalUserData()->dwSpreaderID = 10002;
+             shop->Btn_TopClick(0);
+             shop->onWxPay(0);
+             settle(2.0);
+             CGlobalUserInfo::Instance()->GetGlobalUserData()->dwSpreaderID = 0;
+             return shop->rewardOverlay();
+         },
+         false},
+        {"share for cards", "share-card.png", shell(homeButton("Button_3"), QXShareGetCard::Instance())},
+        {"share for cards: the invited players", "share-card-invited.png",
+         [home, clickIn, settle]() -> Node* {
+             home();
+             clickIn(QXHomeScence::Instance(), "Button_3");
+             auto* s = QXShareGetCard::Instance();
+             rapidjson::Document d;
+             d.Parse(R"({"bind":[{"userid":200101,"nickName":"黄石老王","addtime":"2026-12-01 10:20"},
+                                 {"userid":200102,"nickName":"大冶小李子很长的名字","addtime":"2026-12-02 19:05"}],"count":2})");
+             s->onBindingList(&d);
+             clickIn(s->cardPanel(), "Button_jiangli");
+             settle(0.5);
+             return s;
+         }},
+        {"share", "share.png", shell(homeButton("Button_4"), QXShareGetCard::Instance())},
         {"agents", "agents.png",
          [home, clickIn]() -> Node* {
              home();

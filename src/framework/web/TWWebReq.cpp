@@ -1,5 +1,7 @@
 #include "framework/web/TWWebReq.h"
 
+#include "framework/web/WebSettings.h"
+
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
@@ -67,6 +69,15 @@ int TWWebReq::startPending(engine::HttpRequestPtr request, JsonCallback jsonCall
 {
     const int number = nextNumber();
     request->callback = deliverPending;
+    const std::string& base = WebSettings::baseUrl();
+    if (session_ && !base.empty() && request->url.compare(0, base.size(), base) == 0 &&
+        (request->url.size() == base.size() || request->url[base.size()] == '/')) {
+        const auto [user, session] = session_();
+        if (user != 0 && !session.empty()) {
+            request->headers.push_back("X-QX-User: " + std::to_string(user));
+            request->headers.push_back("X-QX-Session: " + session);
+        }
+    }
     pending_.push_back({number, request, std::move(textCallback), std::move(jsonCallback)});
     if (client().sendImmediate(request) == 0) {
         engine::log("TWWebReq: request %d not sent, the HTTP client is shut down", number);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/services/HttpClient.h"
@@ -43,6 +44,10 @@ public:
 
     // The client requests go through; null (the default) is the engine's shared client.
     void setHttpClient(engine::HttpClient* client) { client_ = client; }
+    // The signed-in user and the login server's session text, sent with every text or JSON request
+    // to the web service (never to other hosts) so that it can tell who asks.
+    using SessionSource = std::function<std::pair<uint32_t, std::string>()>;
+    void setSessionSource(SessionSource source) { session_ = std::move(source); }
 
     // POST of `body` to `url`, started at once. Returns the request number.
     int sendRequestDocumentUrl(const std::string& url, JsonCallback jsonCallback, StrCallback textCallback,
@@ -99,6 +104,7 @@ private:
     void removeNumber(int number);
 
     engine::HttpClient* client_ = nullptr;
+    SessionSource session_;
     std::vector<SendStructInfo> pending_;
     int counter_ = 0;
     std::string webServiceRoot_;

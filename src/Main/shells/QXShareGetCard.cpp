@@ -1,3 +1,0 @@
-#include "Main/shells/QXShareGetCard.h"
-
-QXShareGetCard::QXShareGetCard() : QX::ScenePanel(kSceneFile, true) { setName("QXShareGetCard"); }
