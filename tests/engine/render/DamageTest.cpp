@@ -292,6 +292,41 @@ TEST_F(DamageTest, ATurningSquarePictureStillMatchesAFullRedraw)
     }
 }
 
+// The hall's falling gold: a small turned picture hanging far below its anchor, flipping about its
+// upright axis while it falls in from above the screen's top row.
+TEST_F(DamageTest, AFallingFlippingPieceFarBelowItsAnchorMatchesAFullRedraw)
+{
+    Image coin(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const float dx = x + 0.5f - 20, dy = y + 0.5f - 20;
+            if (dx * dx + dy * dy < 18 * 18) coin.setStraightPixel(x, y, {250, 200, uint8_t(x * 6), 255});
+        }
+    for (const bool smooth : {true, false})
+        for (const float scale : {0.9f, 0.3f, 0.1f}) {
+            SCOPED_TRACE(std::string(smooth ? "filtered" : "nearest") + " at scale " + std::to_string(scale));
+            TearDown();
+            SetUp();
+            textures->addImage("coin.png", coin);
+            canvas->setSmoothScaling(smooth);
+            auto piece = Sprite::create("coin.png");
+            piece->setAnchorPoint({0.5f, 3.0f});
+            piece->setRotation(50);
+            piece->setScale(scale);
+            piece->setPosition(20, 90);
+            scene->addChild(piece, 3);
+            renderer->drawTree(*scene);
+            piece->runAction(MoveTo::create(2.0f, Vec2(40, 4)));
+            piece->runAction(RotateBy::create(2.0f, -70));
+            piece->runAction(OrbitCamera::create(2.0f, 1, 0, 100, 360, 45, 0));
+            for (int i = 0; i < 40; ++i) {
+                engine->step(0.05);
+                renderer->drawTree(*scene);
+                ASSERT_TRUE(samePixels(canvas->image(), fullRedraw())) << "step " << i;
+            }
+        }
+}
+
 // The check itself: a node whose look changes without saying so is caught by the full redraw.
 class Sneaky : public Node {
 public:
