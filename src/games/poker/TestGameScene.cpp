@@ -16,6 +16,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/ui/Button.h"
@@ -718,6 +719,26 @@ void TestGameScene::playAnimation(int type, engine::Vec2 from, engine::Vec2 to)
 {
     if (type == CSB_None) return;
     MyGameUI::Instance()->Play_CSB_Animation(animationLayer(), type, from, to, nullptr, nullptr);
+}
+
+void TestGameScene::setAlarm(Node* seat, engine::Vec2 at, bool on)
+{
+    if (!seat) return;
+    // Asked of every seat on every redraw: absent is the usual answer, not a missing node.
+    Node* alarm = seat->getChildByName(kAlarmName);
+    if (!on) {
+        if (alarm) alarm->removeFromParent();
+        return;
+    }
+    if (alarm) return;
+    const std::string file = MyGameUI::csbAnimationFile(CSB_Alarm);
+    engine::RefPtr<Node> node = engine::SceneReader::instance().load(file);
+    engine::RefPtr<engine::ActionTimeline> timeline = engine::SceneReader::instance().loadTimeline(file);
+    node->setName(kAlarmName);
+    node->setPosition(at);
+    seat->addChild(node.get());
+    node->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
 }
 
 engine::Vec2 TestGameScene::screenPointOf(const Node* node)

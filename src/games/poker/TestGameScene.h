@@ -173,6 +173,9 @@ public:
     // there first from `from` when the two differ; it takes itself away at its end.
     void playAnimation(int type, engine::Vec2 from, engine::Vec2 to);
     void playAnimation(int type, engine::Vec2 at) { playAnimation(type, at, at); }
+    // The low-card alarm of a seat, looping at `at` inside `seat` while on; off takes it away.
+    static constexpr const char* kAlarmName = "Node_alarm";
+    static void setAlarm(engine::Node* seat, engine::Vec2 at, bool on);
     // Where a node stands on the screen (a point of the animation layer).
     static engine::Vec2 screenPointOf(const engine::Node* node);
 

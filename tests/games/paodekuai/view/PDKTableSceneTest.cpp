@@ -105,11 +105,17 @@ protected:
         EXPECT_EQ(table->handCards().size(), dealer.hand(0).size());
         for (int v = 1; v < 3; ++v) {
             engine::Node* head = SceneLookups::child(table->seatNode(v), "Head");
-            EXPECT_EQ(textOf(head, "CardCount"), std::to_string(dealer.hand(table->chairOfView(v)).size()));
+            const std::size_t left = dealer.hand(table->chairOfView(v)).size();
+            EXPECT_EQ(textOf(head, "CardCount"), std::to_string(left));
+            // The alarm rings exactly while the seat is down to its last card.
+            const bool ringing = head->getChildByName(TestGameScene::kAlarmName) != nullptr;
+            EXPECT_EQ(ringing, left == 1) << "view " << v;
+            alarms += ringing;
         }
     }
 
     int waits = 0;
+    int alarms = 0;
 };
 
 TEST_F(PaodekuaiTable, WholeHandsArePlayedWithTheTablesOwnButtons)
@@ -150,6 +156,7 @@ TEST_F(PaodekuaiTable, WholeHandsArePlayedWithTheTablesOwnButtons)
     // Without the pass rule a player who can beat must play: the pass button never shows.
     EXPECT_EQ(presses["Button_buchu"], 0);
     EXPECT_GT(waits, 0);
+    EXPECT_GT(alarms, 0);
 }
 
 TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)
@@ -408,10 +415,27 @@ TEST_F(PaodekuaiTable, BombsAndSpringsAreAnimated)
     };
     play({0x03});
     EXPECT_TRUE(names().empty());
-    play({0x05, 0x15, 0x25, 0x35});
-    ASSERT_EQ(names(), std::vector<std::string>{"GameTest/ActionAnimate/Node_bomb.csb"});
-    seconds(MyGameUI::kMaxAnimationSeconds);
-    EXPECT_TRUE(names().empty());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> cards;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"bomb", {0x05, 0x15, 0x25, 0x35}, {"GameTest/ActionAnimate/Node_bomb.csb"}},
+        {"straight", {0x03, 0x14, 0x25, 0x36, 0x07}, {"GameTest/ActionAnimate/Node_Shunzi.csb"}},
+        {"run of pairs", {0x03, 0x13, 0x04, 0x14}, {"GameTest/ActionAnimate/Node_liandui.csb"}},
+        {"pair", {0x09, 0x19}, {}},
+        {"linked threes", {0x03, 0x13, 0x23, 0x04, 0x14, 0x24, 0x08, 0x09, 0x0A, 0x0B},
+         {"GameTest/ActionAnimate/Node_Feiji.csb"}},
+        {"three with two", {0x06, 0x16, 0x26, 0x08, 0x09}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.cards);
+        ASSERT_EQ(names(), c.files);
+        seconds(MyGameUI::kMaxAnimationSeconds);
+        EXPECT_TRUE(names().empty());
+    }
     standin::StreamWriter w;
     w.put(uint8_t(1)).put(int64_t(0)).put(uint32_t(3));
     for (uint16_t c = 0; c < 3; ++c) w.put(c).put(int64_t(c == 0 ? 20 : -10)).put(uint8_t(0)).put(int64_t(0)).block(c ? std::vector<uint8_t>(16, 0x0A) : std::vector<uint8_t>{});

@@ -107,6 +107,11 @@ protected:
             engine::Node* head = SceneLookups::child(table->seatNode(v), "Head");
             if (v != 0) {
                 EXPECT_EQ(textOf(head, "CardCount"), std::to_string(dealer.hand(chair).size()));
+                // The alarm rings exactly while the seat is down to one or two cards.
+                const std::size_t left = dealer.hand(chair).size();
+                const bool ringing = head->getChildByName(TestGameScene::kAlarmName) != nullptr;
+                EXPECT_EQ(ringing, left >= 1 && left <= 2) << "view " << v << " holds " << left;
+                alarms += ringing;
             }
             EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "Dizhu")), dealer.landlord() == chair);
             EXPECT_EQ(SceneLookups::child(table->seatNode(v), "OutNode")->getChildren().size(),
@@ -114,6 +119,7 @@ protected:
         }
     }
 
+    int alarms = 0;
 };
 
 TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
@@ -189,6 +195,7 @@ TEST_F(DoudizhuTable, WholeHandsArePlayedWithTheTablesOwnButtons)
     for (const char* name : {"Touch", "Button_chupai1", "Button_tishi", "Button_chupai", "Button_1Fen", "Button_bujiao"})
         EXPECT_GT(presses[name], 0) << name;
     EXPECT_GT(presses["Button_yaobuqi"] + presses["Button_buchu"], 0);
+    EXPECT_GT(alarms, 0);
 }
 
 TEST_F(DoudizhuTable, TheRoomEndFollowsTheLastResultWithTotalsAndTheBigWinner)
@@ -400,7 +407,7 @@ TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
         const char* name;
         uint16_t sub;
         std::function<std::vector<uint8_t>()> record;
-        const char* file;
+        std::vector<std::string> files;
     };
     auto play = [](uint8_t type, std::vector<uint8_t> cards) {
         std::vector<uint8_t> r(DDZ::kPlaySize, 0);
@@ -415,19 +422,36 @@ TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
         r[95] = spring, r[96] = 4, r[100] = 1;
         return r;
     };
+    const std::string doubled = "GameTest/ActionAnimate/jiabei.csb";
     const Case cases[] = {
         {"bomb", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_BOMB_CARD, {0x05, 0x15, 0x25, 0x35}); },
-         "GameTest/ActionAnimate/Node_bomb.csb"},
+         {"GameTest/ActionAnimate/Node_bomb.csb", doubled}},
+        {"wild bomb", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_BOMB_LAIZI, {0x05, 0x15, 0x25, 0x35}); },
+         {"GameTest/ActionAnimate/Node_bomb.csb", doubled}},
         {"rocket", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_MISSILE_CARD, {0x4E, 0x4F}); },
-         "GameTest/ActionAnimate/Node_KingBomb_ddz.csb"},
-        {"spring", DDZ::SUB_S_GAME_END, [&] { return end(1); }, "GameTest/ActionAnimate/Node_chuntian.csb"},
-        {"anti-spring", DDZ::SUB_S_GAME_END, [&] { return end(2); }, "GameTest/ActionAnimate/Node_fanchuntian.csb"},
+         {"GameTest/ActionAnimate/Node_KingBomb_ddz.csb", doubled}},
+        {"straight", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_SINGLE_LINE, {0x03, 0x14, 0x25, 0x36, 0x07}); },
+         {"GameTest/ActionAnimate/Node_Shunzi.csb"}},
+        {"pair straight", DDZ::SUB_S_OUT_CARD,
+         [&] { return play(TestGame::CT_DOUBLE_LINE, {0x03, 0x13, 0x04, 0x14, 0x05, 0x15}); },
+         {"GameTest/ActionAnimate/Node_liandui.csb"}},
+        {"plane", DDZ::SUB_S_OUT_CARD, [&] { return play(TestGame::CT_THREE_LINE, {0x03, 0x13, 0x23, 0x04, 0x14, 0x24}); },
+         {"GameTest/ActionAnimate/Node_Feiji.csb"}},
+        {"plane with wings", DDZ::SUB_S_OUT_CARD,
+         [&] { return play(TestGame::CT_THREE_TAKE_ONE, {0x03, 0x13, 0x23, 0x04, 0x14, 0x24, 0x08, 0x09}); },
+         {"GameTest/ActionAnimate/Node_Feiji.csb"}},
+        {"three with two", DDZ::SUB_S_OUT_CARD,
+         [&] { return play(TestGame::CT_THREE_TAKE_TWO, {0x03, 0x13, 0x23, 0x08, 0x18}); }, {}},
+        {"four with two", DDZ::SUB_S_OUT_CARD,
+         [&] { return play(TestGame::CT_FOUR_TAKE_ONE, {0x03, 0x13, 0x23, 0x33, 0x08, 0x09}); }, {}},
+        {"spring", DDZ::SUB_S_GAME_END, [&] { return end(1); }, {"GameTest/ActionAnimate/Node_chuntian.csb"}},
+        {"anti-spring", DDZ::SUB_S_GAME_END, [&] { return end(2); }, {"GameTest/ActionAnimate/Node_fanchuntian.csb"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = c.record();
         table->OnEventGameMessage(c.sub, r.data(), int(r.size()));
-        ASSERT_EQ(names(), std::vector<std::string>{c.file});
+        ASSERT_EQ(names(), c.files);
         seconds(MyGameUI::kMaxAnimationSeconds);
         EXPECT_TRUE(names().empty());
     }

@@ -330,18 +330,36 @@ void DDZGameScence::playAnimations(uint16_t sub, const void* data, int size)
         const int view = model_->viewOfChair(model_->landlord());
         if (view >= 0) playAnimation(CSB_Landlord, kCentre, screenPointOf(seats_[view].head));
     } else if (sub == SUB_S_OUT_CARD) {
-        if (auto p = DecodePlay(data, n)) playAnimation(animationOfPlay(p->type), kCentre);
+        if (auto p = DecodePlay(data, n)) playPlayAnimation(p->type, p->cards.size());
     } else if (sub == SUB_S_GAME_END) {
         const auto& end = model_->lastEnd();
         if (end && end->spring) playAnimation(end->spring == 1 ? CSB_Spring : CSB_CounterSpring, kCentre);
     }
 }
 
-int DDZGameScence::animationOfPlay(uint8_t type)
+int DDZGameScence::animationOfPlay(uint8_t type, std::size_t count)
 {
-    if (type == TestGame::CT_MISSILE_CARD) return CSB_KingBombDDZ;
+    switch (type) {
+    case TestGame::CT_SINGLE_LINE: return CSB_Straight;
+    case TestGame::CT_DOUBLE_LINE: return CSB_Pairs;
+    // Threes carrying what they may: a lone three, three with one and three with two stay quiet,
+    // longer ones are planes.
+    case TestGame::CT_THREE:
+    case TestGame::CT_THREE_LINE:
+    case TestGame::CT_THREE_TAKE_ONE:
+    case TestGame::CT_THREE_TAKE_TWO: return count >= 3 && count <= 5 ? CSB_None : CSB_Plane;
+    case TestGame::CT_MISSILE_CARD: return CSB_KingBombDDZ;
+    default: break;
+    }
     if (type >= TestGame::CT_BOMB_SOFT && type <= TestGame::CT_BOMB_LAIZI) return CSB_Bomb;
     return CSB_None;
+}
+
+// A bomb or the rocket doubles the multiple, and says so over the table.
+void DDZGameScence::playPlayAnimation(uint8_t type, std::size_t count)
+{
+    playAnimation(animationOfPlay(type, count), kCentre);
+    if (type > TestGame::CT_FOUR_TAKE_TWO) MyGameUI::Instance()->Play_Multiple_Animation(animationLayer(), 2, kDoubled);
 }
 
 // The clock of the chair to act, thirty seconds a turn; none between hands.
@@ -414,6 +432,8 @@ void DDZGameScence::drawSeat(int view)
         if (view != 0) {
             show(s.head, "CountBg", playing);
             putText(s.head, "CardCount", std::to_string(model_->cardCount(chair)));
+            const int left = model_->cardCount(chair);
+            setAlarm(s.head, kAlarmAt, playing && left >= 1 && left <= kAlarmCards);
         }
     }
     if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
@@ -682,7 +702,7 @@ bool DDZGameScence::nextRecordStep()
     if (!replay_->Next()) return false;
     if (const DDZRecordOperateResult* st = replay_->lastStep()) {
         if (st->kind == 2) sound(PokerSoundPaths::kPass);
-        else playAnimation(animationOfPlay(st->type), kCentre);
+        else playPlayAnimation(st->type, st->cards.size());
         if (st->kind != 2 && (!st->shown.empty() || !st->cards.empty())) {
             const Cards& shown = st->shown.empty() ? st->cards : st->shown;
             const uint8_t face = shown.front() & 0x0F;

@@ -107,8 +107,13 @@ private:
     void sound(int type, int value = 0);
     void playSound(uint16_t sub, const void* data, int size);
     void playAnimations(uint16_t sub, const void* data, int size);
-    static int animationOfPlay(uint8_t type);
+    static int animationOfPlay(uint8_t type, std::size_t count);
+    void playPlayAnimation(uint8_t type, std::size_t count);
     static constexpr engine::Vec2 kCentre{640, 400};
+    // The others' seats ring while a player is down to one or two cards, above the head.
+    static constexpr int kAlarmCards = 2;
+    static constexpr engine::Vec2 kAlarmAt{0, 95};
+    static constexpr engine::Vec2 kDoubled{640, 420};
     void drawSeat(int view);
     void runClock();
     void onSwipe(std::size_t touched) override;

@@ -243,7 +243,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
             const int view = model_->localChair() == kNoChair ? p.player
                                                               : (model_->localChair() + kSeats - p.player) % kSeats;
             playSound(view, shown.cards.empty() ? p.cards : shown.cards, shown.type);
-            if (shown.type == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
+            playAnimation(animationOfPlay(shown.type, shown.cards.empty() ? p.cards.size() : shown.cards.size()), kCentre);
             if (model_->cardCount(p.player) == 1 && countsBefore[p.player] != 1) {
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kAlarm); }, "PDK alarm", 1.0f);
                 scheduleOnce([this](float) { sound(PokerSoundPaths::kRemain1); }, "PDK one left", 1.5f);
@@ -389,6 +389,8 @@ void PDKGameScene::drawSeat(int view)
         if (view != 0) {
             show(s.head, "CountBg", playing);
             putText(s.head, "CardCount", std::to_string(model_->cardCount(chair)));
+            const int left = model_->cardCount(chair);
+            setAlarm(s.head, kAlarmAt, playing && left >= 1 && left <= kAlarmCards);
         }
     }
     if (s.ready)
@@ -666,13 +668,26 @@ void PDKGameScene::restartRecordSteps()
     }
 }
 
+int PDKGameScene::animationOfPlay(uint8_t type, std::size_t count)
+{
+    switch (type) {
+    case PDKGameLogic::CT_SINGLE_LINE: return CSB_Straight;
+    // A lone pair is quiet; two pairs and more are a run.
+    case PDKGameLogic::CT_DOUBLE_LINE: return count > 3 ? CSB_Pairs : CSB_None;
+    case PDKGameLogic::CT_THREE_LINE_TAKE: return count >= 3 && count <= 5 ? CSB_None : CSB_Plane;
+    case PDKGameLogic::CT_BOMB_CARD: return CSB_Bomb;
+    default: return CSB_None;
+    }
+}
+
 bool PDKGameScene::nextRecordStep()
 {
     if (!replay_->Next()) return false;
     if (const PDKRecordOperateResult* st = replay_->lastStep()) {
         if (st->kind == 2) sound(PokerSoundPaths::kPass);
         else playSound(replay_->viewOfChair(st->playChair), replay_->lastPlay(st->playChair).cards, replay_->lastType());
-        if (st->kind != 2 && replay_->lastType() == PDKGameLogic::CT_BOMB_CARD) playAnimation(CSB_Bomb, kCentre);
+        if (st->kind != 2)
+            playAnimation(animationOfPlay(replay_->lastType(), replay_->lastPlay(st->playChair).cards.size()), kCentre);
     }
     return true;
 }

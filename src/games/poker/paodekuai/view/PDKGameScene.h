@@ -102,7 +102,11 @@ private:
     void onMessage(uint16_t sub, const void* data, int size);
     void sound(int type, int value = 0);
     void playSound(int view, const Cards& cards, uint8_t type);
+    static int animationOfPlay(uint8_t type, std::size_t count);
     static constexpr engine::Vec2 kCentre{640, 400};
+    // The others' seats ring while a player is down to its last card, above the head.
+    static constexpr int kAlarmCards = 1;
+    static constexpr engine::Vec2 kAlarmAt{0, 95};
     void drawSeat(int view);
     void runClock();
     void drawButtons();
