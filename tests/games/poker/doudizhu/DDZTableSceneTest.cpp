@@ -466,6 +466,34 @@ TEST_F(DoudizhuTable, TheLandlordBombsAndSpringsAreAnimated)
 // Talk: the chat button opens the panel; another player's text, one of the table's phrases or one of
 // the chat's emoji shows at his seat for a while, anything naming another file shows nothing. A tap on
 // a seat's head opens that player's card. A room that forbids interaction offers no chat.
+// The room's bomb cap stands beside the bombs played in this hand.
+TEST_F(DoudizhuTable, TheBombTextCountsTheHandsBombsAgainstTheCap)
+{
+    struct Case {
+        uint32_t rule;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{0x20, "炸弹: 0/3", "炸弹: 2/3"}, {0x40, "炸弹: 0/4", "炸弹: 2/4"},
+                          {0x80, "炸弹: 0/5", "炸弹: 2/5"}, {0, "炸弹: 0", "炸弹: 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        DDZGameScence* table = enter(c.rule);
+        ASSERT_NE(table, nullptr);
+        engine::Node* info = SceneLookups::child(table->tableRoot(), "Panel_Roominfo");
+        EXPECT_EQ(textOf(info, "Text_BombNum"), c.before);
+        DDZDealer dealer(c.rule, 31);
+        dealer.Start(0, 1);
+        deliver(table, dealer);
+        std::vector<uint8_t> r(DDZ::kPlaySize, 0);
+        r[0] = 4, r[1] = 2, r[3] = 1;
+        for (int k = 0; k < 4; ++k) r[5 + k] = r[25 + k] = uint8_t(0x05 + 0x10 * k);
+        r[45] = TestGame::CT_BOMB_CARD, r[46] = 4, r[50] = 2;
+        table->OnEventGameMessage(DDZ::SUB_S_OUT_CARD, r.data(), int(r.size()));
+        EXPECT_EQ(textOf(info, "Text_BombNum"), c.after);
+    }
+}
+
 TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
 {
     DDZGameScence* table = enter(0);

@@ -390,6 +390,9 @@ void DDZGameScence::Refresh()
         putText(info, "Text_beishu", "倍数: " + std::to_string(model_->multiple()));
         // The base score is the highest bid so far, whoever bid last; one while nobody has bid.
         putText(info, "Text_difen", "底分: " + std::to_string(model_->highestBid() ? model_->highestBid() : 1));
+        // The bombs of this hand against the room's cap, when it has one.
+        const std::string cap = model_->bombCap() ? "/" + std::to_string(model_->bombCap()) : std::string();
+        putText(info, "Text_BombNum", "炸弹: " + std::to_string(model_->gameState() != 0 ? model_->bombs() : 0) + cap);
     }
     if (Node* bottom = SceneLookups::descendant(root_.get(), "Node_dipai")) {
         // Face down while the bidding goes on, face up once the landlord has taken them.
@@ -732,6 +735,7 @@ void DDZGameScence::drawReplay()
         putText(info, "Text_playcount", std::string());
         putText(info, "Text_beishu", std::string());
         putText(info, "Text_difen", std::string());
+        putText(info, "Text_BombNum", std::string());
     }
     const DDZGameRecord& r = replay_->record();
     for (int v = 0; v < kSeats; ++v) {
