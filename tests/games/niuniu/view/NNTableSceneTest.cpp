@@ -16,6 +16,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
@@ -690,6 +691,80 @@ TEST_F(NiuniuTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     EXPECT_EQ(voice->uploadListener, nullptr);
     voice->stopRecordCallback = nullptr;
     voice->playFinishedCallback = nullptr;
+}
+
+// The skin panel from the menu: the table opens on the fourth cloth (its frame on it) and the first
+// card back; a cloth choice dresses the table, a back choice every seat's backs, large and small,
+// each frame moving to the choice. The panel dips and comes back whole; its close button hides it.
+TEST_F(NiuniuTable, TheSkinPanelChangesTheClothAndEveryCardBack)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    auto cloth = [&] { return SceneLookups::child<engine::ui::ImageView>(table->tableRoot(), "Image_bg")->getRenderFile(); };
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk04.png");
+    engine::Node* panel = table->skinPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    engine::Node* desks = SceneLookups::descendant(panel, "Image_desk");
+    engine::Node* backs = SceneLookups::descendant(panel, "Image_card");
+    auto choice = [](engine::Node* group, int i) { return SceneLookups::child(group, "Image_" + std::to_string(i)); };
+    EXPECT_EQ(SceneLookups::child(desks, "Image_deskChoose")->getPosition(), choice(desks, 4)->getPosition());
+    EXPECT_EQ(SceneLookups::child(backs, "Image_cardChoose")->getPosition(), choice(backs, 1)->getPosition());
+
+    NNDealer dealer(0x4, 61);
+    dealer.Start(kAll6, 0);
+    deliver(table, dealer);
+    seconds(1.5);
+    // Every back on the table: the local seat's large ones and the other seats' small ones.
+    auto backFiles = [&] {
+        std::map<std::string, int> files;
+        for (int v = 0; v < 6; ++v)
+            for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
+                if (c->getName().rfind("Back", 0) == 0) ++files[dynamic_cast<engine::ui::ImageView*>(c)->getRenderFile()];
+        return files;
+    };
+    const std::map<std::string, int> first = backFiles();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.begin()->first, "GameNN/changeSkin/card01.png");
+    EXPECT_EQ(first.begin()->second, 6 * 5 - 3);  // the local seat sees three of its five
+
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_changeSkin")));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+    ASSERT_TRUE(shownWithAncestors(panel));
+
+    ASSERT_TRUE(click(choice(desks, 2)));
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk02.png");
+    EXPECT_EQ(table->deskSkin(), 1);
+    EXPECT_EQ(SceneLookups::child(desks, "Image_deskChoose")->getPosition(), choice(desks, 2)->getPosition());
+    seconds(0.3);
+    EXPECT_LT(panel->getScaleX(), 1.0f);
+    seconds(1.0);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
+    EXPECT_TRUE(shownWithAncestors(panel));
+
+    ASSERT_TRUE(click(choice(backs, 3)));
+    seconds(1.1);
+    EXPECT_EQ(SceneLookups::child(backs, "Image_cardChoose")->getPosition(), choice(backs, 3)->getPosition());
+    const std::map<std::string, int> third = backFiles();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third.begin()->first, "GameNN/changeSkin/card03.png");
+    EXPECT_EQ(third.begin()->second, 6 * 5 - 3);
+    // The other seats' backs stay the small card's size.
+    for (engine::Node* c : SceneLookups::descendant(table->seatNode(1), "Panel_handcard")->getChildren())
+        EXPECT_NEAR(c->getContentSize().width * c->getScaleX(), 72.0f, 0.5f);
+    screenshot("nn-skin.png");
+
+    // A choice outside the four changes nothing.
+    table->changeSkin(true, 4);
+    table->changeSkin(false, -1);
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk02.png");
+    EXPECT_EQ(table->cardSkin(), 2);
+
+    ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_x")));
+    EXPECT_FALSE(panel->isVisible());
+    screenshot("nn-skin-table.png");
 }
 
 }  // namespace

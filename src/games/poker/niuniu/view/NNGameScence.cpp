@@ -140,6 +140,11 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         closeMenu();
         showLastGame();
     });
+    onClick(menu_.get(), "Button_changeSkin", [this] {
+        closeMenu();
+        toggleSkinPanel();
+    });
+    loadSkinPanel();
     if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk")) {
         talk->setTouchEnabled(true);
         talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { talkTouch(t); });
@@ -197,6 +202,7 @@ void NNGameScence::HideAll()
     for (const char* n : {"panel_x", "Panel_xiazhu", "Panel_box", "Panel_cow_tip"}) show(root_.get(), n, false);
     closeMenu();
     if (chat_) chat_->setVisible(false);
+    if (skin_) skin_->setVisible(false);
 }
 
 // --- messages ---
@@ -405,7 +411,7 @@ void NNGameScence::drawCards(int view, uint16_t chair)
         const float start = -2 * kOwnStep;
         for (int i = 0; i < kHand; ++i) {
             const bool face = i < st.faceUp && st.cards[i] != 0;
-            auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Large));
+            auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : cardBack(true);
             c->setName((face ? "Card" : "Back") + std::to_string(i));
             c->setAnchorPoint({0.5f, 0.0f});
             c->setPosition(start + kOwnStep * static_cast<float>(i), 0);
@@ -418,12 +424,20 @@ void NNGameScence::drawCards(int view, uint16_t chair)
     const float start = -2 * kCardStep;
     for (int i = 0; i < kHand; ++i) {
         const bool face = i < st.faceUp && st.cards[i] != 0;
-        auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Small));
+        auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : cardBack(false);
         c->setName((face ? "Card" : "Back") + std::to_string(i));
         c->setAnchorPoint({0.5f, 0.5f});
         c->setPosition(start + kCardStep * static_cast<float>(i), 0);
         row->addChild(c.get(), i);
     }
+}
+
+engine::RefPtr<engine::ui::ImageView> NNGameScence::cardBack(bool large) const
+{
+    auto back = picture(backPicture(back_));
+    // One picture per back, at the large card's size (128 wide); the other seats' cards are 72.
+    if (!large) back->setScale(72.0f / 128.0f);
+    return back;
 }
 
 void NNGameScence::drawTip(Node* tip, uint8_t type, int times)
@@ -641,6 +655,58 @@ void NNGameScence::openPlayerCard(int view)
 }
 
 // --- the menu, the chat and the rules ---
+
+std::string NNGameScence::deskPicture(int choice) { return "GameNN/changeSkin/desk0" + std::to_string(choice + 1) + ".png"; }
+
+std::string NNGameScence::backPicture(int choice) { return "GameNN/changeSkin/card0" + std::to_string(choice + 1) + ".png"; }
+
+void NNGameScence::loadSkinPanel()
+{
+    skin_ = engine::SceneReader::instance().load(kSkinFile);
+    skin_->setPosition(640, 360);
+    skin_->setVisible(false);
+    addChild(skin_.get(), 45);
+    for (int i = 0; i < kSkins; ++i) {
+        const std::string name = "Image_" + std::to_string(i + 1);
+        onClick(SceneLookups::descendant(skin_.get(), "Image_desk"), name.c_str(), [this, i] { changeSkin(true, i); });
+        onClick(SceneLookups::descendant(skin_.get(), "Image_card"), name.c_str(), [this, i] { changeSkin(false, i); });
+    }
+    onClick(skin_.get(), "Button_x", [this] { toggleSkinPanel(); });
+    // The frame marks the cloth actually on the table, which is not the first one.
+    if (auto* cloth = SceneLookups::child<engine::ui::ImageView>(root_.get(), "Image_bg")) cloth->loadTexture(deskPicture(desk_));
+    Node* deskFrame = SceneLookups::descendant(skin_.get(), "Image_deskChoose");
+    Node* choice = SceneLookups::descendant(SceneLookups::descendant(skin_.get(), "Image_desk"), "Image_" + std::to_string(desk_ + 1));
+    if (deskFrame && choice) deskFrame->setPosition(choice->getPosition());
+}
+
+void NNGameScence::toggleSkinPanel()
+{
+    if (!skin_) return;
+    skin_->stopAllActions();
+    skin_->setScale(1.0f);
+    skin_->setVisible(!skin_->isVisible());
+}
+
+void NNGameScence::changeSkin(bool desk, int choice)
+{
+    if (!skin_ || choice < 0 || choice >= kSkins) return;
+    Node* group = SceneLookups::descendant(skin_.get(), desk ? "Image_desk" : "Image_card");
+    Node* picked = SceneLookups::descendant(group, "Image_" + std::to_string(choice + 1));
+    Node* frame = SceneLookups::descendant(group, desk ? "Image_deskChoose" : "Image_cardChoose");
+    if (frame && picked) frame->setPosition(picked->getPosition());
+    if (desk) {
+        desk_ = choice;
+        if (auto* cloth = SceneLookups::child<engine::ui::ImageView>(root_.get(), "Image_bg")) cloth->loadTexture(deskPicture(desk_));
+    } else {
+        back_ = choice;
+        Refresh();
+    }
+    // The panel dips and comes back: the choice has been taken.
+    skin_->stopAllActions();
+    skin_->setScale(1.0f);
+    skin_->runAction(engine::Sequence::create({engine::ScaleBy::create(0.5f, 0.1f), engine::ScaleTo::create(0.5f, 1.0f),
+                                               engine::CallFunc::create([this] { skin_->setScale(1.0f); })}));
+}
 
 bool NNGameScence::menuOpen() const
 {
