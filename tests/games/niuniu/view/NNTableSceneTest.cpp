@@ -767,5 +767,40 @@ TEST_F(NiuniuTable, TheSkinPanelChangesTheClothAndEveryCardBack)
     screenshot("nn-skin-table.png");
 }
 
+// The share button between rounds while a chair is free: the room number goes to the clipboard and
+// the invitation out as a link card; a full table or a round under way hides it.
+TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
+{
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 2; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    table->Refresh();
+    phone.clear();
+    ASSERT_TRUE(click(table->visibleButton("Button_share")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "246810");
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("roomid=246810"), std::string::npos) << links[0].args[0];
+    screenshot("nn-share.png");
+
+    NNDealer dealer(0x4 | 0x100, 61);
+    dealer.Start({true, true, false, false, false, false}, 0);
+    deliver(table, dealer);
+    EXPECT_EQ(table->visibleButton("Button_share"), nullptr);
+
+    NNGameScence* full = table;
+    for (uint16_t c = 2; c < 6; ++c) {
+        seated.users.push_back(std::make_unique<User>(40000 + c, c));
+        full->OnEventUserEnter(seated.users.back().get(), false);
+    }
+    full->EnterScence();
+    EXPECT_NE(full->visibleButton("readyBtn"), nullptr);  // between rounds again
+    EXPECT_EQ(full->visibleButton("Button_share"), nullptr);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/JniFun.h"
 #include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "engine/core/EaseActions.h"
@@ -116,6 +117,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(tip, "Button_tip", [this] { pressHint(); });
     onClick(tip, "Button_tip_0", [this] { pressOpen(); });
     onClick(root_.get(), "readyBtn", [this] { pressReady(); });
+    onClick(root_.get(), "Button_share", [this] { shareRoom(); });
 
     menu_ = engine::SceneReader::instance().load(kMenuFile);
     menu_->setPosition(640, 360);
@@ -471,6 +473,11 @@ void NNGameScence::drawPanels()
     const bool notReady = me && me->GetUserStatus() < kit::US_READY;
     show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
     show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
+    // The invitation while the room still has a free seat and no round is under way.
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c)
+        if (const GamePlayer* p = getPlayerByChairID(c); p && p->GetUserStatus() != kit::US_NULL) ++seated;
+    show(root_.get(), "Button_share", free && me && me->GetUserStatus() <= kit::US_READY && seated < kSeats && !model_->dynamicJoin());
     // Grey while there is no round to show, and then it takes no touch.
     if (auto* last = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_showLastGame")) {
         const bool none = model_->lastRounds().empty();
@@ -907,6 +914,13 @@ void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
                                           UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
                                           [](const std::string& key) { return utility::getScriptString(key); });
     MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
+}
+
+void NNGameScence::shareRoom()
+{
+    SoundFun::Instance()->playButtonEffect();
+    QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+    if (IsInGame()) WeiXinShare(room_);
 }
 
 void NNGameScence::showLastGame()

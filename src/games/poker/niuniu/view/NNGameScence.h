@@ -120,6 +120,9 @@ public:
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
+    // The share button between rounds while a seat is free: the room number to the clipboard, then
+    // the invitation.
+    void shareRoom();
     static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
 
     // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
