@@ -360,6 +360,15 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
     EXPECT_EQ(winners, 1);
     screenshot("nn-final-result.png");
     EXPECT_EQ(table->NextPressNode(), SceneLookups::descendant(table->endPanel(), "Button_back"));
+    // The share button sends a picture of the screen, nothing else.
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->endPanel(), "Button_weixin")));
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    const auto shared = phone.callsOf("ShareImageWX");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_NE(shared[0].args[0].find("screenshot.png"), std::string::npos) << shared[0].args[0];
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+    EXPECT_TRUE(table->roomEndShown());
     // The room is over: a deal that still arrives changes nothing.
     NNDealer late(0x10, 4);
     late.Start(kAll6, 0);

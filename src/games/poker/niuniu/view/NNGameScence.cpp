@@ -869,6 +869,11 @@ void NNGameScence::showEnd()
             end_->setVisible(false);
             ExitGame();
         });
+        // The final result as a picture to WeChat, the menu's drop-down out of it.
+        onClick(end_.get(), "Button_weixin", [this] {
+            closeMenu();
+            Button_WeiXinImagic(0);
+        });
     }
     fillEnd();
     show(root_.get(), "readyBtn", false);
