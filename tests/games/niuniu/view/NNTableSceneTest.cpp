@@ -811,5 +811,50 @@ TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
     EXPECT_EQ(full->visibleButton("Button_share"), nullptr);
 }
 
+// The room information names how hands open and how many cards show; its two labels open the rules
+// panel on the room's multiples or its special hands; its button slides it away and back.
+TEST_F(NiuniuTable, TheRoomInformationAndItsRulesPages)
+{
+    const uint32_t rule = 0x4 | 0x100 | 0x1000 | 0x10000 | 0x40000 | 0x80000 | 0x1000000;
+    NNGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    engine::Node* info = SceneLookups::child(table->tableRoot(), "Panel_info");
+    EXPECT_EQ(textOf(info, "Text_5"), "自动亮牌");
+    EXPECT_EQ(textOf(info, "Text_6"), "明牌四张");
+    engine::Node* rules = SceneLookups::child(SceneLookups::child(table->tableRoot(), "Panel_ui"), "Image_2");
+    EXPECT_FALSE(shownWithAncestors(rules));
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    ASSERT_TRUE(shownWithAncestors(rules));
+    const std::vector<std::string> multiples = {"牛牛 x3", "牛九 x2", "牛八 x2", "", "", ""};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(textOf(rules, "Text_" + std::to_string(i)), multiples[i - 1]) << i;
+    screenshot("nn-rules.png");
+    // Each touch toggles the panel; the second page lists the enabled special hands in order.
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_8"), "Text_0")));
+    EXPECT_FALSE(rules->isVisible());
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_8"), "Text_0")));
+    ASSERT_TRUE(shownWithAncestors(rules));
+    const std::vector<std::string> specials = {"顺子牛 x5", "五小牛 x8", "", "", "", ""};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(textOf(rules, "Text_" + std::to_string(i)), specials[i - 1]) << i;
+
+    engine::Node* button = SceneLookups::descendant(table->tableRoot(), "Button_info");
+    ASSERT_TRUE(click(button));
+    seconds(0.3);
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(button->getPosition(), (engine::Vec2{45, 669}));
+    ASSERT_TRUE(click(button));
+    seconds(0.3);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(button->getPosition(), (engine::Vec2{236, 669}));
+
+    // Without the bits the lines stay empty and the first page is the default table.
+    room.bGameRuleIdex = 0x4;
+    table->OnSocketSubPrivateRoomInfo(&room);
+    EXPECT_EQ(textOf(info, "Text_5"), "");
+    EXPECT_EQ(textOf(info, "Text_6"), "");
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    EXPECT_EQ(textOf(rules, "Text_4"), "牛七 x2");
+}
+
 }  // namespace
 }  // namespace qxtest

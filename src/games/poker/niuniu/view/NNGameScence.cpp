@@ -118,6 +118,11 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(tip, "Button_tip_0", [this] { pressOpen(); });
     onClick(root_.get(), "readyBtn", [this] { pressReady(); });
     onClick(root_.get(), "Button_share", [this] { shareRoom(); });
+    onClick(root_.get(), "Button_info", [this] { infoBtnTouch(); });
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_info")) {
+        onClick(SceneLookups::child(info, "Text_7"), "Text_0", [this] { onRuleBtnTouch(1); });
+        onClick(SceneLookups::child(info, "Text_8"), "Text_0", [this] { onRuleBtnTouch(2); });
+    }
 
     menu_ = engine::SceneReader::instance().load(kMenuFile);
     menu_->setPosition(640, 360);
@@ -353,6 +358,14 @@ void NNGameScence::Refresh()
         putText(info, "Text_3", room_.dwPlayTotal ? "局数: " + std::to_string(room_.dwPlayCout) + "/" + std::to_string(room_.dwPlayTotal)
                                                   : std::string());
         putText(info, "Text_4", roomSeen_ ? bankerModeText(rule) : "");
+        // The later bit of each pair wins, as the banker mode's does.
+        std::string open, shown;
+        if (rule & 0x8000) open = utility::getScriptString("NNGameType11");
+        if (rule & 0x10000) open = utility::getScriptString("NNGameType12");
+        if (rule & 0x800) shown = utility::getScriptString("NNGameType9");
+        if (rule & 0x1000) shown = utility::getScriptString("NNGameType10");
+        putText(info, "Text_5", roomSeen_ ? open : std::string());
+        putText(info, "Text_6", roomSeen_ ? shown : std::string());
     }
     drawPanels();
     drawBoxes();
@@ -919,6 +932,35 @@ void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
                                           UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
                                           [](const std::string& key) { return utility::getScriptString(key); });
     MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
+}
+
+void NNGameScence::infoBtnTouch()
+{
+    Node* info = SceneLookups::child(root_.get(), "Panel_info");
+    Node* button = SceneLookups::descendant(root_.get(), "Button_info");
+    if (!info || !button) return;
+    const bool showing = !info->isVisible();
+    info->setVisible(showing);
+    button->stopAllActions();
+    button->runAction(engine::MoveTo::create(0.2f, showing ? engine::Vec2{236, 669} : engine::Vec2{45, 669}));
+}
+
+void NNGameScence::onRuleBtnTouch(int page)
+{
+    Node* rules = SceneLookups::child(SceneLookups::child(root_.get(), "Panel_ui"), "Image_2");
+    if (!rules) return;
+    rules->setVisible(!rules->isVisible());
+    for (int i = 1; i <= 6; ++i) putText(rules, ("Text_" + std::to_string(i)).c_str(), "");
+    std::vector<std::string> lines;
+    if (page == 1) {
+        if (model_->highTable()) lines = {"NIU_10x3", "NIU_9x2", "NIU_8x2"};
+        else lines = {"NIU_10x4", "NIU_9x3", "NIU_8x2", "NIU_7x2"};
+    } else if (page == 2) {
+        for (int k = 0; k < 6; ++k)
+            if (model_->specialEnabled(k)) lines.push_back("SPECIAL_" + std::to_string(k + 1));
+    }
+    for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
+        putText(rules, ("Text_" + std::to_string(i + 1)).c_str(), utility::getScriptString(lines[i]));
 }
 
 void NNGameScence::shareRoom()

@@ -120,6 +120,10 @@ public:
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
+    // The room information panel slides away and back; its two labels open the rules panel on
+    // the multiples (page 1) or the special hands the room plays (page 2).
+    void infoBtnTouch();
+    void onRuleBtnTouch(int page);
     // The share button between rounds while a seat is free: the room number to the clipboard, then
     // the invitation.
     void shareRoom();
