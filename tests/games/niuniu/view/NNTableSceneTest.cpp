@@ -809,6 +809,15 @@ TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
     full->EnterScence();
     EXPECT_NE(full->visibleButton("readyBtn"), nullptr);  // between rounds again
     EXPECT_EQ(full->visibleButton("Button_share"), nullptr);
+    // Before the first round the ready button stands in the middle; after it, aside at the right.
+    auto readyAt = [&] {
+        engine::Node* ready = full->visibleButton("readyBtn");
+        return ready ? ready->getParent()->getPosition() + ready->getPosition() : engine::Vec2{};
+    };
+    EXPECT_EQ(readyAt(), (engine::Vec2{640, 250}));
+    room.dwPlayCout = 1;
+    full->OnSocketSubPrivateRoomInfo(&room);
+    EXPECT_EQ(readyAt(), (engine::Vec2{NNGameScence::kReadyAsideX, 170}));
 }
 
 // The room information names how hands open and how many cards show; its two labels open the rules

@@ -485,6 +485,12 @@ void NNGameScence::drawPanels()
     const bool free = model_->phase() == GS_FREE && !model_->roomOver() && !endPending_;
     const bool notReady = me && me->GetUserStatus() < kit::US_READY;
     show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
+    // After the first round the ready button steps aside to the right, off the last hand's cards.
+    if (auto* ready = SceneLookups::descendant(root_.get(), "readyBtn"); ready && ready->getParent()) {
+        const bool aside = room_.dwPlayCout >= 1 && !model_->dynamicJoin();
+        const engine::Vec2 origin = ready->getParent()->getPosition();
+        ready->setPosition(aside ? engine::Vec2{kReadyAsideX - origin.x, 170 - origin.y} : engine::Vec2{0, 0});
+    }
     show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
     // The invitation while the room still has a free seat and no round is under way.
     int seated = 0;

@@ -32,6 +32,8 @@ public:
     static constexpr float kEndDelay = 3.0f;  // the last round's result stays on show this long
     static constexpr float kCardStep = 26.0f;  // the other seats' cards overlap this much
     static constexpr float kOwnStep = 104.0f;  // the local five stand apart, each value in sight
+    // Where the ready button stands after the first round: right of the local five, clear of them.
+    static constexpr float kReadyAsideX = 1040.0f;
 
     NNGameScence();
     ~NNGameScence() override;
