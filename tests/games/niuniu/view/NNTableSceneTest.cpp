@@ -336,6 +336,9 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
     end.lPlayerWinLose.assign(6, 0);
     end.kPlayerScore = {-4, 12, 12, 0, -10, -10};
     end.cbPlayerFlag.assign(48, 0);
+    end.cbPlayerFlag[1 * 8 + 1] = 103;
+    end.cbPlayerFlag[3 * 8 + 1] = 10;
+    end.cbPlayerFlag[4 * 8 + 1] = 200;  // no such hand: no picture
     room.kUserID = {11, 12, 13, 14, 15, 16};
     room.dwCreateUserID = 13;
     table->OnSocketSubPrivateRoomInfo(&room);
@@ -355,6 +358,13 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
         EXPECT_EQ(textOf(row, t < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "+" : "") + std::to_string(int(t)));
         EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_fangzhu")), chair == 2);
         winners += shownWithAncestors(SceneLookups::child(row, "Image_dayingjia"));
+        auto* best = SceneLookups::descendant<engine::ui::ImageView>(row, "Image_7");
+        const std::map<uint16_t, std::string> bestOf = {{1, "GameNN/niuType/niu_shunziW.png"}, {3, "GameNN/niuType/niu_10.png"}, {4, ""}};
+        const std::string want = bestOf.count(chair) ? bestOf.at(chair) : "GameNN/niuType/non_niu_0.png";
+        EXPECT_EQ(shownWithAncestors(best), !want.empty()) << chair;
+        if (!want.empty()) {
+            EXPECT_EQ(best->getRenderFile(), want) << chair;
+        }
     }
     // Chairs 1 and 2 tie at the top: the first row of the two alone gets the mark.
     EXPECT_EQ(winners, 1);

@@ -927,6 +927,15 @@ void NNGameScence::fillEnd()
         show(r, "AtlasLabel_lose", t < 0);
         show(r, "Image_fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
         show(r, "Image_dayingjia", false);
+        // The best hand of the room: eight flag bytes a chair, the second one; none reads as no niu.
+        const std::size_t at = std::size_t(chair) * 8 + 1;
+        const uint8_t bestType = at < endInfo_->cbPlayerFlag.size() ? endInfo_->cbPlayerFlag[at] : 0;
+        if (auto* img = SceneLookups::descendant<engine::ui::ImageView>(r, "Image_7")) {
+            const std::string pic = typePicture(bestType);
+            if (!pic.empty()) img->loadTexture(pic);
+            img->setScale(bestType >= 103 ? 0.8f : 1.0f);
+            img->setVisible(!pic.empty());
+        }
         if (t > best) best = t, bestRow = row;
     }
     if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
