@@ -16,6 +16,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
@@ -335,6 +336,9 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
     end.lPlayerWinLose.assign(6, 0);
     end.kPlayerScore = {-4, 12, 12, 0, -10, -10};
     end.cbPlayerFlag.assign(48, 0);
+    end.cbPlayerFlag[1 * 8 + 1] = 103;
+    end.cbPlayerFlag[3 * 8 + 1] = 10;
+    end.cbPlayerFlag[4 * 8 + 1] = 200;  // no such hand: no picture
     room.kUserID = {11, 12, 13, 14, 15, 16};
     room.dwCreateUserID = 13;
     table->OnSocketSubPrivateRoomInfo(&room);
@@ -354,11 +358,27 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
         EXPECT_EQ(textOf(row, t < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "+" : "") + std::to_string(int(t)));
         EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_fangzhu")), chair == 2);
         winners += shownWithAncestors(SceneLookups::child(row, "Image_dayingjia"));
+        auto* best = SceneLookups::descendant<engine::ui::ImageView>(row, "Image_7");
+        const std::map<uint16_t, std::string> bestOf = {{1, "GameNN/niuType/niu_shunziW.png"}, {3, "GameNN/niuType/niu_10.png"}, {4, ""}};
+        const std::string want = bestOf.count(chair) ? bestOf.at(chair) : "GameNN/niuType/non_niu_0.png";
+        EXPECT_EQ(shownWithAncestors(best), !want.empty()) << chair;
+        if (!want.empty()) {
+            EXPECT_EQ(best->getRenderFile(), want) << chair;
+        }
     }
     // Chairs 1 and 2 tie at the top: the first row of the two alone gets the mark.
     EXPECT_EQ(winners, 1);
     screenshot("nn-final-result.png");
     EXPECT_EQ(table->NextPressNode(), SceneLookups::descendant(table->endPanel(), "Button_back"));
+    // The share button sends a picture of the screen, nothing else.
+    phone.clear();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->endPanel(), "Button_weixin")));
+    for (int i = 0; i < 3; ++i) runtime->frame(0.1);
+    const auto shared = phone.callsOf("ShareImageWX");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_NE(shared[0].args[0].find("screenshot.png"), std::string::npos) << shared[0].args[0];
+    EXPECT_TRUE(phone.callsOf("ShareUrlWX").empty());
+    EXPECT_TRUE(table->roomEndShown());
     // The room is over: a deal that still arrives changes nothing.
     NNDealer late(0x10, 4);
     late.Start(kAll6, 0);
@@ -690,6 +710,169 @@ TEST_F(NiuniuTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     EXPECT_EQ(voice->uploadListener, nullptr);
     voice->stopRecordCallback = nullptr;
     voice->playFinishedCallback = nullptr;
+}
+
+// The skin panel from the menu: the table opens on the fourth cloth (its frame on it) and the first
+// card back; a cloth choice dresses the table, a back choice every seat's backs, large and small,
+// each frame moving to the choice. The panel dips and comes back whole; its close button hides it.
+TEST_F(NiuniuTable, TheSkinPanelChangesTheClothAndEveryCardBack)
+{
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    auto cloth = [&] { return SceneLookups::child<engine::ui::ImageView>(table->tableRoot(), "Image_bg")->getRenderFile(); };
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk04.png");
+    engine::Node* panel = table->skinPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    engine::Node* desks = SceneLookups::descendant(panel, "Image_desk");
+    engine::Node* backs = SceneLookups::descendant(panel, "Image_card");
+    auto choice = [](engine::Node* group, int i) { return SceneLookups::child(group, "Image_" + std::to_string(i)); };
+    EXPECT_EQ(SceneLookups::child(desks, "Image_deskChoose")->getPosition(), choice(desks, 4)->getPosition());
+    EXPECT_EQ(SceneLookups::child(backs, "Image_cardChoose")->getPosition(), choice(backs, 1)->getPosition());
+
+    NNDealer dealer(0x4, 61);
+    dealer.Start(kAll6, 0);
+    deliver(table, dealer);
+    seconds(1.5);
+    // Every back on the table: the local seat's large ones and the other seats' small ones.
+    auto backFiles = [&] {
+        std::map<std::string, int> files;
+        for (int v = 0; v < 6; ++v)
+            for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
+                if (c->getName().rfind("Back", 0) == 0) ++files[dynamic_cast<engine::ui::ImageView*>(c)->getRenderFile()];
+        return files;
+    };
+    const std::map<std::string, int> first = backFiles();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.begin()->first, "GameNN/changeSkin/card01.png");
+    EXPECT_EQ(first.begin()->second, 6 * 5 - 3);  // the local seat sees three of its five
+
+    openMenu(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->menu(), "Button_changeSkin")));
+    seconds(0.4);
+    EXPECT_FALSE(table->menuOpen());
+    ASSERT_TRUE(shownWithAncestors(panel));
+
+    ASSERT_TRUE(click(choice(desks, 2)));
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk02.png");
+    EXPECT_EQ(table->deskSkin(), 1);
+    EXPECT_EQ(SceneLookups::child(desks, "Image_deskChoose")->getPosition(), choice(desks, 2)->getPosition());
+    seconds(0.3);
+    EXPECT_LT(panel->getScaleX(), 1.0f);
+    seconds(1.0);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
+    EXPECT_TRUE(shownWithAncestors(panel));
+
+    ASSERT_TRUE(click(choice(backs, 3)));
+    seconds(1.1);
+    EXPECT_EQ(SceneLookups::child(backs, "Image_cardChoose")->getPosition(), choice(backs, 3)->getPosition());
+    const std::map<std::string, int> third = backFiles();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third.begin()->first, "GameNN/changeSkin/card03.png");
+    EXPECT_EQ(third.begin()->second, 6 * 5 - 3);
+    // The other seats' backs stay the small card's size.
+    for (engine::Node* c : SceneLookups::descendant(table->seatNode(1), "Panel_handcard")->getChildren())
+        EXPECT_NEAR(c->getContentSize().width * c->getScaleX(), 72.0f, 0.5f);
+    screenshot("nn-skin.png");
+
+    // A choice outside the four changes nothing.
+    table->changeSkin(true, 4);
+    table->changeSkin(false, -1);
+    EXPECT_EQ(cloth(), "GameNN/changeSkin/desk02.png");
+    EXPECT_EQ(table->cardSkin(), 2);
+
+    ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_x")));
+    EXPECT_FALSE(panel->isVisible());
+    screenshot("nn-skin-table.png");
+}
+
+// The share button between rounds while a chair is free: the room number goes to the clipboard and
+// the invitation out as a link card; a full table or a round under way hides it.
+TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
+{
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 2; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    table->Refresh();
+    phone.clear();
+    ASSERT_TRUE(click(table->visibleButton("Button_share")));
+    ASSERT_EQ(phone.callsOf("setClipboard").size(), 1u);
+    EXPECT_EQ(phone.callsOf("setClipboard")[0].args[0], "246810");
+    const auto links = phone.callsOf("ShareUrlWX");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].args[0].find("roomid=246810"), std::string::npos) << links[0].args[0];
+    screenshot("nn-share.png");
+
+    NNDealer dealer(0x4 | 0x100, 61);
+    dealer.Start({true, true, false, false, false, false}, 0);
+    deliver(table, dealer);
+    EXPECT_EQ(table->visibleButton("Button_share"), nullptr);
+
+    NNGameScence* full = table;
+    for (uint16_t c = 2; c < 6; ++c) {
+        seated.users.push_back(std::make_unique<User>(40000 + c, c));
+        full->OnEventUserEnter(seated.users.back().get(), false);
+    }
+    full->EnterScence();
+    EXPECT_NE(full->visibleButton("readyBtn"), nullptr);  // between rounds again
+    EXPECT_EQ(full->visibleButton("Button_share"), nullptr);
+    // Before the first round the ready button stands in the middle; after it, aside at the right.
+    auto readyAt = [&] {
+        engine::Node* ready = full->visibleButton("readyBtn");
+        return ready ? ready->getParent()->getPosition() + ready->getPosition() : engine::Vec2{};
+    };
+    EXPECT_EQ(readyAt(), (engine::Vec2{640, 250}));
+    room.dwPlayCout = 1;
+    full->OnSocketSubPrivateRoomInfo(&room);
+    EXPECT_EQ(readyAt(), (engine::Vec2{NNGameScence::kReadyAsideX, 170}));
+}
+
+// The room information names how hands open and how many cards show; its two labels open the rules
+// panel on the room's multiples or its special hands; its button slides it away and back.
+TEST_F(NiuniuTable, TheRoomInformationAndItsRulesPages)
+{
+    const uint32_t rule = 0x4 | 0x100 | 0x1000 | 0x10000 | 0x40000 | 0x80000 | 0x1000000;
+    NNGameScence* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    engine::Node* info = SceneLookups::child(table->tableRoot(), "Panel_info");
+    EXPECT_EQ(textOf(info, "Text_5"), "自动亮牌");
+    EXPECT_EQ(textOf(info, "Text_6"), "明牌四张");
+    engine::Node* rules = SceneLookups::child(SceneLookups::child(table->tableRoot(), "Panel_ui"), "Image_2");
+    EXPECT_FALSE(shownWithAncestors(rules));
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    ASSERT_TRUE(shownWithAncestors(rules));
+    const std::vector<std::string> multiples = {"牛牛 x3", "牛九 x2", "牛八 x2", "", "", ""};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(textOf(rules, "Text_" + std::to_string(i)), multiples[i - 1]) << i;
+    screenshot("nn-rules.png");
+    // Each touch toggles the panel; the second page lists the enabled special hands in order.
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_8"), "Text_0")));
+    EXPECT_FALSE(rules->isVisible());
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_8"), "Text_0")));
+    ASSERT_TRUE(shownWithAncestors(rules));
+    const std::vector<std::string> specials = {"顺子牛 x5", "五小牛 x8", "", "", "", ""};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(textOf(rules, "Text_" + std::to_string(i)), specials[i - 1]) << i;
+
+    engine::Node* button = SceneLookups::descendant(table->tableRoot(), "Button_info");
+    ASSERT_TRUE(click(button));
+    seconds(0.3);
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(button->getPosition(), (engine::Vec2{45, 669}));
+    ASSERT_TRUE(click(button));
+    seconds(0.3);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(button->getPosition(), (engine::Vec2{236, 669}));
+
+    // Without the bits the lines stay empty and the first page is the default table.
+    room.bGameRuleIdex = 0x4;
+    table->OnSocketSubPrivateRoomInfo(&room);
+    EXPECT_EQ(textOf(info, "Text_5"), "");
+    EXPECT_EQ(textOf(info, "Text_6"), "");
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
+    EXPECT_EQ(textOf(rules, "Text_4"), "牛七 x2");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/device/JniFun.h"
 #include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "engine/core/EaseActions.h"
@@ -116,6 +117,12 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     onClick(tip, "Button_tip", [this] { pressHint(); });
     onClick(tip, "Button_tip_0", [this] { pressOpen(); });
     onClick(root_.get(), "readyBtn", [this] { pressReady(); });
+    onClick(root_.get(), "Button_share", [this] { shareRoom(); });
+    onClick(root_.get(), "Button_info", [this] { infoBtnTouch(); });
+    if (Node* info = SceneLookups::child(root_.get(), "Panel_info")) {
+        onClick(SceneLookups::child(info, "Text_7"), "Text_0", [this] { onRuleBtnTouch(1); });
+        onClick(SceneLookups::child(info, "Text_8"), "Text_0", [this] { onRuleBtnTouch(2); });
+    }
 
     menu_ = engine::SceneReader::instance().load(kMenuFile);
     menu_->setPosition(640, 360);
@@ -140,6 +147,11 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         closeMenu();
         showLastGame();
     });
+    onClick(menu_.get(), "Button_changeSkin", [this] {
+        closeMenu();
+        toggleSkinPanel();
+    });
+    loadSkinPanel();
     if (auto* talk = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_talk")) {
         talk->setTouchEnabled(true);
         talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { talkTouch(t); });
@@ -197,6 +209,7 @@ void NNGameScence::HideAll()
     for (const char* n : {"panel_x", "Panel_xiazhu", "Panel_box", "Panel_cow_tip"}) show(root_.get(), n, false);
     closeMenu();
     if (chat_) chat_->setVisible(false);
+    if (skin_) skin_->setVisible(false);
 }
 
 // --- messages ---
@@ -345,6 +358,14 @@ void NNGameScence::Refresh()
         putText(info, "Text_3", room_.dwPlayTotal ? "局数: " + std::to_string(room_.dwPlayCout) + "/" + std::to_string(room_.dwPlayTotal)
                                                   : std::string());
         putText(info, "Text_4", roomSeen_ ? bankerModeText(rule) : "");
+        // The later bit of each pair wins, as the banker mode's does.
+        std::string open, shown;
+        if (rule & 0x8000) open = utility::getScriptString("NNGameType11");
+        if (rule & 0x10000) open = utility::getScriptString("NNGameType12");
+        if (rule & 0x800) shown = utility::getScriptString("NNGameType9");
+        if (rule & 0x1000) shown = utility::getScriptString("NNGameType10");
+        putText(info, "Text_5", roomSeen_ ? open : std::string());
+        putText(info, "Text_6", roomSeen_ ? shown : std::string());
     }
     drawPanels();
     drawBoxes();
@@ -405,7 +426,7 @@ void NNGameScence::drawCards(int view, uint16_t chair)
         const float start = -2 * kOwnStep;
         for (int i = 0; i < kHand; ++i) {
             const bool face = i < st.faceUp && st.cards[i] != 0;
-            auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Large));
+            auto c = face ? card(st.cards[i], PokerArt::CardSize::Large) : cardBack(true);
             c->setName((face ? "Card" : "Back") + std::to_string(i));
             c->setAnchorPoint({0.5f, 0.0f});
             c->setPosition(start + kOwnStep * static_cast<float>(i), 0);
@@ -418,12 +439,20 @@ void NNGameScence::drawCards(int view, uint16_t chair)
     const float start = -2 * kCardStep;
     for (int i = 0; i < kHand; ++i) {
         const bool face = i < st.faceUp && st.cards[i] != 0;
-        auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : sheetFrame(PokerArt::backFrame(PokerArt::CardSize::Small));
+        auto c = face ? card(st.cards[i], PokerArt::CardSize::Small) : cardBack(false);
         c->setName((face ? "Card" : "Back") + std::to_string(i));
         c->setAnchorPoint({0.5f, 0.5f});
         c->setPosition(start + kCardStep * static_cast<float>(i), 0);
         row->addChild(c.get(), i);
     }
+}
+
+engine::RefPtr<engine::ui::ImageView> NNGameScence::cardBack(bool large) const
+{
+    auto back = picture(backPicture(back_));
+    // One picture per back, at the large card's size (128 wide); the other seats' cards are 72.
+    if (!large) back->setScale(72.0f / 128.0f);
+    return back;
 }
 
 void NNGameScence::drawTip(Node* tip, uint8_t type, int times)
@@ -456,7 +485,18 @@ void NNGameScence::drawPanels()
     const bool free = model_->phase() == GS_FREE && !model_->roomOver() && !endPending_;
     const bool notReady = me && me->GetUserStatus() < kit::US_READY;
     show(root_.get(), "readyBtn", (free && notReady) || (model_->dynamicJoin() && !model_->roomOver()));
+    // After the first round the ready button steps aside to the right, off the last hand's cards.
+    if (auto* ready = SceneLookups::descendant(root_.get(), "readyBtn"); ready && ready->getParent()) {
+        const bool aside = room_.dwPlayCout >= 1 && !model_->dynamicJoin();
+        const engine::Vec2 origin = ready->getParent()->getPosition();
+        ready->setPosition(aside ? engine::Vec2{kReadyAsideX - origin.x, 170 - origin.y} : engine::Vec2{0, 0});
+    }
     show(root_.get(), "okImg", free && me && me->GetUserStatus() == kit::US_READY);
+    // The invitation while the room still has a free seat and no round is under way.
+    int seated = 0;
+    for (uint16_t c = 0; c < kSeats; ++c)
+        if (const GamePlayer* p = getPlayerByChairID(c); p && p->GetUserStatus() != kit::US_NULL) ++seated;
+    show(root_.get(), "Button_share", free && me && me->GetUserStatus() <= kit::US_READY && seated < kSeats && !model_->dynamicJoin());
     // Grey while there is no round to show, and then it takes no touch.
     if (auto* last = SceneLookups::descendant<engine::ui::Widget>(menu_.get(), "Button_showLastGame")) {
         const bool none = model_->lastRounds().empty();
@@ -642,6 +682,58 @@ void NNGameScence::openPlayerCard(int view)
 
 // --- the menu, the chat and the rules ---
 
+std::string NNGameScence::deskPicture(int choice) { return "GameNN/changeSkin/desk0" + std::to_string(choice + 1) + ".png"; }
+
+std::string NNGameScence::backPicture(int choice) { return "GameNN/changeSkin/card0" + std::to_string(choice + 1) + ".png"; }
+
+void NNGameScence::loadSkinPanel()
+{
+    skin_ = engine::SceneReader::instance().load(kSkinFile);
+    skin_->setPosition(640, 360);
+    skin_->setVisible(false);
+    addChild(skin_.get(), 45);
+    for (int i = 0; i < kSkins; ++i) {
+        const std::string name = "Image_" + std::to_string(i + 1);
+        onClick(SceneLookups::descendant(skin_.get(), "Image_desk"), name.c_str(), [this, i] { changeSkin(true, i); });
+        onClick(SceneLookups::descendant(skin_.get(), "Image_card"), name.c_str(), [this, i] { changeSkin(false, i); });
+    }
+    onClick(skin_.get(), "Button_x", [this] { toggleSkinPanel(); });
+    // The frame marks the cloth actually on the table, which is not the first one.
+    if (auto* cloth = SceneLookups::child<engine::ui::ImageView>(root_.get(), "Image_bg")) cloth->loadTexture(deskPicture(desk_));
+    Node* deskFrame = SceneLookups::descendant(skin_.get(), "Image_deskChoose");
+    Node* choice = SceneLookups::descendant(SceneLookups::descendant(skin_.get(), "Image_desk"), "Image_" + std::to_string(desk_ + 1));
+    if (deskFrame && choice) deskFrame->setPosition(choice->getPosition());
+}
+
+void NNGameScence::toggleSkinPanel()
+{
+    if (!skin_) return;
+    skin_->stopAllActions();
+    skin_->setScale(1.0f);
+    skin_->setVisible(!skin_->isVisible());
+}
+
+void NNGameScence::changeSkin(bool desk, int choice)
+{
+    if (!skin_ || choice < 0 || choice >= kSkins) return;
+    Node* group = SceneLookups::descendant(skin_.get(), desk ? "Image_desk" : "Image_card");
+    Node* picked = SceneLookups::descendant(group, "Image_" + std::to_string(choice + 1));
+    Node* frame = SceneLookups::descendant(group, desk ? "Image_deskChoose" : "Image_cardChoose");
+    if (frame && picked) frame->setPosition(picked->getPosition());
+    if (desk) {
+        desk_ = choice;
+        if (auto* cloth = SceneLookups::child<engine::ui::ImageView>(root_.get(), "Image_bg")) cloth->loadTexture(deskPicture(desk_));
+    } else {
+        back_ = choice;
+        Refresh();
+    }
+    // The panel dips and comes back: the choice has been taken.
+    skin_->stopAllActions();
+    skin_->setScale(1.0f);
+    skin_->runAction(engine::Sequence::create({engine::ScaleBy::create(0.5f, 0.1f), engine::ScaleTo::create(0.5f, 1.0f),
+                                               engine::CallFunc::create([this] { skin_->setScale(1.0f); })}));
+}
+
 bool NNGameScence::menuOpen() const
 {
     Node* array = SceneLookups::descendant(menu_.get(), "Image_array");
@@ -796,6 +888,11 @@ void NNGameScence::showEnd()
             end_->setVisible(false);
             ExitGame();
         });
+        // The final result as a picture to WeChat, the menu's drop-down out of it.
+        onClick(end_.get(), "Button_weixin", [this] {
+            closeMenu();
+            Button_WeiXinImagic(0);
+        });
     }
     fillEnd();
     show(root_.get(), "readyBtn", false);
@@ -830,6 +927,15 @@ void NNGameScence::fillEnd()
         show(r, "AtlasLabel_lose", t < 0);
         show(r, "Image_fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
         show(r, "Image_dayingjia", false);
+        // The best hand of the room: eight flag bytes a chair, the second one; none reads as no niu.
+        const std::size_t at = std::size_t(chair) * 8 + 1;
+        const uint8_t bestType = at < endInfo_->cbPlayerFlag.size() ? endInfo_->cbPlayerFlag[at] : 0;
+        if (auto* img = SceneLookups::descendant<engine::ui::ImageView>(r, "Image_7")) {
+            const std::string pic = typePicture(bestType);
+            if (!pic.empty()) img->loadTexture(pic);
+            img->setScale(bestType >= 103 ? 0.8f : 1.0f);
+            img->setVisible(!pic.empty());
+        }
         if (t > best) best = t, bestRow = row;
     }
     if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
@@ -841,6 +947,42 @@ void NNGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info)
                                           UserInfo::Instance()->getUserID(), QX::WebSettings::baseUrl(),
                                           [](const std::string& key) { return utility::getScriptString(key); });
     MissionWeiXin::Instance()->shareUrlWeiXin(inv.link, inv.title, inv.text, 0, 0);
+}
+
+void NNGameScence::infoBtnTouch()
+{
+    Node* info = SceneLookups::child(root_.get(), "Panel_info");
+    Node* button = SceneLookups::descendant(root_.get(), "Button_info");
+    if (!info || !button) return;
+    const bool showing = !info->isVisible();
+    info->setVisible(showing);
+    button->stopAllActions();
+    button->runAction(engine::MoveTo::create(0.2f, showing ? engine::Vec2{236, 669} : engine::Vec2{45, 669}));
+}
+
+void NNGameScence::onRuleBtnTouch(int page)
+{
+    Node* rules = SceneLookups::child(SceneLookups::child(root_.get(), "Panel_ui"), "Image_2");
+    if (!rules) return;
+    rules->setVisible(!rules->isVisible());
+    for (int i = 1; i <= 6; ++i) putText(rules, ("Text_" + std::to_string(i)).c_str(), "");
+    std::vector<std::string> lines;
+    if (page == 1) {
+        if (model_->highTable()) lines = {"NIU_10x3", "NIU_9x2", "NIU_8x2"};
+        else lines = {"NIU_10x4", "NIU_9x3", "NIU_8x2", "NIU_7x2"};
+    } else if (page == 2) {
+        for (int k = 0; k < 6; ++k)
+            if (model_->specialEnabled(k)) lines.push_back("SPECIAL_" + std::to_string(k + 1));
+    }
+    for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
+        putText(rules, ("Text_" + std::to_string(i + 1)).c_str(), utility::getScriptString(lines[i]));
+}
+
+void NNGameScence::shareRoom()
+{
+    SoundFun::Instance()->playButtonEffect();
+    QX::JniFun::setClipboard(std::to_string(room_.dwRoomNum).c_str());
+    if (IsInGame()) WeiXinShare(room_);
 }
 
 void NNGameScence::showLastGame()

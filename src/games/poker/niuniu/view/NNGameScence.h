@@ -32,6 +32,8 @@ public:
     static constexpr float kEndDelay = 3.0f;  // the last round's result stays on show this long
     static constexpr float kCardStep = 26.0f;  // the other seats' cards overlap this much
     static constexpr float kOwnStep = 104.0f;  // the local five stand apart, each value in sight
+    // Where the ready button stands after the first round: right of the local five, clear of them.
+    static constexpr float kReadyAsideX = 1040.0f;
 
     NNGameScence();
     ~NNGameScence() override;
@@ -93,6 +95,20 @@ public:
     static constexpr const char* kPhraseKeys = "GameTalkTxtNui";  // phrase i is this key followed by i
     static constexpr int kHelpId = 100;
     engine::Node* menu() const { return menu_.get(); }
+
+    // The skin panel (the menu's skin button): four cloths for the table, four backs for every
+    // seat's cards. A choice lasts as long as the table; nothing of it is saved.
+    static constexpr const char* kSkinFile = "GameNN/Games/Node_ChangeSkin.csb";
+    static constexpr int kSkins = 4;
+    static constexpr int kFirstDesk = 3;  // the red cloth the table opens with
+    static std::string deskPicture(int choice);
+    static std::string backPicture(int choice);
+    engine::Node* skinPanel() const { return skin_.get(); }
+    void toggleSkinPanel();
+    // desk: the cloth, else the card backs; choice 0 to 3, any other changes nothing.
+    void changeSkin(bool desk, int choice);
+    int deskSkin() const { return desk_; }
+    int cardSkin() const { return back_; }
     bool menuOpen() const;
     void openMenu();
     void closeMenu();
@@ -106,6 +122,13 @@ public:
 
     // The room invitation by WeChat (the share button, and the hall's share of a listed room).
     void WeiXinShare(const CMD_GF_Private_Room_Info& info);
+    // The room information panel slides away and back; its two labels open the rules panel on
+    // the multiples (page 1) or the special hands the room plays (page 2).
+    void infoBtnTouch();
+    void onRuleBtnTouch(int page);
+    // The share button between rounds while a seat is free: the room number to the clipboard, then
+    // the invitation.
+    void shareRoom();
     static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
 
     // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
@@ -129,6 +152,8 @@ private:
     void effect(const std::string& name);
     void drawSeat(int view);
     void drawCards(int view, uint16_t chair);
+    engine::RefPtr<engine::ui::ImageView> cardBack(bool large) const;
+    void loadSkinPanel();
     void drawTip(engine::Node* tip, uint8_t type, int times);
     void drawPanels();
     void drawBoxes();
@@ -156,6 +181,9 @@ private:
     engine::RefPtr<engine::Node> end_;
     engine::RefPtr<engine::Node> dismiss_;
     engine::RefPtr<engine::Node> lastGame_;
+    engine::RefPtr<engine::Node> skin_;
+    int desk_ = kFirstDesk;
+    int back_ = 0;
     std::vector<uint8_t> raised_;
     bool inGame_ = false;
     std::unique_ptr<QX::TalkButton> talk_;
