@@ -268,6 +268,7 @@ void K510GameScence::HideAll()
     unschedule("dianchi");
     lastHand_ = false;
     if (dismiss_) dismiss_->setVisible(false);
+    closeRules();
     if (popTip_) {
         popTip_->removeFromParent();
         popTip_.reset();
@@ -924,6 +925,7 @@ void K510GameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
     // No agreeing player ends the vote.
     if (agree == 0) {
         dismiss_->setVisible(false);
+        closeRules();
         unschedule("510K dismiss");
         return;
     }

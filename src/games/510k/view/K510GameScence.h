@@ -95,6 +95,8 @@ public:
     void setSystemNodeHide();
     void setSystemNodeShow();
     bool menuOut() const;
+    void openRules();   // "helpScene", over the table
+    void closeRules();
     float menuSlide() const;  // how far it moves: its width less the tab
     // The location panel: a mark for every seat, the distance between every two located players.
     void iniGPS();

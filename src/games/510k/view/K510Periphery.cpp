@@ -111,6 +111,11 @@ void K510GameScence::bindPeriphery()
         if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk")) holder->setVisible(false);
         QX::GameScreens::get().showSettings();
     });
+    onClick(canvas_, "Button_guize", [this] {
+        SoundFun::Instance()->playButtonEffect();
+        setSystemNodeHide();
+        openRules();
+    });
     onClick(canvas_, "Button_biaoqing", [this] {
         SoundFun::Instance()->playButtonEffect();
         if (!chatPanel()) initChatTools();
@@ -351,6 +356,21 @@ void K510GameScence::showTalkFileAction(int view)
 }
 
 // --- the system menu ---
+
+void K510GameScence::openRules()
+{
+    if (getChildByName("helpScene")) return;
+    engine::RefPtr<Node> help = QX::GameScreens::get().createHelp(files_.helpId);
+    if (!help) return;
+    help->setName("helpScene");
+    addChild(help.get(), 100);
+}
+
+// The rules panel goes with the dismiss vote's panel.
+void K510GameScence::closeRules()
+{
+    if (Node* help = getChildByName("helpScene")) help->removeFromParent();
+}
 
 float K510GameScence::menuSlide() const
 {

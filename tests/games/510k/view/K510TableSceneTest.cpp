@@ -28,6 +28,7 @@
 #include "kit/records/CMD_Frame.h"
 #include "kit/sound/SoundFun.h"
 #include "framework/game/GameScreens.h"
+#include "hall/QXHelpScence.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
@@ -817,6 +818,39 @@ TEST_F(K510Periphery, TheSystemMenuSlidesOutAndBackIn)
         EXPECT_FALSE(table->menuOut());
         seconds(K510GameScence::kMenuSlideSeconds * 2);
         EXPECT_GE(leftOf(set), 1280.0f);
+    }
+}
+
+// The menu's rules button opens the variant's rules over the table, once; the end of a dismiss vote
+// takes it away with the vote's panel.
+TEST_F(K510Periphery, TheMenuOpensTheRulesAndADismissVoteClosesThem)
+{
+    for (auto [kind, helpId] : {std::pair{uint16_t(217), 110}, std::pair{uint16_t(251), 111}, std::pair{uint16_t(253), 115}}) {
+        SCOPED_TRACE(kind);
+        SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+        K510GameScence* table = seat(kind, {&me});
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(click(table->visibleButton("Button_down")));
+        seconds(K510GameScence::kMenuSlideSeconds * 2);
+        ASSERT_TRUE(click(table->visibleButton("Button_guize")));
+        auto* help = dynamic_cast<QXHelpScence*>(table->getChildByName("helpScene"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpId(), helpId);
+        EXPECT_FALSE(table->menuOut());
+        if (kind == 251) screenshot("dagong-rules.png");
+        table->openRules();
+        int panels = 0;
+        for (engine::Node* c : table->getChildren()) panels += c->getName() == "helpScene";
+        EXPECT_EQ(panels, 1);
+        CMD_GF_Private_Dismiss_Info d{};
+        d.dwAgreeCount = 1;
+        d.dwAgreeChair[0] = 1;
+        d.dwSecondsLeft = 300;
+        table->OnSocketSubPrivateDismissInfo(&d);
+        EXPECT_NE(table->getChildByName("helpScene"), nullptr) << "a vote going on leaves it";
+        d.dwAgreeCount = 0;
+        table->OnSocketSubPrivateDismissInfo(&d);
+        EXPECT_EQ(table->getChildByName("helpScene"), nullptr);
     }
 }
 
