@@ -152,12 +152,10 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
     }
     // The menu and its reconnect: the framework drops the link and the table comes back from the
     // snapshot. The dagong tables keep the button disabled for two seconds after a press.
-    onClick(canvas_, "Button_down", [this] {
-        if (Node* menu = SceneLookups::child(canvas_, "Image_array")) menu->setVisible(!menu->isVisible());
-    });
+    onClick(canvas_, "Button_down", [this] { BtnCsbGameDown(); });
     onClick(canvas_, "Button_Chonglian", [this] {
         SoundFun::Instance()->playButtonEffect();
-        show(canvas_, "Image_array", false);
+        setSystemNodeHide();
         if (v_.typed) {
             if (auto* b = SceneLookups::descendant<engine::ui::Widget>(canvas_, "Button_Chonglian")) {
                 b->setEnabled(false);
@@ -211,7 +209,7 @@ void K510GameScence::EnterScence(bool replay)
     setVisible(true);
     root_->setVisible(true);
     layoutHeads(replay ? 2 : model_->gameState() == GameState::Free ? 0 : 1);
-    for (const char* n : {"Button_biaoqing", "Button_talk", "Button_down"}) show(canvas_, n, !replay);
+    for (const char* n : {"Button_biaoqing", "Button_talk", "Image_array", "Button_down"}) show(canvas_, n, !replay);
     private_->setVisible(!replay);
     if (Node* info = SceneLookups::child(canvas_, "Panel_info"))
         info->setPositionX(replay && v_.game != Game::DaGong3R ? (v_.game == Game::DaGong ? -310.0f : -266.0f) : 0.0f);
@@ -270,6 +268,7 @@ void K510GameScence::HideAll()
     unschedule("dianchi");
     lastHand_ = false;
     if (dismiss_) dismiss_->setVisible(false);
+    closeRules();
     if (popTip_) {
         popTip_->removeFromParent();
         popTip_.reset();
@@ -926,6 +925,7 @@ void K510GameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
     // No agreeing player ends the vote.
     if (agree == 0) {
         dismiss_->setVisible(false);
+        closeRules();
         unschedule("510K dismiss");
         return;
     }
@@ -980,7 +980,7 @@ void K510GameScence::showSeatTalk(uint16_t chair, const CMD_GR_C_TableTalk& talk
     const std::string text = records::TalkText(talk);
     const std::string key = "510K talk " + std::to_string(view);
     if (talk.cbType == CMD_GR_C_TableTalk::kVoice) {
-        showVoiceMark(view);
+        showTalkFileAction(view);
         return;
     }
     if (talk.cbType == CMD_GR_C_TableTalk::kText || talk.cbType == CMD_GR_C_TableTalk::kPhrase) {

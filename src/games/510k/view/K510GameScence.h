@@ -89,6 +89,15 @@ public:
     // --- around the cards ---
     static constexpr int kChatTag = 10001;
     static constexpr float kVoiceShownSeconds = 4.0f;
+    static constexpr float kMenuSlideSeconds = 0.3f;
+    // The system menu slides out from the right edge; slid in, only its 70-pixel tab stays on the table.
+    void BtnCsbGameDown();
+    void setSystemNodeHide();
+    void setSystemNodeShow();
+    bool menuOut() const;
+    void openRules();   // "helpScene", over the table
+    void closeRules();
+    float menuSlide() const;  // how far it moves: its width less the tab
     // The location panel: a mark for every seat, the distance between every two located players.
     void iniGPS();
     void UpUserGPS();
@@ -193,7 +202,11 @@ private:
     engine::Node* seatChild(int view, const char* name) const;
     void bindPeriphery();
     void openShare();
-    void showVoiceMark(int view);
+    // A seat's voice clip playing: the looping talk animation beside its head.
+    void showTalkFileAction(int view);
+    void slideMenu(bool out);
+    void stopMenuSlide();  // straight to where the slide would end
+    static constexpr int kTalkRemovalTag = 513;
     void playEffects(const TableCue& c);
     void flyDu(uint16_t chair);
     void flyFriend(uint8_t card, uint16_t chair);
@@ -237,6 +250,7 @@ private:
     engine::RefPtr<engine::Node> gps_;
     engine::RefPtr<engine::Node> chooser_;
     engine::RefPtr<engine::Node> talkAnim_;
+    float menuShownX_ = 0, downShownX_ = 0;
     std::unique_ptr<QX::TalkButton> talk_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/EaseActions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
@@ -51,7 +52,7 @@ constexpr const char* kGpsFile = "GPS/Node_GPS.csb";
 constexpr const char* kGps3File = "GPS/Node_GPS_For3.csb";
 constexpr const char* kTalkAnimationFile = "Animation/AnimationNode.csb";
 constexpr const char* kChooserFile = "Game510K/ShareChoose.csb";
-constexpr const char* kVoiceMark = "Game510K/510KnewImage/voice.png";
+constexpr const char* kTalkClipFile = "platform/talkAction/talkactionNode.csb";
 constexpr const char* kDuFlight = "Game510K/510KnewImage/du.png";
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
@@ -90,17 +91,30 @@ void K510GameScence::bindPeriphery()
     // The family's own texts (invitation, labels) beside the client's.
     ScriptData::Instance()->loadStrings(v_.game == Game::QX510K ? "Game510K/XML/ScriptValueStr.xml" : "GameDaGong/XML/ScriptValueStr.xml");
     iniGPS();
+    // The file places the menu out; the table opens with it slid in.
+    if (Node* menu = SceneLookups::child(canvas_, "Image_array")) {
+        menuShownX_ = menu->getPositionX();
+        menu->setTag(1);
+    }
+    if (Node* down = SceneLookups::child(canvas_, "Button_down")) downShownX_ = down->getPositionX();
+    setSystemNodeHide();
+    stopMenuSlide();
     onClick(canvas_, "Button_GPS", [this] {
         SoundFun::Instance()->playButtonEffect();
-        show(canvas_, "Image_array", false);
+        setSystemNodeHide();
         UpUserGPS();
         if (gps_) gps_->setVisible(!gps_->isVisible());
     });
     onClick(canvas_, "Button_set", [this] {
         SoundFun::Instance()->playButtonEffect();
-        show(canvas_, "Image_array", false);
+        setSystemNodeHide();
         if (Node* holder = SceneLookups::child(root_.get(), "Node_Talk")) holder->setVisible(false);
         QX::GameScreens::get().showSettings();
+    });
+    onClick(canvas_, "Button_guize", [this] {
+        SoundFun::Instance()->playButtonEffect();
+        setSystemNodeHide();
+        openRules();
     });
     onClick(canvas_, "Button_biaoqing", [this] {
         SoundFun::Instance()->playButtonEffect();
@@ -309,29 +323,115 @@ void K510GameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
             show(talkAnim_.get(), "Sprite_1", !cancelling);
             show(talkAnim_.get(), "Sprite_3", cancelling);
         };
-        hooks.playedHere = [this] { showVoiceMark(0); };
+        hooks.playedHere = [this] { showTalkFileAction(0); };
         hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
         talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
     talk_->touch(type, SceneLookups::descendant<engine::ui::Widget>(canvas_, "Button_talk"));
 }
 
-// The speaker's head shows a voice mark while a clip plays.
-void K510GameScence::showVoiceMark(int view)
+// The speaker's head plays the talk animation while a clip plays; the right seat's is mirrored.
+void K510GameScence::showTalkFileAction(int view)
 {
-    Node* head = seatChild(view, "Image_userHead");
-    if (!head) return;
-    Node* mark = head->getChildByName("Image_voice");
-    if (!mark) {
-        auto made = picture(kVoiceMark);
-        made->setName("Image_voice");
-        made->setPosition(head->getContentSize().width + 10, head->getContentSize().height / 2);
-        head->addChild(made.get(), 6);
-        mark = made.get();
+    Node* holder = seatChild(view, "Node_talk");
+    if (!holder) return;
+    holder->stopActionByTag(kTalkRemovalTag);
+    holder->removeChildByName("talk_action_Node");
+    auto clip = engine::SceneReader::instance().load(kTalkClipFile);
+    if (!clip) return;
+    clip->setName("talk_action_Node");
+    clip->setVisible(true);
+    if (view != 1) clip->setAnchorPoint({0, 0.5f});
+    holder->setScale(view == 1 ? -1.5f : 1.5f, 1.5f);
+    holder->addChild(clip.get());
+    if (auto timeline = engine::SceneReader::instance().loadTimeline(kTalkClipFile)) {
+        clip->runAction(timeline);
+        timeline->gotoFrameAndPlay(0, true);
     }
-    mark->stopAllActions();
-    mark->setVisible(true);
-    mark->runAction(engine::Sequence::create({engine::DelayTime::create(kVoiceShownSeconds), engine::Hide::create()}));
+    auto removal = engine::Sequence::create({engine::DelayTime::create(kVoiceShownSeconds), engine::CallFunc::create([holder] {
+                                                 holder->removeChildByName("talk_action_Node");
+                                             })});
+    removal->setTag(kTalkRemovalTag);
+    holder->runAction(removal);
+}
+
+// --- the system menu ---
+
+void K510GameScence::openRules()
+{
+    if (getChildByName("helpScene")) return;
+    engine::RefPtr<Node> help = QX::GameScreens::get().createHelp(files_.helpId);
+    if (!help) return;
+    help->setName("helpScene");
+    addChild(help.get(), 100);
+}
+
+// The rules panel goes with the dismiss vote's panel.
+void K510GameScence::closeRules()
+{
+    if (Node* help = getChildByName("helpScene")) help->removeFromParent();
+}
+
+float K510GameScence::menuSlide() const
+{
+    Node* menu = SceneLookups::child(canvas_, "Image_array");
+    return menu ? menu->getContentSize().width - 70.0f : 0.0f;
+}
+
+bool K510GameScence::menuOut() const
+{
+    Node* menu = SceneLookups::child(canvas_, "Image_array");
+    return menu && menu->getTag() != 0;
+}
+
+void K510GameScence::BtnCsbGameDown()
+{
+    SoundFun::Instance()->playButtonEffect();
+    if (menuOut())
+        setSystemNodeHide();
+    else
+        setSystemNodeShow();
+}
+
+// Both move to their resting places, so a press in mid-slide cannot push them further.
+void K510GameScence::slideMenu(bool out)
+{
+    Node* menu = SceneLookups::child(canvas_, "Image_array");
+    if (!menu) return;
+    const float by = out ? 0.0f : menuSlide();
+    menu->setTag(out ? 1 : 0);
+    menu->stopAllActions();
+    menu->runAction(engine::EaseExponentialIn::create(engine::MoveTo::create(kMenuSlideSeconds, {menuShownX_ + by, menu->getPositionY()})));
+    if (Node* down = SceneLookups::child(canvas_, "Button_down")) {
+        down->stopAllActions();
+        down->runAction(engine::EaseExponentialIn::create(engine::MoveTo::create(kMenuSlideSeconds, {downShownX_ + by, down->getPositionY()})));
+        down->setRotation(out ? 0.0f : 180.0f);
+    }
+}
+
+void K510GameScence::stopMenuSlide()
+{
+    Node* menu = SceneLookups::child(canvas_, "Image_array");
+    Node* down = SceneLookups::child(canvas_, "Button_down");
+    const float by = menuOut() ? 0.0f : menuSlide();
+    if (menu) {
+        menu->stopAllActions();
+        menu->setPositionX(menuShownX_ + by);
+    }
+    if (down) {
+        down->stopAllActions();
+        down->setPositionX(downShownX_ + by);
+    }
+}
+
+void K510GameScence::setSystemNodeHide()
+{
+    if (menuOut()) slideMenu(false);
+}
+
+void K510GameScence::setSystemNodeShow()
+{
+    if (SceneLookups::child(canvas_, "Image_array") && !menuOut()) slideMenu(true);
 }
 
 // --- the player card ---

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "kit/records/CMD_Frame.h"
 #include "kit/sound/SoundFun.h"
 #include "framework/game/GameScreens.h"
+#include "hall/QXHelpScence.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
@@ -744,9 +746,10 @@ TEST_F(K510Periphery, AVoiceClipHeldASecondIsSentAndTheMusicComesBack)
     // The kept clip plays back at the speaker's head, then goes out once uploaded as "url>ms".
     engine::SettingsStore::instance().setFloat("Sound", 0.8f);
     voice->onStopRecordListern(1500, "clip.amr");
-    engine::Node* head = SceneLookups::child(table->seatNode(0), "Image_userHead");
-    ASSERT_NE(head->getChildByName("Image_voice"), nullptr);
-    EXPECT_TRUE(head->getChildByName("Image_voice")->isVisible());
+    engine::Node* holder = SceneLookups::child(table->seatNode(0), "Node_talk");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->getChildByName("talk_action_Node"), nullptr);
+    EXPECT_TRUE(shownWithAncestors(holder->getChildByName("talk_action_Node")));
     ASSERT_TRUE(voice->playFinishedCallback);
     voice->playFinishedCallback();
     EXPECT_FLOAT_EQ(SoundFun::Instance()->musicVolume(), 0.8f);
@@ -759,7 +762,7 @@ TEST_F(K510Periphery, AVoiceClipHeldASecondIsSentAndTheMusicComesBack)
     EXPECT_EQ(records::TalkData(sent), "http://voice.example/clip.amr>1500");
     EXPECT_EQ(voice->uploadListener, nullptr);
     seconds(K510GameScence::kVoiceShownSeconds + 0.2);
-    EXPECT_FALSE(head->getChildByName("Image_voice")->isVisible());
+    EXPECT_EQ(holder->getChildByName("talk_action_Node"), nullptr);
 
     // Moved off the button: the cancel look; cancelled, nothing listens and the music resumes.
     table->QXMJButton_TalkAll(Touch::Began);
@@ -769,6 +772,125 @@ TEST_F(K510Periphery, AVoiceClipHeldASecondIsSentAndTheMusicComesBack)
     table->QXMJButton_TalkAll(Touch::Canceled);
     EXPECT_EQ(table->talkAnimation(), nullptr);
     EXPECT_EQ(voice->uploadListener, nullptr);
+}
+
+// The system menu slides out from the right edge and back, its tab turning round; slid in, its
+// buttons are off the table. A menu button slides it back in.
+TEST_F(K510Periphery, TheSystemMenuSlidesOutAndBackIn)
+{
+    for (uint16_t kind : {uint16_t(217), uint16_t(253)}) {
+        SCOPED_TRACE(kind);
+        SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+        K510GameScence* table = seat(kind, {&me});
+        ASSERT_NE(table, nullptr);
+        engine::Node* down = table->visibleButton("Button_down");
+        engine::Node* set = table->visibleButton("Button_set");
+        ASSERT_NE(down, nullptr);
+        ASSERT_NE(set, nullptr);
+        auto leftOf = [](engine::Node* n) { return n->convertToWorldSpace({0, 0}).x; };
+        auto rightOf = [](engine::Node* n) { return n->convertToWorldSpace({n->getContentSize().width, 0}).x; };
+        EXPECT_FALSE(table->menuOut());
+        EXPECT_GE(leftOf(set), 1280.0f) << "slid in, the buttons are off the table";
+        EXPECT_LE(rightOf(down), 1280.0f) << "the tab stays on it";
+        EXPECT_FLOAT_EQ(down->getRotation(), 180.0f);
+        ASSERT_TRUE(click(down));
+        EXPECT_TRUE(table->menuOut());
+        EXPECT_FLOAT_EQ(down->getRotation(), 0.0f);
+        seconds(K510GameScence::kMenuSlideSeconds * 1.5);
+        engine::Node* menu = set->getParent();
+        EXPECT_LE(rightOf(set), 1280.0f);
+        EXPECT_NEAR(rightOf(menu), 1280.0f, 1.0f);
+        EXPECT_GE(leftOf(down), leftOf(menu)) << "the tab rides on the menu's left strip";
+        EXPECT_LE(rightOf(down), leftOf(menu) + 70.0f);
+        if (kind == 217) screenshot("510k-menu.png");
+        // A second press before the slide ends cannot push it further than its resting place.
+        ASSERT_TRUE(click(down));
+        ASSERT_TRUE(click(down));
+        ASSERT_TRUE(click(down));
+        seconds(K510GameScence::kMenuSlideSeconds * 2);
+        EXPECT_FALSE(table->menuOut());
+        EXPECT_GE(leftOf(set), 1280.0f);
+        EXPECT_LE(rightOf(down), 1280.0f);
+        // Out again; the settings button opens the panel and the menu goes back in.
+        ASSERT_TRUE(click(down));
+        seconds(K510GameScence::kMenuSlideSeconds * 2);
+        ASSERT_TRUE(click(set));
+        EXPECT_FALSE(table->menuOut());
+        seconds(K510GameScence::kMenuSlideSeconds * 2);
+        EXPECT_GE(leftOf(set), 1280.0f);
+    }
+}
+
+// The menu's rules button opens the variant's rules over the table, once; the end of a dismiss vote
+// takes it away with the vote's panel.
+TEST_F(K510Periphery, TheMenuOpensTheRulesAndADismissVoteClosesThem)
+{
+    for (auto [kind, helpId] : {std::pair{uint16_t(217), 110}, std::pair{uint16_t(251), 111}, std::pair{uint16_t(253), 115}}) {
+        SCOPED_TRACE(kind);
+        SeatedUser me(UserInfo::Instance()->getUserID(), 0);
+        K510GameScence* table = seat(kind, {&me});
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(click(table->visibleButton("Button_down")));
+        seconds(K510GameScence::kMenuSlideSeconds * 2);
+        ASSERT_TRUE(click(table->visibleButton("Button_guize")));
+        auto* help = dynamic_cast<QXHelpScence*>(table->getChildByName("helpScene"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpId(), helpId);
+        EXPECT_FALSE(table->menuOut());
+        if (kind == 251) screenshot("dagong-rules.png");
+        table->openRules();
+        int panels = 0;
+        for (engine::Node* c : table->getChildren()) panels += c->getName() == "helpScene";
+        EXPECT_EQ(panels, 1);
+        CMD_GF_Private_Dismiss_Info d{};
+        d.dwAgreeCount = 1;
+        d.dwAgreeChair[0] = 1;
+        d.dwSecondsLeft = 300;
+        table->OnSocketSubPrivateDismissInfo(&d);
+        EXPECT_NE(table->getChildByName("helpScene"), nullptr) << "a vote going on leaves it";
+        d.dwAgreeCount = 0;
+        table->OnSocketSubPrivateDismissInfo(&d);
+        EXPECT_EQ(table->getChildByName("helpScene"), nullptr);
+    }
+}
+
+// A voice clip from another seat loops the talk animation beside that head for four seconds; the
+// right-hand seat's is mirrored towards the table.
+TEST_F(K510Periphery, AVoiceClipLoopsTheTalkAnimationAtTheSpeakersHead)
+{
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0), right(3002, 1), across(3003, 2);
+    K510GameScence* table = seat(251, {&me, &right, &across});
+    ASSERT_NE(table, nullptr);
+    for (uint8_t chair : {uint8_t(1), uint8_t(2)}) {
+        const int view = table->viewOfChair(chair);
+        SCOPED_TRACE(view);
+        auto bytes = records::EncodeTableTalk(records::MakeTableTalk(CMD_GR_C_TableTalk::kVoice, chair, "http://voice.example/a.amr>2000"));
+        table->RevTalk(bytes.data(), int(bytes.size()));
+        engine::Node* holder = SceneLookups::child(table->seatNode(view), "Node_talk");
+        ASSERT_NE(holder, nullptr);
+        engine::Node* clip = holder->getChildByName("talk_action_Node");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(shownWithAncestors(clip));
+        EXPECT_FLOAT_EQ(holder->getScaleX(), view == 1 ? -1.5f : 1.5f);
+        // The timeline loops: the microphone still pulses after its first round.
+        engine::Node* mic = SceneLookups::child(clip, "Sprite_voice");
+        ASSERT_NE(mic, nullptr);
+        seconds(0.6);
+        std::set<int> opacities;
+        for (int i = 0; i < 20; ++i) {
+            seconds(0.07);
+            opacities.insert(int(mic->getOpacity()));
+        }
+        EXPECT_GE(opacities.size(), 2u);
+        // A second clip before the first has gone starts its own four seconds.
+        seconds(1.0);
+        table->RevTalk(bytes.data(), int(bytes.size()));
+        seconds(K510GameScence::kVoiceShownSeconds - 1.0);
+        ASSERT_NE(holder->getChildByName("talk_action_Node"), nullptr);
+        if (chair == 1) screenshot("dagong-voice.png");
+        seconds(1.2);
+        EXPECT_EQ(holder->getChildByName("talk_action_Node"), nullptr);
+    }
 }
 
 // The chat panel opens from its button; another player's talk lights the dot while it is closed,
