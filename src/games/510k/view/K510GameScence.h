@@ -109,7 +109,7 @@ public:
     void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     // The phone's battery and the clock, again every minute while the table is shown.
     void ShowRoomInfo();
-    void EnterForeground();
+    void EnterForeground() override;
     void ShowBattery();
     // The chat panel in "Node_Talk"; every talk received goes to its record, the dot tells of unread.
     void initChatTools();
