@@ -409,7 +409,7 @@ void QXMJGameScence::HideAll()
     setVisible(false);
     unschedule("dianchi");
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
-                          "Image_roominfo", "Image_renshuChoose"})
+                          "Image_roominfo", "Image_renshuChoose", "Image_array"})
         show(root_.get(), n, false);
 }
 
@@ -553,6 +553,8 @@ void QXMJGameScence::handleCues()
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
             show(root_.get(), "Image_renshuChoose", false);
+            show(root_.get(), "Image_array", false);
+            show(root_.get(), "Image_roominfo", false);
             for (int v = 0; v < kMaxChairs; ++v) showQipiao(v, -1);
             break;
         case TableCue::Kind::AgreeMark:
@@ -793,6 +795,8 @@ void QXMJGameScence::Refresh()
     }
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
+    // A replay has no link to renew; its rules button stays.
+    show(root_.get(), "Button_reconnect", !replay_);
     UpdateBtnReadyAndShare();
     drawWall();
 }

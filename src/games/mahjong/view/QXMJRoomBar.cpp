@@ -12,7 +12,9 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/protocol/QXMJProtocol.h"
 #include "kit/util/TimeText.h"
 
@@ -49,6 +51,13 @@ void QXMJGameScence::initRoomBar()
         }
         listen(root, "Panel_FangHao", [lines] { lines->setVisible(!lines->isVisible()); });
     }
+    // The drop-down opens from its button and closes on a tap anywhere on it.
+    if (Node* menu = SceneLookups::child(root, "Image_array")) {
+        listen(root, "Button_down", [menu] { menu->setVisible(true); });
+        listen(root, "Image_array", [menu] { menu->setVisible(false); });
+    }
+    listen(root, "Button_reconnect", [this] { RefreshGame(); });
+    listen(root, "Button_guize", [this] { openHelp(); });
     if (Node* panel = SceneLookups::child(root, "Image_renshuChoose")) {
         for (const char* box : {"CheckBox_2ren", "CheckBox_que"}) {
             auto* b = SceneLookups::child<CheckBox>(panel, box);
@@ -122,6 +131,17 @@ void QXMJGameScence::ShowRoomInfo()
 {
     ShowBattery();
     if (auto* t = SceneLookups::descendant<Text>(root_.get(), "Text_Time")) t->setString(utility::getCurrentTimeText());
+}
+
+int QXMJGameScence::helpId() const { return HelpIdOf({model_->kind(), model_->ruleWord()}); }
+
+void QXMJGameScence::openHelp()
+{
+    if (getChildByName("helpScene")) return;
+    engine::RefPtr<Node> help = QX::GameScreens::get().createHelp(helpId());
+    if (!help) return;
+    help->setName("helpScene");
+    addChild(help.get(), 100);
 }
 
 // --- the fewer-players agreement ---
