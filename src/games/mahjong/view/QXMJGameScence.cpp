@@ -1392,6 +1392,8 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     // Everybody refused or everybody answered ends the vote: the panel goes.
     if (agree == 0 && refuse == 0) {
         dismiss_->setVisible(false);
+        // The rules panel opened during the vote goes with it.
+        if (Node* help = getChildByName("helpScene")) help->removeFromParent();
         return;
     }
     const uint16_t self = model_->localChair();

@@ -1373,7 +1373,7 @@ TEST_F(MahjongTable, TheReconnectButtonRenewsTheLink)
     GameBase::resetHooks();
 }
 
-// The rules button opens the rules of the room's variant.
+// The rules button opens the rules of the room's variant; the end of a dismiss vote closes them.
 TEST_F(MahjongTable, TheRulesButtonOpensTheVariantsRules)
 {
     struct Case {
@@ -1399,7 +1399,16 @@ TEST_F(MahjongTable, TheRulesButtonOpensTheVariantsRules)
         EXPECT_EQ(help->helpId(), 31);
         EXPECT_TRUE(help->isVisible());
         screenshot("table-361-rules-help.png");
-        help->removeFromParent();
+        // The end of a dismiss vote closes it.
+        CMD_GF_Private_Dismiss_Info vote{};
+        vote.dwAgreeCount = 1;
+        vote.dwAgreeChair[0] = 1;
+        vote.dwSecondsLeft = 60;
+        table->OnSocketSubPrivateDismissInfo(&vote);
+        EXPECT_NE(table->getChildByName("helpScene"), nullptr);
+        vote.dwAgreeCount = 0;
+        table->OnSocketSubPrivateDismissInfo(&vote);
+        EXPECT_EQ(table->getChildByName("helpScene"), nullptr);
     }
 }
 
