@@ -1314,9 +1314,13 @@ TEST_F(MahjongTable, TheTopBarShowsTheTimeAndTheBattery)
     EXPECT_TRUE(SceneLookups::child(battery, "Image_1")->isVisible());
     EXPECT_FALSE(SceneLookups::child(battery, "Image_3")->isVisible());
     EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+    // Back in the foreground the bar is brought up to date without waiting for the minute.
+    phone.batteryLevel = 64;
+    QX::GameRegistry::instance().find(360)->onForeground(table);
+    EXPECT_EQ(textOf(battery, "Text_num"), "64%");
     phone.batteryLevel = -1;
     table->ShowBattery();
-    EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+    EXPECT_EQ(textOf(battery, "Text_num"), "64%");
 }
 
 // The drop-down opens from its button and closes on a tap on it or when a deal starts; it holds the
