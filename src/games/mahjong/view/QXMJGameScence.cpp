@@ -28,6 +28,7 @@
 #include "games/mahjong/logic/CGameLogic.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
+#include "kit/sound/SoundFun.h"
 #include "kit/server/GV.h"
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
@@ -194,6 +195,15 @@ void onClick(Node* parent, const char* name, std::function<void()> fn)
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
 }
 
+// The top bar's buttons click as they are tapped.
+void onBarClick(Node* parent, const char* name, std::function<void()> fn)
+{
+    onClick(parent, name, [fn = std::move(fn)] {
+        SoundFun::Instance()->playButtonEffect();
+        fn();
+    });
+}
+
 const char* const kOperationButtons[] = {
     "QXMJButton_GuoAction", "QXMJButton_liangAction", "QXMJButton_liangcancleAction", "QXMJButton_ChiAction",
     "QXMJButton_PengAction", "QXMJButton_GangAction", "QXMJButton_HuAction",
@@ -304,18 +314,18 @@ void QXMJGameScence::initButton()
         });
     }
     onClick(root_.get(), "QXMJButton_QuXiaoTuoGuan", [this] { model_->CancelTrustee(); afterModelChange(); });
-    onClick(root_.get(), "Button_ready", [this] {
+    onBarClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
-    onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
-    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onBarClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onBarClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
-    onClick(root_.get(), "Button_auto", [this] {
+    onBarClick(root_.get(), "Button_auto", [this] {
         model_->SetAutoPlay(true);
         afterModelChange();
     });
-    onClick(root_.get(), "Button_autocancle", [this] {
+    onBarClick(root_.get(), "Button_autocancle", [this] {
         model_->SetAutoPlay(false);
         afterModelChange();
     });
@@ -330,8 +340,8 @@ void QXMJGameScence::initButton()
         talk->setTouchEnabled(true);
         talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
     }
-    onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
-    onClick(root_.get(), "Button_GPS", [this] {
+    onBarClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
+    onBarClick(root_.get(), "Button_GPS", [this] {
         UpUserGPS();
         gps_->setVisible(!gps_->isVisible());
     });

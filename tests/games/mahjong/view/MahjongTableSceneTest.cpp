@@ -1324,7 +1324,8 @@ TEST_F(MahjongTable, TheTopBarShowsTheTimeAndTheBattery)
 }
 
 // The drop-down opens from its button and closes on a tap on it or when a deal starts; it holds the
-// look, the rules and the reconnect, and nothing of it covers another button of the bar.
+// look, the rules and the reconnect, and nothing of it covers another button of the bar; the bar's
+// buttons click.
 TEST_F(MahjongTable, TheDropDownOpensFromItsButtonAndClosesOnATapOrADealStart)
 {
     QXMJGameScence* table = enter(360, 0x1002, 4);
@@ -1336,8 +1337,14 @@ TEST_F(MahjongTable, TheDropDownOpensFromItsButtonAndClosesOnATapOrADealStart)
     EXPECT_FALSE(menu->isVisible());
     for (const char* inside : {"Button_2dor3d", "Button_guize", "Button_reconnect"})
         EXPECT_EQ(SceneLookups::child(menu, inside)->getParent(), menu) << inside;
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
     ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
     EXPECT_TRUE(shownWithAncestors(menu));
+    int clicks = 0;
+    for (const auto& call : audio.recorder()->calls())
+        clicks += call.op == engine::AudioOp::PlayEffect && call.file == "Audio_Button_Click.mp3";
+    EXPECT_EQ(clicks, 1) << "the bar's buttons click as they are tapped";
     screenshot("table-360-menu.png");
     // The open drop-down leaves the bar's other buttons and the room box clear.
     const engine::Rect open = menu->getBoundingBox();
