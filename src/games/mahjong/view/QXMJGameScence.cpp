@@ -29,6 +29,8 @@
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
 #include "kit/sound/SoundFun.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EventDispatcher.h"
 #include "kit/server/GV.h"
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
@@ -261,6 +263,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     initNet();
     initButton();
     initRoomBar();
+    initTouch();
     HideAll();
 }
 
@@ -345,6 +348,26 @@ void QXMJGameScence::initButton()
         UpUserGPS();
         gps_->setVisible(!gps_->isVisible());
     });
+}
+
+// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list;
+// it claims nothing, so what lies under it is unchanged.
+void QXMJGameScence::initTouch()
+{
+    auto layer = engine::make<Node>();
+    layer->setName("QXMJTouchScence");
+    addChild(layer.get(), -1);
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this, l = layer.get()](engine::Touch* t, engine::Event*) {
+        if (!t || t->getId() != 0) return false;
+        for (const Node* n = l; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        show(root_.get(), "Image_array", false);
+        show(root_.get(), "Image_roominfo", false);
+        if (ting_ && ting_->isVisible()) hideTingCard();
+        return false;
+    };
+    engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
 }
 
 void QXMJGameScence::EnterScence()

@@ -222,6 +222,7 @@ private:
     void initNet();
     void initButton();
     void initRoomBar();
+    void initTouch();
     // The rules panel of the room's variant, once.
     void openHelp();
     // A tap on a fewer-players box or its label; que: the further-option box. Sends one record.

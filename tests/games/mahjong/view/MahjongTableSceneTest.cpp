@@ -1353,6 +1353,13 @@ TEST_F(MahjongTable, TheDropDownOpensFromItsButtonAndClosesOnATapOrADealStart)
         ASSERT_NE(n, nullptr) << other;
         EXPECT_FALSE(open.intersectsRect(n->getBoundingBox())) << other;
     }
+    // A tap on the table's floor closes it and the room information.
+    ASSERT_TRUE(click(SceneLookups::descendant(root, "Panel_FangHao")));
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::child(root, "Image_roominfo")));
+    input().click({640, 560});
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(SceneLookups::child(root, "Image_roominfo")->isVisible());
+    ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
     // A tap on its margin, beside the buttons.
     input().click(menu->convertToWorldSpace({6, 6}));
     EXPECT_FALSE(menu->isVisible());
