@@ -157,6 +157,14 @@ std::vector<std::string> RuleLines(const Variant& v)
     return out;
 }
 
+int HelpIdOf(const Variant& v)
+{
+    if (v.huangShi()) return v.has(1) ? 12 : v.has(2) ? 11 : 0;
+    if (v.daye()) return v.dayeOpen() ? 31 : v.dayeHuang() ? 32 : 0;
+    if (v.yangXin()) return v.yangXinLuan() ? 52 : 51;
+    return 0;
+}
+
 double RoomBaseScore(const Variant& v)
 {
     double base = 0;

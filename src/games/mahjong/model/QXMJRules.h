@@ -41,6 +41,10 @@ double RoomBaseScore(const Variant& v);
 // Whether the base score is shown as a cap ("jiesuanFengDing") rather than a base ("jiesuanDiFen").
 bool BaseScoreIsCap(const Variant& v);
 
+// The rules panel's help id of a room: Huangshi red-dragon 12, green-dragon 11, Daye open 31, Daye
+// huang 32, Yangxin luan 52, other Yangxin 51; 0 (no picture) for any other rule word.
+int HelpIdOf(const Variant& v);
+
 // "played/total", counting a deal about to start: between deals the next one is shown.
 std::string PlayCountText(uint32_t played, uint32_t total, bool running);
 

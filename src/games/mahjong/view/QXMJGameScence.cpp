@@ -28,6 +28,9 @@
 #include "games/mahjong/logic/CGameLogic.h"
 #include "games/mahjong/model/QXMJAutoplay.h"
 #include "games/mahjong/sound/QXMJSoundFun.h"
+#include "kit/sound/SoundFun.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EventDispatcher.h"
 #include "kit/server/GV.h"
 #include "kit/server/GameRecords.h"
 #include "framework/account/UserInfo.h"
@@ -194,6 +197,15 @@ void onClick(Node* parent, const char* name, std::function<void()> fn)
     b->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
 }
 
+// The top bar's buttons click as they are tapped.
+void onBarClick(Node* parent, const char* name, std::function<void()> fn)
+{
+    onClick(parent, name, [fn = std::move(fn)] {
+        SoundFun::Instance()->playButtonEffect();
+        fn();
+    });
+}
+
 const char* const kOperationButtons[] = {
     "QXMJButton_GuoAction", "QXMJButton_liangAction", "QXMJButton_liangcancleAction", "QXMJButton_ChiAction",
     "QXMJButton_PengAction", "QXMJButton_GangAction", "QXMJButton_HuAction",
@@ -251,6 +263,7 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     initNet();
     initButton();
     initRoomBar();
+    initTouch();
     HideAll();
 }
 
@@ -304,18 +317,18 @@ void QXMJGameScence::initButton()
         });
     }
     onClick(root_.get(), "QXMJButton_QuXiaoTuoGuan", [this] { model_->CancelTrustee(); afterModelChange(); });
-    onClick(root_.get(), "Button_ready", [this] {
+    onBarClick(root_.get(), "Button_ready", [this] {
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
-    onClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
-    onClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
+    onBarClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onBarClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
-    onClick(root_.get(), "Button_auto", [this] {
+    onBarClick(root_.get(), "Button_auto", [this] {
         model_->SetAutoPlay(true);
         afterModelChange();
     });
-    onClick(root_.get(), "Button_autocancle", [this] {
+    onBarClick(root_.get(), "Button_autocancle", [this] {
         model_->SetAutoPlay(false);
         afterModelChange();
     });
@@ -330,11 +343,31 @@ void QXMJGameScence::initButton()
         talk->setTouchEnabled(true);
         talk->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType t) { QXMJButton_TalkAll(t); });
     }
-    onClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
-    onClick(root_.get(), "Button_GPS", [this] {
+    onBarClick(root_.get(), "Button_2dor3d", [this] { toggle3D(); });
+    onBarClick(root_.get(), "Button_GPS", [this] {
         UpUserGPS();
         gps_->setVisible(!gps_->isVisible());
     });
+}
+
+// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list;
+// it claims nothing, so what lies under it is unchanged.
+void QXMJGameScence::initTouch()
+{
+    auto layer = engine::make<Node>();
+    layer->setName("QXMJTouchScence");
+    addChild(layer.get(), -1);
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this, l = layer.get()](engine::Touch* t, engine::Event*) {
+        if (!t || t->getId() != 0) return false;
+        for (const Node* n = l; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        show(root_.get(), "Image_array", false);
+        show(root_.get(), "Image_roominfo", false);
+        if (ting_ && ting_->isVisible()) hideTingCard();
+        return false;
+    };
+    engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
 }
 
 void QXMJGameScence::EnterScence()
@@ -409,7 +442,7 @@ void QXMJGameScence::HideAll()
     setVisible(false);
     unschedule("dianchi");
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
-                          "Image_roominfo", "Image_renshuChoose"})
+                          "Image_roominfo", "Image_renshuChoose", "Image_array"})
         show(root_.get(), n, false);
 }
 
@@ -553,6 +586,8 @@ void QXMJGameScence::handleCues()
             raisedIndex_ = -1;
             show(root_.get(), "Button_ready", false);
             show(root_.get(), "Image_renshuChoose", false);
+            show(root_.get(), "Image_array", false);
+            show(root_.get(), "Image_roominfo", false);
             for (int v = 0; v < kMaxChairs; ++v) showQipiao(v, -1);
             break;
         case TableCue::Kind::AgreeMark:
@@ -793,6 +828,8 @@ void QXMJGameScence::Refresh()
     }
     show(root_.get(), "Button_2dor3d", !replay_);
     show(root_.get(), "Button_GPS", !replay_);
+    // A replay has no link to renew; its rules button stays.
+    show(root_.get(), "Button_reconnect", !replay_);
     UpdateBtnReadyAndShare();
     drawWall();
 }
@@ -1388,6 +1425,8 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     // Everybody refused or everybody answered ends the vote: the panel goes.
     if (agree == 0 && refuse == 0) {
         dismiss_->setVisible(false);
+        // The rules panel opened during the vote goes with it.
+        if (Node* help = getChildByName("helpScene")) help->removeFromParent();
         return;
     }
     const uint16_t self = model_->localChair();

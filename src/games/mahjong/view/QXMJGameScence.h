@@ -177,6 +177,8 @@ public:
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* dismissPanel() const { return dismiss_.get(); }
+    // The help id the rules button opens for this room's variant.
+    int helpId() const;
     // The own hand's tile widgets in hand order, and the tile raised (0: none).
     std::vector<engine::Node*> handTiles() const;
     uint8_t raisedTile() const { return raised_; }
@@ -220,6 +222,9 @@ private:
     void initNet();
     void initButton();
     void initRoomBar();
+    void initTouch();
+    // The rules panel of the room's variant, once.
+    void openHelp();
     // A tap on a fewer-players box or its label; que: the further-option box. Sends one record.
     void agreeBoxChanged(bool que);
     void offerShaoren();

@@ -12,8 +12,11 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "framework/game/GameScreens.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "games/mahjong/model/QXMJRules.h"
 #include "games/mahjong/protocol/QXMJProtocol.h"
+#include "kit/sound/SoundFun.h"
 #include "kit/util/TimeText.h"
 
 namespace QXMJ {
@@ -36,6 +39,15 @@ void listen(Node* parent, const char* name, std::function<void()> fn)
     w->addClickEventListener([fn = std::move(fn)](engine::Ref*) { fn(); });
 }
 
+// The top bar's buttons click as they are tapped.
+void listenBar(Node* parent, const char* name, std::function<void()> fn)
+{
+    listen(parent, name, [fn = std::move(fn)] {
+        SoundFun::Instance()->playButtonEffect();
+        fn();
+    });
+}
+
 }  // namespace
 
 void QXMJGameScence::initRoomBar()
@@ -47,8 +59,15 @@ void QXMJGameScence::initRoomBar()
             roomLine_ = t;
             t->removeFromParent();
         }
-        listen(root, "Panel_FangHao", [lines] { lines->setVisible(!lines->isVisible()); });
+        listenBar(root, "Panel_FangHao", [lines] { lines->setVisible(!lines->isVisible()); });
     }
+    // The drop-down opens from its button and closes on a tap anywhere on it.
+    if (Node* menu = SceneLookups::child(root, "Image_array")) {
+        listenBar(root, "Button_down", [menu] { menu->setVisible(true); });
+        listenBar(root, "Image_array", [menu] { menu->setVisible(false); });
+    }
+    listenBar(root, "Button_reconnect", [this] { RefreshGame(); });
+    listenBar(root, "Button_guize", [this] { openHelp(); });
     if (Node* panel = SceneLookups::child(root, "Image_renshuChoose")) {
         for (const char* box : {"CheckBox_2ren", "CheckBox_que"}) {
             auto* b = SceneLookups::child<CheckBox>(panel, box);
@@ -122,6 +141,17 @@ void QXMJGameScence::ShowRoomInfo()
 {
     ShowBattery();
     if (auto* t = SceneLookups::descendant<Text>(root_.get(), "Text_Time")) t->setString(utility::getCurrentTimeText());
+}
+
+int QXMJGameScence::helpId() const { return HelpIdOf({model_->kind(), model_->ruleWord()}); }
+
+void QXMJGameScence::openHelp()
+{
+    if (getChildByName("helpScene")) return;
+    engine::RefPtr<Node> help = QX::GameScreens::get().createHelp(helpId());
+    if (!help) return;
+    help->setName("helpScene");
+    addChild(help.get(), 100);
 }
 
 // --- the fewer-players agreement ---

@@ -27,6 +27,10 @@ bool RegisterMahjongTables()
         auto* t = dynamic_cast<QXMJGameScence*>(n);
         return t ? t->NextPressNode() : nullptr;
     };
+    // Back in the foreground: the clock and battery are brought up to date at once.
+    e.onForeground = [](engine::Node* n) {
+        if (auto* t = dynamic_cast<QXMJGameScence*>(n)) t->ShowRoomInfo();
+    };
     e.hideAll = [](engine::Node* n) {
         if (auto* t = dynamic_cast<QXMJGameScence*>(n)) t->HideAll();
     };

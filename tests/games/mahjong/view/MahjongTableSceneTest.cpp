@@ -21,6 +21,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
+#include "hall/QXHelpScence.h"
 #include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
 #include "framework/seat/SeatDistance.h"
@@ -827,6 +828,7 @@ TEST_F(MahjongTable, In3DTheWallShowsTheTilesLeftAndTheDiceRoll)
     QXMJGameScence* table = enter(360, 0x1002, 4);
     ASSERT_NE(table, nullptr);
     table->EnterScence();
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_down")));
     ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
     EXPECT_TRUE(store.getBool("3DMode", false));
     MahjongDealer dealer(360, 0x1002, 4, 9);
@@ -868,6 +870,7 @@ TEST_F(MahjongTable, In3DTheWallShowsTheTilesLeftAndTheDiceRoll)
     EXPECT_LT(table->model().wallLeft(), before);
     EXPECT_EQ(standing(), table->model().wallLeft());
     screenshot("table-360-3d-mid.png");
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_down")));
     ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_2dor3d")));
     EXPECT_FALSE(store.getBool("3DMode", true));
     EXPECT_FALSE(wall->isVisible());
@@ -1311,9 +1314,120 @@ TEST_F(MahjongTable, TheTopBarShowsTheTimeAndTheBattery)
     EXPECT_TRUE(SceneLookups::child(battery, "Image_1")->isVisible());
     EXPECT_FALSE(SceneLookups::child(battery, "Image_3")->isVisible());
     EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+    // Back in the foreground the bar is brought up to date without waiting for the minute.
+    phone.batteryLevel = 64;
+    QX::GameRegistry::instance().find(360)->onForeground(table);
+    EXPECT_EQ(textOf(battery, "Text_num"), "64%");
     phone.batteryLevel = -1;
     table->ShowBattery();
-    EXPECT_EQ(textOf(battery, "Text_num"), "15%");
+    EXPECT_EQ(textOf(battery, "Text_num"), "64%");
+}
+
+// The drop-down opens from its button and closes on a tap on it or when a deal starts; it holds the
+// look, the rules and the reconnect, and nothing of it covers another button of the bar; the bar's
+// buttons click.
+TEST_F(MahjongTable, TheDropDownOpensFromItsButtonAndClosesOnATapOrADealStart)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    engine::Node* root = table->tableRoot();
+    engine::Node* menu = SceneLookups::child(root, "Image_array");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    for (const char* inside : {"Button_2dor3d", "Button_guize", "Button_reconnect"})
+        EXPECT_EQ(SceneLookups::child(menu, inside)->getParent(), menu) << inside;
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
+    EXPECT_TRUE(shownWithAncestors(menu));
+    int clicks = 0;
+    for (const auto& call : audio.recorder()->calls())
+        clicks += call.op == engine::AudioOp::PlayEffect && call.file == "Audio_Button_Click.mp3";
+    EXPECT_EQ(clicks, 1) << "the bar's buttons click as they are tapped";
+    screenshot("table-360-menu.png");
+    // The open drop-down leaves the bar's other buttons and the room box clear.
+    const engine::Rect open = menu->getBoundingBox();
+    for (const char* other : {"Button_down", "Button_set", "Button_GPS", "Button_biaoqing", "Button_talk", "Panel_Roominfo"}) {
+        engine::Node* n = SceneLookups::child(root, other);
+        ASSERT_NE(n, nullptr) << other;
+        EXPECT_FALSE(open.intersectsRect(n->getBoundingBox())) << other;
+    }
+    // A tap on the table's floor closes it and the room information.
+    ASSERT_TRUE(click(SceneLookups::descendant(root, "Panel_FangHao")));
+    ASSERT_TRUE(shownWithAncestors(SceneLookups::child(root, "Image_roominfo")));
+    input().click({640, 560});
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(SceneLookups::child(root, "Image_roominfo")->isVisible());
+    ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
+    // A tap on its margin, beside the buttons.
+    input().click(menu->convertToWorldSpace({6, 6}));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(table->getChildByName("helpScene"), nullptr);
+
+    ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
+    MahjongDealer dealer(360, 0x1002, 4, 5);
+    dealer.Start(0);
+    deliver(table, dealer);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// The reconnect asks the game manager for a new link, once per tap; a replay has none to renew.
+TEST_F(MahjongTable, TheReconnectButtonRenewsTheLink)
+{
+    QXMJGameScence* table = enter(361, 0x8, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    int refreshed = 0;
+    GameBaseHooks hooks;
+    hooks.refreshGame = [&] { ++refreshed; };
+    GameBase::setHooks(hooks);
+    engine::Node* root = table->tableRoot();
+    ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
+    ASSERT_TRUE(click(SceneLookups::descendant(root, "Button_reconnect")));
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_TRUE(click(SceneLookups::descendant(root, "Button_reconnect")));
+    EXPECT_EQ(refreshed, 2);
+    GameBase::resetHooks();
+}
+
+// The rules button opens the rules of the room's variant; the end of a dismiss vote closes them.
+TEST_F(MahjongTable, TheRulesButtonOpensTheVariantsRules)
+{
+    struct Case {
+        uint16_t kind;
+        uint32_t rule;
+        int help;
+    };
+    const Case cases[] = {
+        {360, 0x2, 12},  {364, 0x4, 11}, {365, 0x2 | 0x4, 12}, {360, 0x1000, 0}, {361, 0x8, 31},
+        {361, 0x10, 32}, {361, 0x0, 0},  {362, 0x4, 52},       {366, 0x2, 51},   {367, 0x0, 51},
+    };
+    for (const Case& c : cases) {
+        QXMJGameScence* table = enter(c.kind, c.rule, QXMJ::SeatsOfKind(c.kind));
+        ASSERT_NE(table, nullptr);
+        table->EnterScence();
+        EXPECT_EQ(table->helpId(), c.help) << c.kind << " " << c.rule;
+        if (c.rule != 0x8) continue;
+        engine::Node* root = table->tableRoot();
+        ASSERT_TRUE(click(SceneLookups::child(root, "Button_down")));
+        ASSERT_TRUE(click(SceneLookups::descendant(root, "Button_guize")));
+        auto* help = dynamic_cast<QXHelpScence*>(table->getChildByName("helpScene"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpId(), 31);
+        EXPECT_TRUE(help->isVisible());
+        screenshot("table-361-rules-help.png");
+        // The end of a dismiss vote closes it.
+        CMD_GF_Private_Dismiss_Info vote{};
+        vote.dwAgreeCount = 1;
+        vote.dwAgreeChair[0] = 1;
+        vote.dwSecondsLeft = 60;
+        table->OnSocketSubPrivateDismissInfo(&vote);
+        EXPECT_NE(table->getChildByName("helpScene"), nullptr);
+        vote.dwAgreeCount = 0;
+        table->OnSocketSubPrivateDismissInfo(&vote);
+        EXPECT_EQ(table->getChildByName("helpScene"), nullptr);
+    }
 }
 
 // Starting with fewer players: offered to a room of that rule while seats are free before its first
