@@ -8,6 +8,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
+#include "engine/core/EaseActions.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/ui/aniUI.h"
 #include "framework/popup/PopPlayerCard.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
@@ -118,12 +120,11 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     onClick(root_.get(), "Button_tishi", [this] { pressHint(); });
     onClick(root_.get(), "Button_start", [this] { pressStart(); });
     onClick(root_.get(), "Button_reconnect", [this] { RefreshGame(); });
-    // The system menu folds out under its button (a worded button: it does not turn over).
-    onClick(root_.get(), "Button_down", [this] {
-        if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menu->setVisible(!menu->isVisible());
-    });
+    if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menuFolded_ = menu->getPosition();
+    if (Node* down = SceneLookups::child(root_.get(), "Button_down")) downFolded_ = down->getPosition();
+    onClick(root_.get(), "Button_down", [this] { BtnCsbGameDown(); });
     onClick(root_.get(), "Button_set", [this] {
-        show(root_.get(), "Image_system", false);
+        setSystemNodeHide();
         if (chat_) chat_->setVisible(false);
         QX::GameScreens::get().setPlayerState(2);
         QX::GameScreens::get().showSettings();
@@ -175,7 +176,10 @@ void WBGDYGameScene::EnterScence()
     root_->setVisible(true);
     show(root_.get(), "Panel_RecordButton", false);
     for (const char* n : {"Button_talk", "Button_biaoqing", "Image_system", "Button_down"}) show(root_.get(), n, true);
-    show(root_.get(), "Image_system", false);
+    foldSystemMenu();
+    if (!version_) version_ = GetGameVersion();
+    if (version_) version_->setName("Text_version");
+    aniUI::Instance()->showGameVersion(true, version_.get(), root_.get(), kVersionDisplay);
     model_->ClearUI();
     record_.reset();
     removeResult();
@@ -847,6 +851,7 @@ bool WBGDYGameScene::StartRecord(datastream& stream)
     putText(panel, "Text_Percentage", "0%");
     for (const char* n : {"Button_start", "Button_weixin", "Image_system", "Button_talk", "Button_biaoqing", "Button_down"})
         show(root_.get(), n, false);
+    foldSystemMenu();
     if (chat_) chat_->setVisible(false);
     Refresh();
     recordPlayPause();
