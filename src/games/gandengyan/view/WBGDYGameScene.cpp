@@ -126,7 +126,6 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     onClick(root_.get(), "Button_set", [this] {
         setSystemNodeHide();
         if (chat_) chat_->setVisible(false);
-        QX::GameScreens::get().setPlayerState(2);
         QX::GameScreens::get().showSettings();
     });
     // A touch on the choice panel outside its rows closes it.
@@ -172,6 +171,7 @@ void WBGDYGameScene::playInGameMusic()
 void WBGDYGameScene::EnterScence()
 {
     playInGameMusic();
+    QX::GameScreens::get().setPlayerState(2);
     setVisible(true);
     root_->setVisible(true);
     show(root_.get(), "Panel_RecordButton", false);
@@ -321,6 +321,19 @@ void WBGDYGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     haveRoom_ = true;
     model_->SetGameRule(info->bGameRuleIdex);
     Refresh();
+    // What the settings screen offers: before the start the creator's dismiss or another's leave; once
+    // the game runs the dismiss vote for a player of the room, the leave for one who only looks on.
+    if (!info->kUserID.empty()) {
+        const GamePlayer* me = getSelfGamePlayer();
+        const uint32_t myId = me ? me->GetUserID() : 0;
+        int state = myId != 0 && myId == info->dwCreateUserID ? 2 : 3;
+        if (info->bStartGame) {
+            const bool ofRoom = me && std::find(info->kUserID.begin(), info->kUserID.end(), myId) != info->kUserID.end();
+            const bool playing = me && !visibleButton("Button_start") && me->GetUserStatus() > kit::US_SIT;
+            state = ofRoom || playing ? 4 : 3;
+        }
+        QX::GameScreens::get().setPlayerState(state);
+    }
 }
 
 void WBGDYGameScene::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
@@ -755,6 +768,9 @@ void WBGDYGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
             if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
         });
     }
+    // A room dismissed this early is not one the hall should lead back into.
+    if (const GamePlayer* me = getSelfGamePlayer(); me && room_.dwPlayCout <= 1 && me->GetUserStatus() <= kit::US_READY)
+        UserInfo::Instance()->setPrivateInGameServerID(0);
     // Counts past the record's lists are cut to them; chairs past the seats name nobody.
     const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
     const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);

@@ -35,6 +35,7 @@
 #include "framework/account/UserInfo.h"
 #include "framework/game/QXGameManager.h"
 #include "hall/QXHelpScence.h"
+#include "hall/QXSetScence.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
@@ -449,7 +450,10 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     info.dwRefuseCount = 1;
     info.dwRefuseChair[0] = 4;
     info.dwSecondsLeft = 60;
+    // Voted on before the second hand by a player not yet playing: the room is not one to return to.
+    UserInfo::Instance()->setPrivateInGameServerID(7);
     table->OnSocketSubPrivateDismissInfo(&info);
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 0);
     engine::Node* panel = table->dismissPanel();
     ASSERT_TRUE(shownWithAncestors(panel));
     const char* names[] = {"player3", "player1", "player4", "player0", "player2"};
@@ -1156,6 +1160,90 @@ TEST_F(GandengyanTable, TheGameVersionShowsOnTheTableOnce)
         EXPECT_FALSE(box.meets(screenBox(other))) << other->getName();
     }
     screenshot("gdy-version.png");
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The room information decides what the settings screen offers: the creator's dismiss or another
+// player's leave before the start, then the dismiss vote for a player of the room and the leave for
+// one who is not among its players and not playing.
+TEST_F(GandengyanTable, TheRoomInformationChoosesWhatTheSettingsOffer)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const struct {
+        bool creator, started, listed;
+        uint8_t status;
+        const char* panel;
+    } cases[] = {
+        {true, false, true, kit::US_SIT, "Panel_jiesan2"},     {false, false, true, kit::US_SIT, "Panel_fanhui"},
+        {false, true, true, kit::US_SIT, "Panel_Jiesan1"},     {true, true, false, kit::US_SIT, "Panel_fanhui"},
+        {false, true, false, kit::US_PLAYING, "Panel_Jiesan1"}, {false, true, false, kit::US_SIT, "Panel_fanhui"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        link.setStatus(c.status);
+        table->Refresh();
+        CMD_GF_Private_Room_Info info;
+        info.dwRoomNum = 226001;
+        info.dwPlayTotal = 8;
+        info.bStartGame = c.started;
+        info.dwPlayCout = c.started ? 1 : 0;
+        info.dwCreateUserID = c.creator ? 20000 : 20003;
+        info.kTotalScore.assign(5, 0.0);
+        info.kUserID = c.listed ? std::vector<uint32_t>{20000, 20001, 20002, 20003, 20004}
+                                : std::vector<uint32_t>{20001, 20002, 20003, 20004, 20005};
+        table->OnSocketSubPrivateRoomInfo(&info);
+        for (const char* p : {"Panel_jiesan2", "Panel_fanhui", "Panel_Jiesan1", "Panel_qiehuanzhanghao"}) {
+            engine::Node* panel = SceneLookups::descendant(QXSetScence::Instance(), p);
+            ASSERT_NE(panel, nullptr) << p;
+            EXPECT_EQ(panel->isVisible(), std::string(p) == c.panel) << p;
+        }
+    }
+    // Opening the settings keeps what the room chose.
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    seconds(0.4);
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(table->tableRoot(), "Image_system"), "Button_set")));
+    EXPECT_TRUE(SceneLookups::descendant(QXSetScence::Instance(), "Panel_fanhui")->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A vote once hands have been played, or by a player who is playing, keeps the room to return to.
+TEST_F(GandengyanTable, ALaterDismissVoteKeepsTheRoomToReturnTo)
+{
+    const struct {
+        uint32_t played;
+        uint8_t status;
+    } cases[] = {{3, kit::US_SIT}, {0, kit::US_PLAYING}};
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.played);
+        CMD_GF_Private_Room_Info room;
+        room.dwRoomNum = 226001;
+        room.dwPlayCout = c.played;
+        room.dwPlayTotal = 8;
+        room.kTotalScore.assign(5, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&room);
+        link.setStatus(c.status);
+        CMD_GF_Private_Dismiss_Info info{};
+        info.dwAgreeCount = 1;
+        info.dwAgreeChair[0] = 2;
+        info.dwSecondsLeft = 60;
+        UserInfo::Instance()->setPrivateInGameServerID(7);
+        table->OnSocketSubPrivateDismissInfo(&info);
+        EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
+        EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
+    }
 }
 
 }  // namespace
