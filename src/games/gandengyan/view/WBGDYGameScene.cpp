@@ -119,7 +119,16 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     onClick(root_.get(), "Button_buchu", [this] { pressPass(); });
     onClick(root_.get(), "Button_tishi", [this] { pressHint(); });
     onClick(root_.get(), "Button_start", [this] { pressStart(); });
-    onClick(root_.get(), "Button_reconnect", [this] { RefreshGame(); });
+    // A refresh asks the server for the whole table again: one at a time.
+    onClick(root_.get(), "Button_reconnect", [this] {
+        RefreshGame();
+        if (auto* b = SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_reconnect")) {
+            b->setEnabled(false);
+            b->stopAllActions();
+            b->runAction(engine::Sequence::create({engine::DelayTime::create(kRefreshSeconds),
+                                                   engine::CallFunc::create([b] { b->setEnabled(true); })}));
+        }
+    });
     if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menuFolded_ = menu->getPosition();
     if (Node* down = SceneLookups::child(root_.get(), "Button_down")) downFolded_ = down->getPosition();
     onClick(root_.get(), "Button_down", [this] { BtnCsbGameDown(); });

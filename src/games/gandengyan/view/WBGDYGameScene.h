@@ -100,6 +100,7 @@ public:
     static constexpr float kMenuSlideSeconds = 0.3f;
     static constexpr float kMenuEdge = 70.0f;  // what stays on the table of the folded menu
     static constexpr int kVersionDisplay = 13;
+    static constexpr float kRefreshSeconds = 5.0f;  // the refresh button rests this long after a press
     engine::Node* versionLabel() const { return version_.get(); }
 
     // --- what the view shows (tests and the headless driver) ---

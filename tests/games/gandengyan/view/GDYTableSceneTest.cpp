@@ -1121,6 +1121,21 @@ TEST_F(GandengyanTable, TheSystemMenuSlidesOutFromTheRightEdgeAndBack)
     seconds(0.4);
     folded();
 
+    // The refresh button rests for its five seconds after a press.
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    auto* refresh = SceneLookups::child<engine::ui::Widget>(menu, "Button_reconnect");
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(click(refresh));
+    EXPECT_FALSE(refresh->isEnabled());
+    seconds(4.8);
+    EXPECT_FALSE(refresh->isEnabled());
+    seconds(0.3);
+    EXPECT_TRUE(refresh->isEnabled());
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    folded();
+
     // A table entered again starts with the menu folded.
     ASSERT_TRUE(click(down));
     seconds(0.4);
