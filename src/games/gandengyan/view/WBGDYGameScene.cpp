@@ -940,6 +940,9 @@ void WBGDYGameScene::recordStep()
 
 void WBGDYGameScene::recordExit()
 {
+    SoundFun::Instance()->playButtonEffect();
+    // The replay was no room of the player's: the hall has no game to lead back into.
+    UserInfo::Instance()->setPrivateInGameServerID(0);
     unschedule("GDY record");
     recordPlaying_ = false;
     record_.reset();

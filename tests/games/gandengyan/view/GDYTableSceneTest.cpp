@@ -425,8 +425,10 @@ TEST_F(GandengyanTable, ARecordedHandPlaysBackToItsEnd)
     EXPECT_EQ(textOf(panel, "Text_Percentage"), "100%");
     for (int v = 0; v < 5; ++v)
         EXPECT_EQ(table->model().handOf(table->chairOfView(v)).size(), dealer.hand(table->chairOfView(v)).size());
+    UserInfo::Instance()->setPrivateInGameServerID(7);
     ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_exit")));
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 0);
     // A stream it cannot trust is refused.
     bytes[0] = 9;
     datastream bad(bytes.data(), int(bytes.size()));
