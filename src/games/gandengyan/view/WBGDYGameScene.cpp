@@ -8,6 +8,7 @@
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
+#include "engine/core/EaseActions.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/chat/ChatTools.h"
+#include "framework/ui/aniUI.h"
 #include "framework/popup/PopPlayerCard.h"
 #include "framework/game/GameScreens.h"
 #include "framework/room/QXPrivateScenceBase.h"
@@ -117,15 +119,22 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     onClick(root_.get(), "Button_buchu", [this] { pressPass(); });
     onClick(root_.get(), "Button_tishi", [this] { pressHint(); });
     onClick(root_.get(), "Button_start", [this] { pressStart(); });
-    onClick(root_.get(), "Button_reconnect", [this] { RefreshGame(); });
-    // The system menu folds out under its button (a worded button: it does not turn over).
-    onClick(root_.get(), "Button_down", [this] {
-        if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menu->setVisible(!menu->isVisible());
+    // A refresh asks the server for the whole table again: one at a time.
+    onClick(root_.get(), "Button_reconnect", [this] {
+        RefreshGame();
+        if (auto* b = SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_reconnect")) {
+            b->setEnabled(false);
+            b->stopAllActions();
+            b->runAction(engine::Sequence::create({engine::DelayTime::create(kRefreshSeconds),
+                                                   engine::CallFunc::create([b] { b->setEnabled(true); })}));
+        }
     });
+    if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menuFolded_ = menu->getPosition();
+    if (Node* down = SceneLookups::child(root_.get(), "Button_down")) downFolded_ = down->getPosition();
+    onClick(root_.get(), "Button_down", [this] { BtnCsbGameDown(); });
     onClick(root_.get(), "Button_set", [this] {
-        show(root_.get(), "Image_system", false);
+        setSystemNodeHide();
         if (chat_) chat_->setVisible(false);
-        QX::GameScreens::get().setPlayerState(2);
         QX::GameScreens::get().showSettings();
     });
     // A touch on the choice panel outside its rows closes it.
@@ -171,11 +180,15 @@ void WBGDYGameScene::playInGameMusic()
 void WBGDYGameScene::EnterScence()
 {
     playInGameMusic();
+    QX::GameScreens::get().setPlayerState(2);
     setVisible(true);
     root_->setVisible(true);
     show(root_.get(), "Panel_RecordButton", false);
     for (const char* n : {"Button_talk", "Button_biaoqing", "Image_system", "Button_down"}) show(root_.get(), n, true);
-    show(root_.get(), "Image_system", false);
+    foldSystemMenu();
+    if (!version_) version_ = GetGameVersion();
+    if (version_) version_->setName("Text_version");
+    aniUI::Instance()->showGameVersion(true, version_.get(), root_.get(), kVersionDisplay);
     model_->ClearUI();
     record_.reset();
     removeResult();
@@ -317,6 +330,19 @@ void WBGDYGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     haveRoom_ = true;
     model_->SetGameRule(info->bGameRuleIdex);
     Refresh();
+    // What the settings screen offers: before the start the creator's dismiss or another's leave; once
+    // the game runs the dismiss vote for a player of the room, the leave for one who only looks on.
+    if (!info->kUserID.empty()) {
+        const GamePlayer* me = getSelfGamePlayer();
+        const uint32_t myId = me ? me->GetUserID() : 0;
+        int state = myId != 0 && myId == info->dwCreateUserID ? 2 : 3;
+        if (info->bStartGame) {
+            const bool ofRoom = me && std::find(info->kUserID.begin(), info->kUserID.end(), myId) != info->kUserID.end();
+            const bool playing = me && !visibleButton("Button_start") && me->GetUserStatus() > kit::US_SIT;
+            state = ofRoom || playing ? 4 : 3;
+        }
+        QX::GameScreens::get().setPlayerState(state);
+    }
 }
 
 void WBGDYGameScene::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
@@ -751,6 +777,9 @@ void WBGDYGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
             if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_DismissPrivateNot();
         });
     }
+    // A room dismissed this early is not one the hall should lead back into.
+    if (const GamePlayer* me = getSelfGamePlayer(); me && room_.dwPlayCout <= 1 && me->GetUserStatus() <= kit::US_READY)
+        UserInfo::Instance()->setPrivateInGameServerID(0);
     // Counts past the record's lists are cut to them; chairs past the seats name nobody.
     const uint32_t agree = std::min(info->dwAgreeCount, CMD_GF_Private_Dismiss_Info::kMaxAgree);
     const uint32_t refuse = std::min(info->dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
@@ -847,6 +876,7 @@ bool WBGDYGameScene::StartRecord(datastream& stream)
     putText(panel, "Text_Percentage", "0%");
     for (const char* n : {"Button_start", "Button_weixin", "Image_system", "Button_talk", "Button_biaoqing", "Button_down"})
         show(root_.get(), n, false);
+    foldSystemMenu();
     if (chat_) chat_->setVisible(false);
     Refresh();
     recordPlayPause();
@@ -910,6 +940,9 @@ void WBGDYGameScene::recordStep()
 
 void WBGDYGameScene::recordExit()
 {
+    SoundFun::Instance()->playButtonEffect();
+    // The replay was no room of the player's: the hall has no game to lead back into.
+    UserInfo::Instance()->setPrivateInGameServerID(0);
     unschedule("GDY record");
     recordPlaying_ = false;
     record_.reset();

@@ -92,6 +92,16 @@ public:
     // The battery and the time.
     void ShowRoomInfo();
     void ShowBattery();
+    // The system menu slides out from the right edge and back; its tag is 1 while it is out.
+    void BtnCsbGameDown();
+    void setSystemNodeShow();
+    void setSystemNodeHide();
+    bool systemMenuOut() const;
+    static constexpr float kMenuSlideSeconds = 0.3f;
+    static constexpr float kMenuEdge = 70.0f;  // what stays on the table of the folded menu
+    static constexpr int kVersionDisplay = 13;
+    static constexpr float kRefreshSeconds = 5.0f;  // the refresh button rests this long after a press
+    engine::Node* versionLabel() const { return version_.get(); }
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
@@ -125,6 +135,9 @@ private:
     void initChatTools();
     void openChat();
     void openHelp();
+    void slideSystemMenu(bool out);
+    // Puts the menu folded away at once (a new room, a replay).
+    void foldSystemMenu();
     void showBubble(int view, const std::string& text);
     // Fetches a seat's head picture once per user and picture.
     void drawHead(int view, uint32_t userId, const std::string& url);
@@ -162,6 +175,8 @@ private:
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> dismiss_;
     engine::RefPtr<engine::Node> share_;
+    engine::RefPtr<engine::Node> version_;
+    engine::Vec2 menuFolded_, downFolded_;
     int dismissSeconds_ = 0;
     bool resultLook_ = true;  // what the look button does next on this panel: show the table
     bool lastHand_ = false, roomEnded_ = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EaseActions.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/scene/SceneLookups.h"
@@ -306,8 +307,58 @@ void WBGDYGameScene::ShowBattery()
 
 void WBGDYGameScene::openHelp()
 {
-    show(root_.get(), "Image_system", false);
+    setSystemNodeHide();
     if (auto help = QX::GameScreens::get().createHelp(kHelpId)) addChild(help.get(), 75);
+}
+
+void WBGDYGameScene::BtnCsbGameDown()
+{
+    SoundFun::Instance()->playButtonEffect();
+    if (systemMenuOut())
+        setSystemNodeHide();
+    else
+        setSystemNodeShow();
+}
+
+bool WBGDYGameScene::systemMenuOut() const
+{
+    Node* menu = SceneLookups::child(root_.get(), "Image_system");
+    return menu && menu->getTag() != 0;
+}
+
+void WBGDYGameScene::setSystemNodeShow() { slideSystemMenu(true); }
+
+void WBGDYGameScene::setSystemNodeHide() { slideSystemMenu(false); }
+
+// Out, the menu and its button move left by the menu's width less the edge left showing; the
+// arrow turns to point back. Targets are the folded places, so a press mid-slide ends right.
+void WBGDYGameScene::slideSystemMenu(bool out)
+{
+    Node* menu = SceneLookups::child(root_.get(), "Image_system");
+    Node* down = SceneLookups::child(root_.get(), "Button_down");
+    if (!menu || !down || systemMenuOut() == out) return;
+    const float by = out ? -(menu->getContentSize().width - kMenuEdge) : 0.0f;
+    menu->setTag(out ? 1 : 0);
+    menu->stopAllActions();
+    down->stopAllActions();
+    menu->runAction(engine::EaseExponentialIn::create(
+        engine::MoveTo::create(kMenuSlideSeconds, {menuFolded_.x + by, menuFolded_.y})));
+    down->runAction(engine::EaseExponentialIn::create(
+        engine::MoveTo::create(kMenuSlideSeconds, {downFolded_.x + by, downFolded_.y})));
+    down->setRotation(out ? 0.0f : 180.0f);
+}
+
+void WBGDYGameScene::foldSystemMenu()
+{
+    Node* menu = SceneLookups::child(root_.get(), "Image_system");
+    Node* down = SceneLookups::child(root_.get(), "Button_down");
+    if (!menu || !down) return;
+    menu->stopAllActions();
+    down->stopAllActions();
+    menu->setTag(0);
+    menu->setPosition(menuFolded_);
+    down->setPosition(downFolded_);
+    down->setRotation(180.0f);
 }
 
 }  // namespace WBGDY

@@ -3,6 +3,7 @@
 // played with the table's own buttons, hand cards and choice rows, clicked through the engine's touch
 // dispatch. The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/image/Image.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "games/gandengyan/sound/WBGDYSoundPaths.h"
@@ -33,6 +35,7 @@
 #include "framework/account/UserInfo.h"
 #include "framework/game/QXGameManager.h"
 #include "hall/QXHelpScence.h"
+#include "hall/QXSetScence.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/gandengyan/view/WBGDYGameScene.h"
@@ -422,8 +425,10 @@ TEST_F(GandengyanTable, ARecordedHandPlaysBackToItsEnd)
     EXPECT_EQ(textOf(panel, "Text_Percentage"), "100%");
     for (int v = 0; v < 5; ++v)
         EXPECT_EQ(table->model().handOf(table->chairOfView(v)).size(), dealer.hand(table->chairOfView(v)).size());
+    UserInfo::Instance()->setPrivateInGameServerID(7);
     ASSERT_TRUE(click(SceneLookups::descendant(panel, "Button_exit")));
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 0);
     // A stream it cannot trust is refused.
     bytes[0] = 9;
     datastream bad(bytes.data(), int(bytes.size()));
@@ -447,7 +452,10 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     info.dwRefuseCount = 1;
     info.dwRefuseChair[0] = 4;
     info.dwSecondsLeft = 60;
+    // Voted on before the second hand by a player not yet playing: the room is not one to return to.
+    UserInfo::Instance()->setPrivateInGameServerID(7);
     table->OnSocketSubPrivateDismissInfo(&info);
+    EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 0);
     engine::Node* panel = table->dismissPanel();
     ASSERT_TRUE(shownWithAncestors(panel));
     const char* names[] = {"player3", "player1", "player4", "player0", "player2"};
@@ -868,13 +876,14 @@ TEST_F(GandengyanTable, TheRulesButtonOpensTheGandengyanRules)
     WBGDYGameScene* table = enter(0);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    seconds(0.4);
     ASSERT_TRUE(click(table->visibleButton("Button_guize")));
     QXHelpScence* help = nullptr;
     for (engine::Node* c : table->getChildren())
         if (auto* h = dynamic_cast<QXHelpScence*>(c)) help = h;
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->helpId(), 112);
-    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "Image_system")->isVisible());
+    EXPECT_FALSE(table->systemMenuOut());
     seconds(0.5);
     screenshot("gdy-rules.png");
 }
@@ -1028,6 +1037,230 @@ TEST_F(GandengyanTable, AnEmoteFliesBetweenTwoSeatedPlayersOnly)
     EXPECT_EQ(emotes(), before + 1);
     seconds(4.0);
     EXPECT_EQ(emotes(), before);
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+    bool onScreen() const { return left >= 0 && right <= 1280 && bottom >= 0 && top <= 720; }
+};
+
+ScreenBox screenBox(const engine::Node* n)
+{
+    const engine::Vec2 a = n->convertToWorldSpace({0, 0});
+    const engine::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Folded, only the menu's edge under its arrow is on the table; a press slides the menu out to the
+// left with its buttons on screen and turns the arrow; a second press, or one of its buttons, slides
+// it back. A press mid-slide still ends in the right place.
+TEST_F(GandengyanTable, TheSystemMenuSlidesOutFromTheRightEdgeAndBack)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    engine::Node* menu = SceneLookups::child(table->tableRoot(), "Image_system");
+    engine::Node* down = table->visibleButton("Button_down");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(down, nullptr);
+    ASSERT_TRUE(shownWithAncestors(menu));
+    const engine::Vec2 menuAt = menu->getPosition(), downAt = down->getPosition();
+    const float by = menu->getContentSize().width - WBGDYGameScene::kMenuEdge;
+    auto folded = [&] {
+        EXPECT_EQ(menu->getTag(), 0);
+        EXPECT_FALSE(table->systemMenuOut());
+        EXPECT_FLOAT_EQ(menu->getPositionX(), menuAt.x);
+        EXPECT_FLOAT_EQ(down->getPositionX(), downAt.x);
+        EXPECT_FLOAT_EQ(down->getRotation(), 180.0f);
+        const ScreenBox box = screenBox(menu);
+        EXPECT_NEAR(1280 - box.left, WBGDYGameScene::kMenuEdge, 0.5f);
+        for (const char* b : {"Button_set", "Button_guize", "Button_reconnect"})
+            EXPECT_GE(screenBox(SceneLookups::child(menu, b)).left, 1280.0f) << b;
+    };
+    auto out = [&] {
+        EXPECT_EQ(menu->getTag(), 1);
+        EXPECT_FLOAT_EQ(menu->getPositionX(), menuAt.x - by);
+        EXPECT_FLOAT_EQ(down->getPositionX(), downAt.x - by);
+        EXPECT_FLOAT_EQ(menu->getPositionY(), menuAt.y);
+        EXPECT_FLOAT_EQ(down->getRotation(), 0.0f);
+        for (const char* b : {"Button_set", "Button_guize", "Button_reconnect"}) {
+            EXPECT_TRUE(screenBox(SceneLookups::child(menu, b)).onScreen()) << b;
+            EXPECT_FALSE(screenBox(SceneLookups::child(menu, b)).meets(screenBox(down))) << b;
+        }
+    };
+    folded();
+    EXPECT_TRUE(screenBox(down).onScreen());
+
+    ASSERT_TRUE(click(down));
+    EXPECT_EQ(menu->getTag(), 1);
+    seconds(0.1);
+    EXPECT_GT(menu->getPositionX(), menuAt.x - by);  // still on its way
+    seconds(0.3);
+    out();
+    screenshot("gdy-menu-out.png");
+
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    folded();
+
+    // Out and straight back before the slide ends.
+    ASSERT_TRUE(click(down));
+    seconds(0.1);
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    folded();
+
+    // The settings button slides it back as it opens the settings.
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    ASSERT_TRUE(click(SceneLookups::child(menu, "Button_set")));
+    seconds(0.4);
+    folded();
+
+    // The refresh button rests for its five seconds after a press.
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    auto* refresh = SceneLookups::child<engine::ui::Widget>(menu, "Button_reconnect");
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(click(refresh));
+    EXPECT_FALSE(refresh->isEnabled());
+    seconds(4.8);
+    EXPECT_FALSE(refresh->isEnabled());
+    seconds(0.3);
+    EXPECT_TRUE(refresh->isEnabled());
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    folded();
+
+    // A table entered again starts with the menu folded.
+    ASSERT_TRUE(click(down));
+    seconds(0.4);
+    table->HideAll();
+    QX::QXGameManager::Instance()->EnterGame(226, false);
+    folded();
+}
+
+// The version label sits on the table's root at the gandengyan place, once however often the
+// table is entered, clear of the battery, the clock and the folded menu.
+TEST_F(GandengyanTable, TheGameVersionShowsOnTheTableOnce)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->HideAll();
+    ASSERT_EQ(QX::QXGameManager::Instance()->EnterGame(226, false), table);
+    auto* label = dynamic_cast<engine::Label*>(table->versionLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getParent(), table->tableRoot());
+    EXPECT_TRUE(shownWithAncestors(label));
+    EXPECT_EQ(label->getString(), GameBase::kVersionText);
+    EXPECT_FLOAT_EQ(label->getPositionX(), 375.0f);
+    EXPECT_FLOAT_EQ(label->getPositionY(), 340.0f);
+    int labels = 0;
+    for (engine::Node* c : table->tableRoot()->getChildren()) labels += c->getName() == "Text_version";
+    EXPECT_EQ(labels, 1);
+    const ScreenBox box = screenBox(label);
+    EXPECT_TRUE(box.onScreen());
+    EXPECT_GT(box.right - box.left, 0.0f);
+    engine::Node* battery = SceneLookups::descendant(table->tableRoot(), "Image_dianchi");
+    ASSERT_NE(battery, nullptr);
+    for (engine::Node* other : {battery, SceneLookups::child(battery, "Text_num"),
+                                SceneLookups::child(table->tableRoot(), "Text_Time"),
+                                SceneLookups::child(table->tableRoot(), "Image_system"),
+                                SceneLookups::child(table->tableRoot(), "Button_down")}) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(box.meets(screenBox(other))) << other->getName();
+    }
+    screenshot("gdy-version.png");
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The room information decides what the settings screen offers: the creator's dismiss or another
+// player's leave before the start, then the dismiss vote for a player of the room and the leave for
+// one who is not among its players and not playing.
+TEST_F(GandengyanTable, TheRoomInformationChoosesWhatTheSettingsOffer)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const struct {
+        bool creator, started, listed;
+        uint8_t status;
+        const char* panel;
+    } cases[] = {
+        {true, false, true, kit::US_SIT, "Panel_jiesan2"},     {false, false, true, kit::US_SIT, "Panel_fanhui"},
+        {false, true, true, kit::US_SIT, "Panel_Jiesan1"},     {true, true, false, kit::US_SIT, "Panel_fanhui"},
+        {false, true, false, kit::US_PLAYING, "Panel_Jiesan1"}, {false, true, false, kit::US_SIT, "Panel_fanhui"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        link.setStatus(c.status);
+        table->Refresh();
+        CMD_GF_Private_Room_Info info;
+        info.dwRoomNum = 226001;
+        info.dwPlayTotal = 8;
+        info.bStartGame = c.started;
+        info.dwPlayCout = c.started ? 1 : 0;
+        info.dwCreateUserID = c.creator ? 20000 : 20003;
+        info.kTotalScore.assign(5, 0.0);
+        info.kUserID = c.listed ? std::vector<uint32_t>{20000, 20001, 20002, 20003, 20004}
+                                : std::vector<uint32_t>{20001, 20002, 20003, 20004, 20005};
+        table->OnSocketSubPrivateRoomInfo(&info);
+        for (const char* p : {"Panel_jiesan2", "Panel_fanhui", "Panel_Jiesan1", "Panel_qiehuanzhanghao"}) {
+            engine::Node* panel = SceneLookups::descendant(QXSetScence::Instance(), p);
+            ASSERT_NE(panel, nullptr) << p;
+            EXPECT_EQ(panel->isVisible(), std::string(p) == c.panel) << p;
+        }
+    }
+    // Opening the settings keeps what the room chose.
+    ASSERT_TRUE(click(table->visibleButton("Button_down")));
+    seconds(0.4);
+    ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(table->tableRoot(), "Image_system"), "Button_set")));
+    EXPECT_TRUE(SceneLookups::descendant(QXSetScence::Instance(), "Panel_fanhui")->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A vote once hands have been played, or by a player who is playing, keeps the room to return to.
+TEST_F(GandengyanTable, ALaterDismissVoteKeepsTheRoomToReturnTo)
+{
+    const struct {
+        uint32_t played;
+        uint8_t status;
+    } cases[] = {{3, kit::US_SIT}, {0, kit::US_PLAYING}};
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.played);
+        CMD_GF_Private_Room_Info room;
+        room.dwRoomNum = 226001;
+        room.dwPlayCout = c.played;
+        room.dwPlayTotal = 8;
+        room.kTotalScore.assign(5, 0.0);
+        table->OnSocketSubPrivateRoomInfo(&room);
+        link.setStatus(c.status);
+        CMD_GF_Private_Dismiss_Info info{};
+        info.dwAgreeCount = 1;
+        info.dwAgreeChair[0] = 2;
+        info.dwSecondsLeft = 60;
+        UserInfo::Instance()->setPrivateInGameServerID(7);
+        table->OnSocketSubPrivateDismissInfo(&info);
+        EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
+        EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
+    }
 }
 
 }  // namespace
