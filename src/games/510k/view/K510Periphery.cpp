@@ -48,7 +48,6 @@ using engine::ui::Text;
 
 namespace {
 
-constexpr const char* kGpsFile = "GPS/Node_GPS.csb";
 constexpr const char* kGps3File = "GPS/Node_GPS_For3.csb";
 constexpr const char* kTalkAnimationFile = "Animation/AnimationNode.csb";
 constexpr const char* kChooserFile = "Game510K/ShareChoose.csb";
