@@ -480,6 +480,8 @@ TEST_F(SignInElsewhere, TheHomeScreensAndTheAccountsRequestsReachTheHostOfTheSet
 // after the result is confirmed is the store's.
 TEST_F(SignIn, APresentMovesTheDiamondsAndTheShopShowsWhatIsLeft)
 {
+    // The application's own version, so no update panel takes the touches (an earlier test sets one).
+    engine::SettingsStore::instance().remove("AppVersion");
     logon_->Button_GuestLogon();
     ASSERT_TRUE(pump([&] { return inHall(); }));
     const std::string me = "WeiXin" + protected_->get(hall::GuestIdentityStore::kNameKey).value_or("?");
