@@ -312,6 +312,23 @@ bool Store::exchangeExperience(uint32_t userId, uint32_t points, int64_t diamond
     return q.run() && sqlite3_changes(db_) == 1;
 }
 
+bool Store::giveDiamonds(uint32_t fromUserId, uint32_t toUserId, int64_t diamonds)
+{
+    if (!db_ || fromUserId == toUserId || diamonds < 1) return false;
+    // One statement is one transaction, so no other statement on the shared connection can fall
+    // inside it; the rows it returns say what moved, whatever ran on the connection since.
+    Statement q(db_,
+                "UPDATE accounts SET diamonds = diamonds + CASE WHEN user_id = ?1 THEN -?3 ELSE ?3 END "
+                "WHERE user_id IN (?1, ?2) "
+                "AND (SELECT diamonds FROM accounts WHERE user_id = ?1) >= ?3 "
+                "AND (SELECT COUNT(*) FROM accounts WHERE user_id IN (?1, ?2)) = 2 "
+                "RETURNING user_id");
+    q.bind(1, int64_t(fromUserId)).bind(2, int64_t(toUserId)).bind(3, diamonds);
+    int moved = 0;
+    while (q.step()) ++moved;
+    return moved == 2;
+}
+
 namespace {
 
 RoomRecord readRoom(Statement& q)

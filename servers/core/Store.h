@@ -110,6 +110,9 @@ public:
     bool addDiamonds(uint32_t userId, int64_t delta);
     // Points for diamonds in one step: nothing changes unless the account holds the points.
     bool exchangeExperience(uint32_t userId, uint32_t points, int64_t diamonds);
+    // Diamonds from one account to another in one statement: nothing moves unless both accounts
+    // exist, they differ, the amount is above 0 and the giver holds it.
+    bool giveDiamonds(uint32_t fromUserId, uint32_t toUserId, int64_t diamonds);
     bool addScore(uint32_t userId, int64_t delta);
 
     // A six-digit room number no waiting or running room uses (0 when the store is broken).

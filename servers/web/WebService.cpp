@@ -164,6 +164,10 @@ void WebService::reply(const httplib::Request& req, httplib::Response& res)
         res.set_content(errorJson(403, why.c_str()), kJson);
         return;
     }
+    if (path == "/mall/Present" && config_.store) {
+        res.set_content(present(req), kJson);
+        return;
+    }
     bool ok = false;
     std::string body;
     // Inside the reply folder only, links included.
@@ -210,6 +214,23 @@ std::string WebService::refusal(const httplib::Request& req, const std::string& 
         }
     }
     return {};
+}
+
+std::string WebService::present(const httplib::Request& req)
+{
+    // The refusal above has checked the giver, the amount and that the receiver exists.
+    const auto user = number(req.get_header_value(kUserHeader));
+    const auto to = number(req.get_param_value("ReceiveGameID"));
+    const auto amount = number(req.get_param_value("Diamond"));
+    bool moved = false;
+    {
+        std::lock_guard<std::mutex> lock(storeMutex_);
+        auto receiver = to ? config_.store->accountByGameId(uint32_t(*to)) : std::nullopt;
+        if (!receiver && to) receiver = config_.store->accountByUserId(uint32_t(*to));
+        moved = user && amount && receiver && config_.store->giveDiamonds(uint32_t(*user), receiver->userId, *amount);
+    }
+    if (!moved) std::fprintf(stderr, "standin web: present refused by the store\n");
+    return std::string(R"({"List":[{"Status":)") + (moved ? "1" : "0") + "}]}";
 }
 
 void WebService::upload(const httplib::Request& req, httplib::Response& res)

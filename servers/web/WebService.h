@@ -73,6 +73,8 @@ private:
     void reply(const httplib::Request& req, httplib::Response& res);
     // Empty when the request may be answered, else why not.
     std::string refusal(const httplib::Request& req, const std::string& path);
+    // A present the refusal let through: the diamonds move in the store; the reply says whether.
+    std::string present(const httplib::Request& req);
     void upload(const httplib::Request& req, httplib::Response& res);
     void download(const httplib::Request& req, httplib::Response& res);
     void wxExchange(const httplib::Request& req, httplib::Response& res);

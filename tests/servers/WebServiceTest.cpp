@@ -229,8 +229,9 @@ TEST_F(WebServiceTest, PathsThatActForAUserAnswerOnlyItsOwnSessionWithinWhatItHo
         int status;
     };
     const std::vector<Case> cases = {
-        {"a present", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=30", a, session, 200},
+        {"a present", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=20", a, session, 200},
         {"to a user id", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + b + "&Diamond=1", a, session, 200},
+        {"more than is left", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=10", a, session, 403},
         {"no session", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=5", "", "", 403},
         {"another session", "/mall/Present.aspx?GameID=" + a + "&ReceiveGameID=" + g + "&Diamond=5", a, "x" + session, 403},
         {"for somebody else", "/mall/Present.aspx?GameID=" + b + "&ReceiveGameID=" + a + "&Diamond=5", a, session, 403},
@@ -253,6 +254,65 @@ TEST_F(WebServiceTest, PathsThatActForAUserAnswerOnlyItsOwnSessionWithinWhatItHo
         ASSERT_TRUE(r) << k.what;
         EXPECT_EQ(r->status, k.status) << k.what;
     }
+    // Only the two presents let through moved diamonds.
+    EXPECT_EQ(store.accountByUserId(alice->userId)->diamonds, 9);
+    EXPECT_EQ(store.accountByUserId(bob->userId)->diamonds, 21);
+}
+
+TEST_F(WebServiceTest, APresentMovesTheDiamondsAndSaysSo)
+{
+    standin::Store store(":memory:");
+    auto alice = store.createAccount("WeiXinalice", "pw-a", "alice", "", 1, 12);
+    auto bob = store.createAccount("WeiXinbob", "pw-b", "bob", "", 1, 3);
+    ASSERT_TRUE(alice && bob);
+    const std::string session = store.newSession(alice->userId);
+    config_.store = &store;
+    const uint16_t port = start();  // no reply file: the service answers a present itself
+    ASSERT_NE(port, 0);
+    httplib::Client c("127.0.0.1", port);
+    const httplib::Headers h = {{WebService::kUserHeader, std::to_string(alice->userId)}, {WebService::kSessionHeader, session}};
+    auto r = c.Post("/mall/Present.aspx?GameID=" + std::to_string(alice->userId) + "&ReceiveGameID=" +
+                        std::to_string(bob->gameId) + "&Diamond=12",
+                    h, "", "text/plain");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, R"({"List":[{"Status":1}]})");
+    EXPECT_EQ(store.accountByUserId(alice->userId)->diamonds, 0);
+    EXPECT_EQ(store.accountByUserId(bob->userId)->diamonds, 15);
+}
+
+TEST(StoreGiveDiamonds, MovesAllOrNothing)
+{
+    struct Case {
+        const char* what;
+        bool toBob;  // else to nobody
+        uint32_t from;  // 0: alice
+        int64_t amount;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"all held", true, 0, 10, true},       {"one", true, 0, 1, true},
+        {"more than held", true, 0, 11, false}, {"nothing", true, 0, 0, false},
+        {"below nothing", true, 0, -4, false},  {"to nobody", false, 0, 5, false},
+        {"from nobody", true, 424242, 5, false},
+    };
+    for (const Case& k : cases) {
+        standin::Store store(":memory:");
+        auto alice = store.createAccount("WeiXinalice", "pw-a", "alice", "", 1, 10);
+        auto bob = store.createAccount("WeiXinbob", "pw-b", "bob", "", 1, 2);
+        ASSERT_TRUE(alice && bob);
+        const uint32_t from = k.from ? k.from : alice->userId;
+        const uint32_t to = k.toBob ? bob->userId : 424243;
+        EXPECT_EQ(store.giveDiamonds(from, to, k.amount), k.moved) << k.what;
+        const int64_t moved = k.moved ? k.amount : 0;
+        EXPECT_EQ(store.accountByUserId(alice->userId)->diamonds, 10 - moved) << k.what;
+        EXPECT_EQ(store.accountByUserId(bob->userId)->diamonds, 2 + moved) << k.what;
+    }
+    standin::Store store(":memory:");
+    auto alice = store.createAccount("WeiXinalice", "pw-a", "alice", "", 1, 10);
+    ASSERT_TRUE(alice);
+    EXPECT_FALSE(store.giveDiamonds(alice->userId, alice->userId, 5));
+    EXPECT_EQ(store.accountByUserId(alice->userId)->diamonds, 10);
 }
 
 }  // namespace

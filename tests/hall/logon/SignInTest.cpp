@@ -45,6 +45,8 @@
 #include "framework/game/GameManagerBase.h"
 #include "framework/screen/NoticeMsg.h"
 #include "hall/QXPrivateScenceQX.h"
+#include "hall/QXTopUpScence.h"
+#include "engine/ui/EditBox.h"
 #include "kit/server/CCallMission.h"
 #include "kit/server/LoginServerAddress.h"
 #include "tests/support/WaitUntil.h"
@@ -472,6 +474,47 @@ TEST_F(SignInElsewhere, TheHomeScreensAndTheAccountsRequestsReachTheHostOfTheSet
     UserInfo::Instance()->reqAccountInfo(0);
     const std::string nick = guest()->nickname;
     ASSERT_TRUE(pump([&] { return UserInfo::Instance()->getUserNicName() == nick; }));
+}
+
+// A present made in the shop's gift panel moves the diamonds in the store, and the balance shown
+// after the result is confirmed is the store's.
+TEST_F(SignIn, APresentMovesTheDiamondsAndTheShopShowsWhatIsLeft)
+{
+    // The application's own version, so no update panel takes the touches (an earlier test sets one).
+    engine::SettingsStore::instance().remove("AppVersion");
+    logon_->Button_GuestLogon();
+    ASSERT_TRUE(pump([&] { return inHall(); }));
+    const std::string me = "WeiXin" + protected_->get(hall::GuestIdentityStore::kNameKey).value_or("?");
+    std::optional<standin::Account> bob;
+    servers_.loop().runSync([&] { bob = servers_.store().createAccount("WeiXinbob", "pw", "bob", "", 1, 4); });
+    ASSERT_TRUE(bob && account(me));
+    const int64_t held = account(me)->diamonds;
+    ASSERT_GT(held, 3);
+    UserInfo::Instance()->reqAccountInfo(0);
+    ASSERT_TRUE(pump([&] { return UserInfo::Instance()->getUserInsure() == held; }));
+
+    auto* shop = QXTopUpScence::Instance();
+    shop->button_showTop(1);
+    wait(2.5);  // slid in, and the list's loading view gone
+    auto& input = runtime_->engine().eventDispatcher();
+    ASSERT_TRUE(input.clickNode(shop->find("Button_song")));
+    engine::Node* gift = shop->find("Image_bgsong");
+    ASSERT_TRUE(gift->isVisible());
+    engine::SceneLookups::descendant<engine::ui::EditBox>(gift, "Edit_SongIDEdit")->setText(std::to_string(bob->gameId));
+    engine::SceneLookups::descendant<engine::ui::EditBox>(gift, "Edit_NumberIDEdit")->setText("3");
+    ASSERT_TRUE(input.clickNode(engine::SceneLookups::descendant(gift, "Button_zengsong")));
+    auto result = [&] {
+        auto* t = engine::SceneLookups::descendant<engine::ui::Text>(shop->resultPopup(), "AccessTxt");
+        return t ? t->getString() : std::string();
+    };
+    ASSERT_TRUE(pump([&] { return !result().empty(); }));
+    EXPECT_EQ(result(), "赠送成功");
+    EXPECT_EQ(account(me)->diamonds, held - 3);
+    EXPECT_EQ(account("WeiXinbob")->diamonds, 7);
+    ASSERT_TRUE(input.clickNode(engine::SceneLookups::descendant(shop->resultPopup(), "Button_PopAccess")));
+    auto* shown = shop->find<engine::ui::Text>("Text_zuanshi");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(pump([&] { return shown->getString() == std::to_string(held - 3); })) << shown->getString();
 }
 
 // --- hostile servers ------------------------------------------------------------------------------
