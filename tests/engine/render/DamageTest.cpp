@@ -327,6 +327,37 @@ TEST_F(DamageTest, AFallingFlippingPieceFarBelowItsAnchorMatchesAFullRedraw)
         }
 }
 
+// A screen hidden while its pieces move on and are replaced, then shown again: what it shows then is
+// where the pieces are now, and a piece that was removed meanwhile leaves nothing behind.
+TEST_F(DamageTest, AScreenShownAgainDrawsWhatChangedWhileItWasHidden)
+{
+    auto screen = make<Node>();
+    scene->addChild(screen, 3);
+    auto piece = Sprite::create("red.png");
+    piece->setPosition(10, 10);
+    screen->addChild(piece);
+    renderer->drawTree(*scene);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        screen->setVisible(false);
+        ASSERT_TRUE(renderer->drawTree(*scene));
+        ASSERT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        piece->setPosition(30 + round * 5, 30);
+        renderer->drawTree(*scene);
+        piece->removeFromParent();
+        piece = Sprite::create("red.png");
+        piece->setPosition(12 + round * 9, 20);
+        screen->addChild(piece);
+        renderer->drawTree(*scene);
+        screen->setVisible(true);
+        renderer->drawTree(*scene);
+        ASSERT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        piece->setPosition(40, 8 + round * 3);
+        renderer->drawTree(*scene);
+        ASSERT_TRUE(samePixels(canvas->image(), fullRedraw()));
+    }
+}
+
 // The check itself: a node whose look changes without saying so is caught by the full redraw.
 class Sneaky : public Node {
 public:
