@@ -4,12 +4,15 @@
 // table sends, and looks at named nodes as a player sees them.
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/scene/GameLink.h"
+#include "kit/server/ServerSinks.h"
 
 namespace qxtest {
 
@@ -34,6 +37,46 @@ struct FakeLink : GameLink {
     IUserItem* tableUserItem(uint16_t) const override { return nullptr; }
     bool isPrivateServer() const override { return true; }
 };
+
+// A user at a chair of the table, as the connection would list him. Every answer but the name is
+// read from his record, so a test shapes him by setting its fields.
+class SeatedUser : public IUserItem {
+public:
+    SeatedUser(uint32_t id, uint16_t chair, std::string name = "u") : name_(std::move(name))
+    {
+        std::memset(&info_, 0, sizeof info_);
+        info_.dwUserID = id;
+        info_.dwGameID = id;
+        info_.wChairID = chair;
+        info_.cbUserStatus = kit::US_SIT;
+        info_.cbGender = 1;
+        std::strncpy(info_.szNickName, name_.c_str(), sizeof info_.szNickName - 1);
+    }
+    std::string GetNickName() const override { return name_; }
+    uint32_t GetUserID() const override { return info_.dwUserID; }
+    uint32_t GetGameID() const override { return info_.dwGameID; }
+    uint32_t GetSpreaderID() const override { return info_.dwSpreaderID; }
+    uint16_t GetTableID() const override { return info_.wTableID; }
+    uint16_t GetChairID() const override { return info_.wChairID; }
+    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
+    int64_t GetUserScore() const override { return info_.lScore; }
+    uint16_t GetFaceID() const override { return info_.wFaceID; }
+    uint8_t GetGender() const override { return info_.cbGender; }
+    tagUserInfo* GetUserInfo() override { return &info_; }
+    tagUserInfo info_;
+
+private:
+    std::string name_;
+};
+
+// A player named after his chair, whose game id is not his user id, as the stand-in seats them.
+inline std::unique_ptr<SeatedUser> chairPlayer(uint32_t id, uint16_t chair)
+{
+    auto u = std::make_unique<SeatedUser>(id, chair, "player" + std::to_string(chair));
+    u->info_.dwGameID = id + 1000;
+    u->info_.cbGender = 0;
+    return u;
+}
 
 inline std::string textOf(const engine::Node* parent, const std::string& name)
 {

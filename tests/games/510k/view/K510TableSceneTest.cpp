@@ -619,30 +619,6 @@ TEST_F(K510Table, TheRoomEndFollowsTheLastResult)
 
 // --- around the cards ---
 
-// A user at a chair of the table, as the connection would list him.
-class SeatedUser : public IUserItem {
-public:
-    SeatedUser(uint32_t id, uint16_t chair, bool located = false)
-    {
-        std::memset(&info_, 0, sizeof info_);
-        info_.dwUserID = id;
-        info_.wChairID = chair;
-        info_.cbUserStatus = kit::US_SIT;
-        info_.cbGPSValid = located ? 1 : 0;
-    }
-    std::string GetNickName() const override { return "u" + std::to_string(info_.dwUserID); }
-    uint32_t GetUserID() const override { return info_.dwUserID; }
-    uint32_t GetGameID() const override { return info_.dwUserID; }
-    uint32_t GetSpreaderID() const override { return 0; }
-    uint16_t GetTableID() const override { return 0; }
-    uint16_t GetChairID() const override { return info_.wChairID; }
-    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
-    int64_t GetUserScore() const override { return 0; }
-    uint16_t GetFaceID() const override { return 0; }
-    uint8_t GetGender() const override { return 1; }
-    tagUserInfo* GetUserInfo() override { return &info_; }
-    tagUserInfo info_;
-};
 
 // The link of a table where these users sit; the first is the local player.
 struct SeatedLink : FakeLink {
@@ -929,7 +905,8 @@ TEST_F(K510Periphery, TheChatPanelKeepsEveryTalkAndTheDotTellsOfOthers)
 // location says so; a deal closes it.
 TEST_F(K510Periphery, TheLocationPanelShowsHowFarApartThePlayersSit)
 {
-    SeatedUser me(UserInfo::Instance()->getUserID(), 0, true), right(3002, 1, true), across(3003, 2);
+    SeatedUser me(UserInfo::Instance()->getUserID(), 0), right(3002, 1), across(3003, 2);
+    me.info_.cbGPSValid = right.info_.cbGPSValid = 1;
     phone.distance = 1500;
     K510GameScence* table = seat(217, {&me, &right, &across});
     ASSERT_NE(table, nullptr);

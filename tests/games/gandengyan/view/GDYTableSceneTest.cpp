@@ -55,35 +55,10 @@ using engine::SceneLookups;
 using standin::gdy::GDYDealer;
 using WBGDY::WBGDYGameScene;
 
-// A seated player as the kit hands it over.
-class User : public IUserItem {
-public:
-    User(uint32_t id, uint16_t chair)
-    {
-        std::memset(&info_, 0, sizeof info_);
-        info_.dwUserID = id;
-        info_.dwGameID = id + 1000;
-        info_.wChairID = chair;
-        info_.cbUserStatus = kit::US_SIT;
-        std::snprintf(info_.szNickName, sizeof info_.szNickName, "player%u", unsigned(chair));
-    }
-    std::string GetNickName() const override { return info_.szNickName; }
-    uint32_t GetUserID() const override { return info_.dwUserID; }
-    uint32_t GetGameID() const override { return info_.dwGameID; }
-    uint32_t GetSpreaderID() const override { return 0; }
-    uint16_t GetTableID() const override { return info_.wTableID; }
-    uint16_t GetChairID() const override { return info_.wChairID; }
-    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
-    int64_t GetUserScore() const override { return 0; }
-    uint16_t GetFaceID() const override { return 0; }
-    uint8_t GetGender() const override { return 0; }
-    tagUserInfo* GetUserInfo() override { return &info_; }
-    tagUserInfo info_;
-};
 
 // The link with five seated players; a ready marks the local one ready.
 struct SeatedLink : FakeLink {
-    std::vector<std::unique_ptr<User>> users;
+    std::vector<std::unique_ptr<SeatedUser>> users;
     uint16_t local = 0;
     IUserItem* meUserItem() const override { return users.empty() ? nullptr : users[local].get(); }
     IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
@@ -125,7 +100,7 @@ protected:
         table->LoadEmergencyAnnouncement();
         local_ = local;
         link.local = local;
-        for (uint16_t c = 0; c < 5; ++c) link.users.push_back(std::make_unique<User>(20000 + c, c));
+        for (uint16_t c = 0; c < 5; ++c) link.users.push_back(chairPlayer(20000 + c, c));
         table->OnEventUserEnter(link.users[local].get(), false);
         table->SetLocalChair(local);
         CMD_GF_Private_Room_Info info;
@@ -794,11 +769,11 @@ TEST_F(GandengyanTable, HeadPicturesAreFetchedOnceAndShownOnTheirSeat)
     QX::ImagicDownManager::GetInstance()->setFetcher(
         [&](const std::string& url, std::function<void(const engine::HttpResponse&)> done) { asked.push_back({url, done}); });
     for (uint16_t c = 0; c < 5; ++c) {
-        link.users.push_back(std::make_unique<User>(20000 + c, c));
+        link.users.push_back(chairPlayer(20000 + c, c));
         std::snprintf(link.users.back()->info_.szHeadHttp, sizeof link.users.back()->info_.szHeadHttp,
                       "http://head.example/%u/0", unsigned(c));
     }
-    std::vector<std::unique_ptr<User>> keep = std::move(link.users);
+    std::vector<std::unique_ptr<SeatedUser>> keep = std::move(link.users);
     link.users.clear();
     WBGDYGameScene* table = [&] {
         GV::init(226, 5, 0, "GDY");

@@ -46,34 +46,10 @@ using standin::niuniu::NNDealer;
 
 constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
 
-class User : public IUserItem {
-public:
-    User(uint32_t id, uint16_t chair)
-    {
-        std::memset(&info_, 0, sizeof info_);
-        info_.dwUserID = id;
-        info_.dwGameID = id + 1000;
-        info_.wChairID = chair;
-        info_.cbUserStatus = kit::US_SIT;
-        std::snprintf(info_.szNickName, sizeof info_.szNickName, "player%u", unsigned(chair));
-    }
-    std::string GetNickName() const override { return info_.szNickName; }
-    uint32_t GetUserID() const override { return info_.dwUserID; }
-    uint32_t GetGameID() const override { return info_.dwGameID; }
-    uint32_t GetSpreaderID() const override { return 0; }
-    uint16_t GetTableID() const override { return info_.wTableID; }
-    uint16_t GetChairID() const override { return info_.wChairID; }
-    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
-    int64_t GetUserScore() const override { return 0; }
-    uint16_t GetFaceID() const override { return 0; }
-    uint8_t GetGender() const override { return 0; }
-    tagUserInfo* GetUserInfo() override { return &info_; }
-    tagUserInfo info_;
-};
 
 // The link with six seated players, the local one in chair 0.
 struct SeatedLink : FakeLink {
-    std::vector<std::unique_ptr<User>> users;
+    std::vector<std::unique_ptr<SeatedUser>> users;
     IUserItem* meUserItem() const override { return users.empty() ? nullptr : users[0].get(); }
     IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
 };
@@ -555,7 +531,7 @@ TEST_F(NiuniuTable, AHeadOpensThePlayersCardAndTheRoundsCoinsFly)
     constexpr uint32_t kMe = 30000;
     CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
     SeatedLink seated;
-    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(chairPlayer(kMe + c, c));
     GameLink::setCurrent(&seated);
     NNGameScence* table = enter(0x4 | 0x100);
     ASSERT_NE(table, nullptr);
@@ -611,7 +587,7 @@ TEST_F(NiuniuTable, AHeadOpensThePlayersCardAndTheRoundsCoinsFly)
 TEST_F(NiuniuTable, TheMenuRulesAndChatAndTalkBesideTheHeads)
 {
     SeatedLink seated;
-    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(chairPlayer(40000 + c, c));
     GameLink::setCurrent(&seated);
     NNGameScence* table = enter(0x4);
     ASSERT_NE(table, nullptr);
@@ -791,7 +767,7 @@ TEST_F(NiuniuTable, TheSkinPanelChangesTheClothAndEveryCardBack)
 TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
 {
     SeatedLink seated;
-    for (uint16_t c = 0; c < 2; ++c) seated.users.push_back(std::make_unique<User>(40000 + c, c));
+    for (uint16_t c = 0; c < 2; ++c) seated.users.push_back(chairPlayer(40000 + c, c));
     GameLink::setCurrent(&seated);
     NNGameScence* table = enter(0x4 | 0x100);
     ASSERT_NE(table, nullptr);
@@ -813,7 +789,7 @@ TEST_F(NiuniuTable, TheShareButtonInvitesWhileAChairIsFree)
 
     NNGameScence* full = table;
     for (uint16_t c = 2; c < 6; ++c) {
-        seated.users.push_back(std::make_unique<User>(40000 + c, c));
+        seated.users.push_back(chairPlayer(40000 + c, c));
         full->OnEventUserEnter(seated.users.back().get(), false);
     }
     full->EnterScence();

@@ -701,32 +701,7 @@ TEST_F(ZipaiTable, TheLocalPlayersNewWeaveShowsInTheCardActionPanels)
     EXPECT_EQ(table->cardAction(), nullptr);
 }
 
-// A user at a chair of the table, as the connection lists him, and a link that names him as the
-// local player.
-class SeatedUser : public IUserItem {
-public:
-    SeatedUser(uint32_t id, uint16_t chair)
-    {
-        std::memset(&info_, 0, sizeof info_);
-        info_.dwUserID = id;
-        info_.wChairID = chair;
-        info_.cbUserStatus = kit::US_SIT;
-        info_.cbGender = 1;
-    }
-    std::string GetNickName() const override { return "u"; }
-    uint32_t GetUserID() const override { return info_.dwUserID; }
-    uint32_t GetGameID() const override { return info_.dwUserID; }
-    uint32_t GetSpreaderID() const override { return 0; }
-    uint16_t GetTableID() const override { return 0; }
-    uint16_t GetChairID() const override { return info_.wChairID; }
-    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
-    int64_t GetUserScore() const override { return 0; }
-    uint16_t GetFaceID() const override { return 0; }
-    uint8_t GetGender() const override { return info_.cbGender; }
-    tagUserInfo* GetUserInfo() override { return &info_; }
-    tagUserInfo info_;
-};
-
+// A link that names the local player.
 struct SeatedLink : FakeLink {
     IUserItem* me = nullptr;
     IUserItem* meUserItem() const override { return me; }
