@@ -18,6 +18,7 @@
 #include "kit/server/ServerSinks.h"
 #include "servers/game/Deal.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -36,29 +37,10 @@ struct SeatingLink : FakeLink {
 };
 
 template <class Scene>
-class PokerTableFixture : public ClientFixture {
+class PokerTableFixture : public TableSceneFixture<Scene, SeatingLink> {
 protected:
     // shotsVariable: the environment variable naming the folder screenshots go to (none: no shots).
     explicit PokerTableFixture(const char* shotsVariable) : shots_(shotsVariable) {}
-
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        Scene::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : engine::SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(Scene::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
 
     // What the dealer sent to chair 0 or to everybody, in order.
     template <class Dealer>
@@ -69,20 +51,19 @@ protected:
                 table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
     }
 
-    bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+    bool click(engine::Node* n) { return n && shownWithAncestors(n) && this->input().clickNode(n); }
 
     void screenshot(const std::string& name)
     {
         const char* dir = std::getenv(shots_);
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
-        runtime->draw();
-        const auto png = runtime->canvas().image().encodePng();
+        this->runtime->draw();
+        const auto png = this->runtime->canvas().image().encodePng();
         std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    SeatingLink link;
     std::map<std::string, int> presses;
 
 private:

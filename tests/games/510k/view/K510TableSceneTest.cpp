@@ -38,6 +38,7 @@
 #include "kit/server/GV.h"
 #include "servers/game/510k/K510Dealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -48,27 +49,8 @@ using K510::Cards;
 using K510::K510GameScence;
 using standin::k510::K510Dealer;
 
-class K510Table : public ClientFixture {
+class K510Table : public TableSceneFixture<K510GameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        K510GameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(K510GameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
-
     K510GameScence* enter(uint16_t kind, uint32_t rule, uint32_t rounds = 4)
     {
         const K510::Variant* v = K510::VariantOfKind(kind);
@@ -171,7 +153,6 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    FakeLink link;
     std::map<std::string, int> presses;
 };
 

@@ -46,6 +46,7 @@
 #include "kit/util/ScriptData.h"
 #include "servers/game/gandengyan/GDYDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -70,27 +71,8 @@ struct SeatedLink : FakeLink {
     void setStatus(uint8_t s) { users[local]->info_.cbUserStatus = s; }
 };
 
-class GandengyanTable : public ClientFixture {
+class GandengyanTable : public TableSceneFixture<WBGDYGameScene, SeatedLink> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        WBGDYGameScene::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(WBGDYGameScene::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
-
     WBGDYGameScene* enter(uint32_t rule, uint16_t local = 0)
     {
         GV::init(226, 5, 0, "GDY");
@@ -188,7 +170,6 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    SeatedLink link;
     uint16_t local_ = 0;
     std::map<std::string, int> presses;
 };

@@ -45,6 +45,7 @@
 #include "kit/util/GbkText.h"
 #include "servers/game/mahjong/MahjongDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -56,32 +57,8 @@ using QXMJ::QXMJGameScence;
 using standin::mahjong::kAllChairs;
 using standin::mahjong::MahjongDealer;
 
-class MahjongTable : public ClientFixture {
+class MahjongTable : public TableSceneFixture<QXMJGameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        QXMJGameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(missText(), "");
-        EXPECT_EQ(QXMJGameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
-    // Misses in the table's own files (the game notice's files have no description yet).
-    static std::string missText()
-    {
-        std::string s;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) s += m.file + ": " + m.name + "\n";
-        return s;
-    }
-
     QXMJGameScence* enter(uint16_t kind, uint32_t rule, int players)
     {
         GV::init(kind, 4, 0, "MJGame");
@@ -246,7 +223,6 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    FakeLink link;
     int kinds[8] = {};
     int choices = 0;
     bool offerShot = false;

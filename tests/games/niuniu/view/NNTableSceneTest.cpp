@@ -35,6 +35,7 @@
 #include "kit/server/GV.h"
 #include "servers/game/niuniu/NNDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -54,27 +55,8 @@ struct SeatedLink : FakeLink {
     IUserItem* tableUserItem(uint16_t chair) const override { return chair < users.size() ? users[chair].get() : nullptr; }
 };
 
-class NiuniuTable : public ClientFixture {
+class NiuniuTable : public TableSceneFixture<NNGameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        NNGameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(NNGameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
-
     NNGameScence* enter(uint32_t rule)
     {
         GV::init(26, 6, 0, "NN");
@@ -193,7 +175,6 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    FakeLink link;
     CMD_GF_Private_Room_Info room;
     std::map<std::string, int> presses;
 };

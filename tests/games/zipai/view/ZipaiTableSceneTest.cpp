@@ -35,6 +35,7 @@
 #include "kit/util/ScriptData.h"
 #include "servers/game/zipai/ZipaiDealer.h"
 #include "tests/Main/ClientFixture.h"
+#include "tests/support/TableSceneFixture.h"
 #include "tests/support/TableTestKit.h"
 
 namespace qxtest {
@@ -45,27 +46,8 @@ using engine::SceneLookups;
 using PaoHuZi::QXPaoHuZiGameScence;
 using standin::zipai::ZipaiDealer;
 
-class ZipaiTable : public ClientFixture {
+class ZipaiTable : public TableSceneFixture<QXPaoHuZiGameScence> {
 protected:
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        QXPaoHuZiGameScence::resetMissingPictures();
-        ASSERT_TRUE(QX::registerGameTables());
-        GameLink::setCurrent(&link);
-    }
-    void TearDown() override
-    {
-        std::string misses;
-        for (const auto& m : SceneLookups::misses())
-            if (m.file.rfind("Gonggao/", 0) != 0) misses += m.file + ": " + m.name + "\n";
-        EXPECT_EQ(misses, "");
-        EXPECT_EQ(QXPaoHuZiGameScence::missingPictures(), 0);
-        GameLink::setCurrent(nullptr);
-        QX::GameRegistry::instance().clear();
-        ClientFixture::TearDown();
-    }
-
     QXPaoHuZiGameScence* enter(uint16_t kind)
     {
         GV::init(kind, 3, 0, kind == 415 ? "Paohuzi" : "dayezipai");
@@ -201,7 +183,6 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    FakeLink link;
     std::map<std::string, int> presses;
     int refused = 0;
     int offers = 0;
