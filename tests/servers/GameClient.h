@@ -77,12 +77,17 @@ public:
         closed_ = true;
     }
 
-    // Logon with the documented 43-byte record; true when 1/102 (logon finish) arrives.
-    bool logon(uint32_t userId, const std::string& session, uint16_t kind)
+    // Sends the logon, the documented 43-byte record, without waiting for its answer.
+    void sendLogon(uint32_t userId, const std::string& session, uint16_t kind)
     {
         FieldWriter w(43);
         w.u32(0, userId).text(4, 33, session).u16(37, kind).u32(39, 0x06070103);
         send(1, 1, w.bytes());
+    }
+    // Logon; true when 1/102 (logon finish) arrives.
+    bool logon(uint32_t userId, const std::string& session, uint16_t kind)
+    {
+        sendLogon(userId, session, kind);
         return waitFor(1, 102).has_value();
     }
 

@@ -94,9 +94,7 @@ public:
         loggedOn_ = entered_ = optionsSent_ = false;
         scenes_ = 0;
         lastSub_ = 0;
-        FieldWriter w(43);
-        w.u32(0, account_.id).text(4, 33, account_.session).u16(37, kind_).u32(39, 0x06070103);
-        link_->send(1, 1, w.bytes());
+        link_->sendLogon(account_.id, account_.session, kind_);
     }
     // The link goes down; the model as it was is handed back.
     std::unique_ptr<QXMJTableModel> drop()

@@ -43,9 +43,7 @@ public:
             if (link_) link_->send(200, sub, b);
         });
         entered_ = optionsSent_ = loggedOn_ = false;
-        FieldWriter w(43);
-        w.u32(0, account_.id).text(4, 33, account_.session).u16(37, kKind).u32(39, 0x06070103);
-        link_->send(1, 1, w.bytes());
+        link_->sendLogon(account_.id, account_.session, kKind);
     }
     std::unique_ptr<NNTableModel> drop()
     {
