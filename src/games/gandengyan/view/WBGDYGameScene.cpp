@@ -181,6 +181,7 @@ void WBGDYGameScene::EnterScence()
 {
     playInGameMusic();
     QX::GameScreens::get().setPlayerState(2);
+    QX::GameScreens::get().initSettingsSlider();
     setVisible(true);
     root_->setVisible(true);
     show(root_.get(), "Panel_RecordButton", false);
@@ -223,6 +224,36 @@ void WBGDYGameScene::SetLocalChair(uint16_t chair)
 void WBGDYGameScene::LocalPlayerEnter()
 {
     SetLocalChair(getSelfChairID());
+}
+
+bool WBGDYGameScene::BackKey()
+{
+    if (!isVisible() || record_) return false;
+    if (chat_) chat_->setVisible(false);
+    QX::GameScreens::get().showSettings();
+    return true;
+}
+
+void WBGDYGameScene::CloseGameClient()
+{
+    if (!roomEnded_) GameBase::CloseGameClient();
+    removeChatToole();
+}
+
+void WBGDYGameScene::NetworkDisconnectClearUI()
+{
+    offline_ = true;
+    show(root_.get(), "Button_weixin", false);
+    if (share_) share_->setVisible(false);
+}
+
+void WBGDYGameScene::OnGFGameClose(int code)
+{
+    (void)code;
+    ExitGame();
+    model_->ClearUI();
+    clearSelection();
+    Refresh();
 }
 
 bool WBGDYGameScene::isPrivateEndNodeVisible() const { return roomEndShown() || lastHand_; }
@@ -313,6 +344,7 @@ bool WBGDYGameScene::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    offline_ = false;
     roomEndInfo_.reset();
     roomEnded_ = false;
     removeResult();
@@ -486,7 +518,7 @@ void WBGDYGameScene::drawButtons()
     // The invite button while the room still has a free chair and nothing has been played.
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    show(root_.get(), "Button_weixin", live && seated < kSeats && haveRoom_ && room_.dwPlayCout == 0 &&
+    show(root_.get(), "Button_weixin", live && !offline_ && seated < kSeats && haveRoom_ && room_.dwPlayCout == 0 &&
                                            model_->gameState() == GS_FREE && !roomEnded_);
 }
 
@@ -833,7 +865,12 @@ void WBGDYGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
         putText(dismiss_.get(), ("DissPrivateState" + std::to_string(r)).c_str(), "");
     }
     show(dismiss_.get(), "btn_panel", !voted);
-    if (Node* timer = SceneLookups::descendant(dismiss_.get(), "timer_bg")) timer->setPositionY(voted ? -110.0f : -74.0f);
+    // With the buttons gone the countdown slides down into their place.
+    if (Node* timer = SceneLookups::descendant(dismiss_.get(), "timer_bg")) {
+        timer->stopAllActions();
+        if (voted) timer->runAction(engine::MoveTo::create(kTimerSlideSeconds, {timer->getPositionX(), kTimerVotedY}));
+        else timer->setPositionY(kTimerWaitingY);
+    }
 }
 
 void WBGDYGameScene::ExitGame()

@@ -44,6 +44,10 @@ public:
     static constexpr float kVoiceSeconds = 4.0f;
     static constexpr int kHelpId = 112;
     static constexpr float kRoomInfoSeconds = 60.0f;  // the battery and the time are read again
+    // The dismiss vote's countdown: under the buttons, lower once the local player has voted.
+    static constexpr float kTimerWaitingY = -74.0f;
+    static constexpr float kTimerVotedY = -110.0f;
+    static constexpr float kTimerSlideSeconds = 0.3f;
 
     WBGDYGameScene();
     ~WBGDYGameScene() override;
@@ -78,6 +82,14 @@ public:
     void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void EnterForeground() override { ShowRoomInfo(); }
+    // The back key opens the settings over a live table.
+    bool BackKey() override;
+    // Once the room has ended its result stays on the table; the chat goes either way.
+    void CloseGameClient() override;
+    // A lost connection takes the invite away until the table is given again.
+    void NetworkDisconnectClearUI() override;
+    // The game server closed the table: back to the hall with every seat emptied.
+    void OnGFGameClose(int code);
 
     // --- talk, voice, the player card, the room counters ---
     // What a seat shows of its player's talk: a bubble, a phrase's words and sound, an emoji, a voice mark.
@@ -133,6 +145,7 @@ private:
     void onSelectionChanged() override;
     void onMessage(uint16_t sub, const void* data, int size);
     void initChatTools();
+    void removeChatToole();
     void openChat();
     void openHelp();
     void slideSystemMenu(bool out);
@@ -180,6 +193,7 @@ private:
     int dismissSeconds_ = 0;
     bool resultLook_ = true;  // what the look button does next on this panel: show the table
     bool lastHand_ = false, roomEnded_ = false;
+    bool offline_ = false;  // the connection dropped and no snapshot has come since
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
     std::vector<SeatAtRoomEnd> roomEndSeats_;
     CMD_GF_Private_Room_Info room_{};

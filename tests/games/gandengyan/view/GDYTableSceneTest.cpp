@@ -218,6 +218,20 @@ protected:
     std::map<std::string, int> presses;
 };
 
+// Where a node lies on the 1280 x 720 screen.
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+    bool onScreen() const { return left >= 0 && right <= 1280 && bottom >= 0 && top <= 720; }
+};
+
+ScreenBox screenBox(const engine::Node* n)
+{
+    const engine::Vec2 a = n->convertToWorldSpace({0, 0});
+    const engine::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 TEST_F(GandengyanTable, WholeHandsArePlayedWithTheTablesOwnButtons)
 {
     WBGDYGameScene* table = enter(0x04);
@@ -464,6 +478,9 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     EXPECT_EQ(textOf(panel, "DissPrivateState2"), utility::getScriptString("no_for_private_dismiss"));
     EXPECT_EQ(textOf(panel, "DissPrivateState4"), utility::getScriptString("wait_for_private_dismiss"));
     EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    engine::Node* timer = SceneLookups::descendant(panel, "timer_bg");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FLOAT_EQ(timer->getPositionY(), WBGDYGameScene::kTimerWaitingY);
     EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "60");
     seconds(3, 1.0);
     EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "57");
@@ -476,6 +493,13 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     info.dwRefuseCount = 7;
     table->OnSocketSubPrivateDismissInfo(&info);
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    // The countdown slides down into the buttons' place.
+    seconds(0.1);
+    EXPECT_LT(timer->getPositionY(), WBGDYGameScene::kTimerWaitingY);
+    EXPECT_GT(timer->getPositionY(), WBGDYGameScene::kTimerVotedY);
+    seconds(0.3);
+    EXPECT_FLOAT_EQ(timer->getPositionY(), WBGDYGameScene::kTimerVotedY);
+    screenshot("gdy-dismiss-voted.png");
     EXPECT_EQ(textOf(panel, "DissPrivateName0"), "player0");
     EXPECT_EQ(textOf(panel, "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
     // Nobody agrees any more: the vote is over.
@@ -739,7 +763,17 @@ TEST_F(GandengyanTable, AVoiceClipIsSentOnceUploadedAndMarksTheSendersSeat)
     table->RevTalk(bytes.data(), int(bytes.size()));
     engine::Node* mark = SceneLookups::child(table->seatNode(table->model().viewOfChair(2)), "Node_Talk");
     ASSERT_NE(mark->getChildByName("talk_action_Node"), nullptr);
-    seconds(4.5);
+    // A pulsing microphone at the head's side towards the table, whole on the screen.
+    auto* mic = SceneLookups::descendant(mark, "Sprite_voice");
+    ASSERT_NE(mic, nullptr);
+    const ScreenBox micBox = screenBox(mic);
+    const ScreenBox head = screenBox(SceneLookups::child(table->seatNode(3), "Button_head"));
+    EXPECT_TRUE(micBox.onScreen());
+    EXPECT_LT(micBox.right, head.left + 1.0f) << "view 3 sits on the right";
+    const int opacity = mic->getOpacity();
+    seconds(0.3);
+    EXPECT_NE(mic->getOpacity(), opacity);
+    seconds(4.2);
     EXPECT_EQ(mark->getChildByName("talk_action_Node"), nullptr);
 }
 
@@ -1045,19 +1079,6 @@ TEST_F(GandengyanTable, AnEmoteFliesBetweenTwoSeatedPlayersOnly)
 namespace qxtest {
 namespace {
 
-struct ScreenBox {
-    float left, bottom, right, top;
-    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
-    bool onScreen() const { return left >= 0 && right <= 1280 && bottom >= 0 && top <= 720; }
-};
-
-ScreenBox screenBox(const engine::Node* n)
-{
-    const engine::Vec2 a = n->convertToWorldSpace({0, 0});
-    const engine::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 // Folded, only the menu's edge under its arrow is on the table; a press slides the menu out to the
 // left with its buttons on screen and turns the arrow; a second press, or one of its buttons, slides
 // it back. A press mid-slide still ends in the right place.
@@ -1261,6 +1282,104 @@ TEST_F(GandengyanTable, ALaterDismissVoteKeepsTheRoomToReturnTo)
         EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
         EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
     }
+}
+
+}  // namespace
+}  // namespace qxtest
+
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/Slider.h"
+#include "kit/sound/SoundFun.h"
+
+namespace qxtest {
+namespace {
+
+// Entering the table puts the settings' sliders and the sound at the stored volumes; the back key
+// opens the settings over a live table, not over a hidden one.
+TEST_F(GandengyanTable, EntrySetsTheStoredVolumesAndTheBackKeyOpensTheSettings)
+{
+    auto& store = engine::SettingsStore::instance();
+    store.setFloat("Sound", 0.3f);
+    store.setFloat("Effect", 0.7f);
+    QXSetScence* set = QXSetScence::Instance();
+    auto* music = SceneLookups::descendant<engine::ui::Slider>(set, "Slider_yinyue");
+    auto* effect = SceneLookups::descendant<engine::ui::Slider>(set, "Slider_yinxiao");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effect, nullptr);
+    music->setPercent(100);
+    effect->setPercent(0);
+    SoundFun::Instance()->setMusicVolume(1.0f);
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(music->getPercent(), 30);
+    EXPECT_EQ(effect->getPercent(), 70);
+    EXPECT_FLOAT_EQ(SoundFun::Instance()->musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(SoundFun::Instance()->effectsVolume(), 0.7f);
+
+    set->setVisible(false);
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    ASSERT_TRUE(table->chatPanel()->isVisible());
+    EXPECT_TRUE(table->BackKey());
+    EXPECT_TRUE(set->isVisible());
+    EXPECT_FALSE(table->chatPanel()->isVisible());
+    set->setVisible(false);
+    table->HideAll();
+    EXPECT_FALSE(table->BackKey());
+    EXPECT_FALSE(set->isVisible());
+}
+
+// A dropped connection takes the invite away, whatever redraws the table, until the table is given
+// again; the share panel it opened goes with it.
+TEST_F(GandengyanTable, ALostConnectionHidesTheInviteUntilTheTableIsGivenAgain)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserLeave(link.users[4].get(), false);
+    table->Refresh();
+    ASSERT_TRUE(click(table->visibleButton("Button_weixin")));
+    ASSERT_TRUE(table->getShareNode()->isVisible());
+    table->NetworkDisconnectClearUI();
+    EXPECT_FALSE(table->visibleButton("Button_weixin"));
+    EXPECT_FALSE(table->getShareNode()->isVisible());
+    table->Refresh();
+    EXPECT_FALSE(table->visibleButton("Button_weixin"));
+    table->OnEventSceneMessage(nullptr, 0);
+    EXPECT_TRUE(table->visibleButton("Button_weixin"));
+}
+
+// The server's close leaves the game, unless the room has ended: then its result stays on the
+// table. The chat goes in both cases, and the next entry makes it again.
+TEST_F(GandengyanTable, AClosedGameLeavesUnlessTheRoomHasEnded)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose.assign(5, 0);
+    table->OnSocketSubPrivateEnd(&end);
+    ASSERT_TRUE(table->roomEndShown());
+    table->CloseGameClient();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->chatPanel(), nullptr);
+
+    // The next room's table is given with its scene.
+    table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnEventSceneMessage(nullptr, 0);
+    ASSERT_NE(table->chatPanel(), nullptr);
+    ASSERT_NE(table->getSelfGamePlayer(), nullptr);
+    ASSERT_TRUE(table->seatNode(0)->isVisible());
+    table->CloseGameClient();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(table->chatPanel(), nullptr);
+    EXPECT_TRUE(table->players().empty());
+
+    table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnGFGameClose(0);
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(table->players().empty());
+    EXPECT_FALSE(table->seatNode(0)->isVisible());
 }
 
 }  // namespace
