@@ -49,6 +49,16 @@ public:
     static constexpr float kTimerVotedY = -110.0f;
     static constexpr float kTimerSlideSeconds = 0.3f;
 
+    // The animation of a card type: its scene file, the frame it ends on and the event there that
+    // takes it off; none for a type without one.
+    struct TypeAnimation {
+        const char* file;
+        int end;
+        const char* event;
+    };
+    static const TypeAnimation* typeAnimationOf(uint8_t type);
+    static constexpr float kTypeAnimationScale = 0.8f;
+
     WBGDYGameScene();
     ~WBGDYGameScene() override;
 
@@ -160,7 +170,7 @@ private:
     void drawCards(engine::Node* row, const Cards& shown, float anchor, bool small) const;
     void tip(const char* name);
     void playTypeSound(const OutCard& play, const Cards& shown);
-    // A run, a run of pairs or threes, a bomb or the king bomb names itself over the seat's cards.
+    // A run, a run of pairs or threes, a bomb or the king bomb plays its animation over the seat's cards.
     void typeAnimation(uint8_t type, uint16_t chair);
     void pressPlay();
     void pressPass();

@@ -620,28 +620,65 @@ TEST_F(GandengyanTable, TheInviteSharesTheRoomAndAResultSharesAPicture)
 namespace qxtest {
 namespace {
 
-TEST_F(GandengyanTable, AKingBombNamesItselfOverTheSeatForAMoment)
+// Each type with an animation plays its scene over the cards the seat has just laid, once, and
+// takes it off on its last frame; a single has none. The multiple comes with the play.
+TEST_F(GandengyanTable, APlayTypesAnimationPlaysOnceOverTheSeatsCards)
 {
+    using L = WBGDY::CGDYGameLogic;
+    const struct {
+        uint8_t type;
+        std::vector<uint8_t> cards;
+        const char* sprite;  // a picture only that animation has
+        int frames;
+    } cases[] = {
+        {L::CT_WANG_BOMB, {0x4E, 0x4F}, "Sprite_big", 71},
+        {L::CT_BOMB, {0x07, 0x17, 0x27, 0x37}, "Sprite_bomb", 70},
+        {L::CT_RUAN_BOMB, {0x07, 0x17, 0x03}, "Sprite_bomb", 70},
+        {L::CT_SINGLE_LINK, {0x04, 0x05, 0x06}, "Sprite_streak", 60},
+        {L::CT_DOUBLE_LINK, {0x04, 0x14, 0x05, 0x15}, "Sprite_streak2", 60},
+        {L::CT_THREE_LINK, {0x04, 0x14, 0x24, 0x05, 0x15, 0x25}, "Sprite_streak2", 60},
+        {L::CT_SINGLE, {0x09}, nullptr, 0},
+    };
     WBGDYGameScene* table = enter(0);
     ASSERT_NE(table, nullptr);
-    WBGDY::CMD_S_OutCard o{};
-    o.cbCardCount = 2;
-    o.wOutCardUser = 1;
-    o.wCurrentUser = 2;
-    o.cbCardData[0] = 0x4E;
-    o.cbCardData[1] = 0x4F;
-    o.cbChangeCard[0] = 0x4E;
-    o.cbChangeCard[1] = 0x4F;
-    o.lMultiple = 2;
-    o.cbCardType = WBGDY::CGDYGameLogic::CT_WANG_BOMB;
-    for (auto& c : o.cbHandCount) c = 3;
-    table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
-    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
-    ASSERT_NE(seat->getChildByName("Action_type"), nullptr);
-    EXPECT_EQ(textOf(seat, "Action_type"), "王炸");
-    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "2");
-    seconds(2.0);
-    EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+    int32_t multiple = 1;
+    for (uint16_t chair : {1, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "chair " << chair << " type " << int(c.type));
+            WBGDY::CMD_S_OutCard o{};
+            o.cbCardCount = uint8_t(c.cards.size());
+            o.wOutCardUser = chair;
+            o.wCurrentUser = uint16_t((chair + 1) % 5);
+            std::copy(c.cards.begin(), c.cards.end(), o.cbCardData);
+            std::copy(c.cards.begin(), c.cards.end(), o.cbChangeCard);
+            o.lMultiple = ++multiple;
+            o.cbCardType = c.type;
+            for (auto& n : o.cbHandCount) n = 9;
+            table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+            EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), std::to_string(multiple));
+            engine::Node* seat = table->seatNode(table->model().viewOfChair(chair));
+            engine::Node* action = seat->getChildByName("Action_type");
+            if (!c.sprite) {
+                EXPECT_EQ(action, nullptr);
+                continue;
+            }
+            ASSERT_NE(action, nullptr);
+            ASSERT_NE(SceneLookups::child(action, c.sprite), nullptr);
+            ASSERT_NE(SceneLookups::child(action, "Sprite_word"), nullptr);
+            // Over the laid row's middle, whichever end the seat lays it from.
+            const ScreenBox row = screenBox(SceneLookups::child(seat, "card")->getChildren().front());
+            const ScreenBox last = screenBox(SceneLookups::child(seat, "card")->getChildren().back());
+            const float middle = (std::min(row.left, last.left) + std::max(row.right, last.right)) / 2;
+            EXPECT_NEAR(action->convertToWorldSpace({0, 0}).x, middle, 40.0f);
+            for (int f = 0; f + 2 < c.frames; ++f) {
+                runtime->engine().step(1.0 / 60);
+                if (f == 26) screenshot("gdy-type-" + std::to_string(c.type) + "-chair-" + std::to_string(chair) + ".png");
+            }
+            EXPECT_EQ(seat->getChildByName("Action_type"), action) << "still playing two frames before its end";
+            seconds(0.1, 1.0 / 60);
+            EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+        }
+    }
 }
 
 }  // namespace
