@@ -123,12 +123,7 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     // A refresh asks the server for the whole table again: one at a time.
     onClick(root_.get(), "Button_reconnect", [this] {
         RefreshGame();
-        if (auto* b = SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_reconnect")) {
-            b->setEnabled(false);
-            b->stopAllActions();
-            b->runAction(engine::Sequence::create({engine::DelayTime::create(kRefreshSeconds),
-                                                   engine::CallFunc::create([b] { b->setEnabled(true); })}));
-        }
+        SetEnabledBtnDelayed(SceneLookups::descendant(root_.get(), "Button_reconnect"), kRefreshSeconds);
     });
     if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menuFolded_ = menu->getPosition();
     if (Node* down = SceneLookups::child(root_.get(), "Button_down")) downFolded_ = down->getPosition();
@@ -636,8 +631,22 @@ void WBGDYGameScene::onSelectionChanged() { playEffect(WBGDYSoundPaths::effectPa
 
 // --- presses ---
 
+void WBGDYGameScene::SetEnabledBtnDelayed(Node* button, float seconds)
+{
+    auto* b = dynamic_cast<engine::ui::Widget*>(button);
+    if (!b) return;
+    constexpr int kLockAction = 0x6479;
+    b->setEnabled(false);
+    b->stopActionByTag(kLockAction);
+    auto wait = engine::Sequence::create(
+        {engine::DelayTime::create(seconds), engine::CallFunc::create([b] { b->setEnabled(true); })});
+    wait->setTag(kLockAction);
+    b->runAction(wait);
+}
+
 void WBGDYGameScene::pressStart()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_start"), kPressLockSeconds);
     sendReady();
     model_->ClearUI();
     removeResult();
@@ -658,6 +667,7 @@ void WBGDYGameScene::pressHint()
 
 void WBGDYGameScene::pressPass()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_buchu"), kPressLockSeconds);
     clearSelection();
     show(root_.get(), "Image_guotishi", false);
     model_->Pass();
@@ -666,6 +676,7 @@ void WBGDYGameScene::pressPass()
 
 void WBGDYGameScene::pressPlay()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_chupai"), kPressLockSeconds);
     const bool closing = !model_->readings().empty();
     switch (model_->Play(selectedCards())) {
     case GDYTableModel::PlayResult::Sent: stuck_ = true; break;

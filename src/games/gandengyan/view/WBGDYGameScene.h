@@ -123,6 +123,10 @@ public:
     static constexpr float kMenuEdge = 70.0f;  // what stays on the table of the folded menu
     static constexpr int kVersionDisplay = 13;
     static constexpr float kRefreshSeconds = 5.0f;  // the refresh button rests this long after a press
+    // Play, pass and ready rest this long after a press, so a double tap sends once.
+    static constexpr float kPressLockSeconds = 0.2f;
+    // Disables the button and enables it again once the engine's clock has run the delay.
+    static void SetEnabledBtnDelayed(engine::Node* button, float seconds);
     engine::Node* versionLabel() const { return version_.get(); }
 
     // --- what the view shows (tests and the headless driver) ---

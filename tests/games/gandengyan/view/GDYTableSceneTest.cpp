@@ -146,6 +146,8 @@ protected:
     }
 
     bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+    // A player's next tap comes after the rest a pressed button takes.
+    void restAfterPress() { runtime->engine().step(WBGDYGameScene::kPressLockSeconds + 0.01); }
 
     // One hand: the local chair clicks what the table offers, the robots answer for the others.
     void playHand(WBGDYGameScene* table, GDYDealer& dealer, const std::string& midShot = {},
@@ -163,6 +165,7 @@ protected:
                 const std::string name = press->getName();
                 ASSERT_TRUE(click(press)) << name;
                 ++presses[name.rfind("Choice", 0) == 0 ? "Choice" : name];
+                restAfterPress();
             } else {
                 const uint16_t c = dealer.waiting();
                 auto move = dealer.RobotMove(c);
@@ -305,6 +308,7 @@ TEST_F(GandengyanTable, WildCardsThatReadTwoWaysAskThePlayerWhichAndThePickGoesO
     // A play that forms nothing shows the tip and sends nothing; the tip goes after three seconds.
     link.sent.clear();
     table->selectCards({0x09, 0x2A});
+    restAfterPress();
     ASSERT_TRUE(click(table->visibleButton("Button_chupai")));
     EXPECT_TRUE(link.sent.empty());
     EXPECT_TRUE(table->visibleButton("Image_chutishi"));
@@ -1417,6 +1421,80 @@ TEST_F(GandengyanTable, AClosedGameLeavesUnlessTheRoomHasEnded)
     EXPECT_FALSE(table->isVisible());
     EXPECT_TRUE(table->players().empty());
     EXPECT_FALSE(table->seatNode(0)->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// Play, pass and ready rest a fifth of a second after a press on the engine's clock: a second tap
+// inside it sends nothing, one after it is taken again.
+TEST_F(GandengyanTable, PlayPassAndReadyRestAFifthOfASecondAfterAPress)
+{
+    const struct {
+        const char* button;
+        uint16_t sub;  // what the press sends; 0: the ready
+    } cases[] = {{"Button_chupai", WBGDY::SUB_C_OUT_CARD}, {"Button_buchu", WBGDY::SUB_C_PASS_CARD}, {"Button_start", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        WBGDYGameScene* table = enter(0);
+        ASSERT_NE(table, nullptr);
+        table->OnEventSceneMessage(nullptr, 0);
+        if (c.sub != 0) {
+            WBGDY::CMD_S_GameStart g{};
+            g.wCurrentUser = 0;
+            const uint8_t hand[] = {0x05, 0x09, 0x2A, 0x1B, 0x0C};
+            std::copy(std::begin(hand), std::end(hand), g.cbCardData);
+            g.cbCardCount = 5;
+            g.cbLeftCount = 29;
+            for (auto& n : g.cbHandCount) n = 5;
+            table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &g, int(sizeof g));
+        }
+        if (c.sub == WBGDY::SUB_C_PASS_CARD) {
+            // Chair 1 leads a single 4: the local chair answers.
+            WBGDY::CMD_S_OutCard o{};
+            o.cbCardCount = 1;
+            o.wOutCardUser = 1;
+            o.wCurrentUser = 0;
+            o.cbCardData[0] = o.cbChangeCard[0] = 0x04;
+            o.lMultiple = 1;
+            o.cbCardType = WBGDY::CGDYGameLogic::CT_SINGLE;
+            for (auto& n : o.cbHandCount) n = 5;
+            table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+        }
+        auto* button = dynamic_cast<engine::ui::Widget*>(table->visibleButton(c.button));
+        ASSERT_NE(button, nullptr);
+        auto sends = [&] {
+            if (c.sub == 0) return link.readies;
+            int n = 0;
+            for (const auto& s : link.sent) n += s.main == GameBase::kMainGame && s.sub == c.sub;
+            return n;
+        };
+        const int before = sends();
+        if (c.sub == WBGDY::SUB_C_OUT_CARD) table->selectCards({0x09});
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 1);
+        EXPECT_FALSE(button->isEnabled());
+        // The ready button goes once pressed; shown again, it still rests.
+        if (c.sub == 0) button->setVisible(true);
+        if (c.sub == WBGDY::SUB_C_OUT_CARD) table->selectCards({0x09});
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 1) << "a second tap inside the rest";
+        seconds(WBGDYGameScene::kPressLockSeconds / 2, 0.05);
+        EXPECT_FALSE(button->isEnabled());
+        seconds(WBGDYGameScene::kPressLockSeconds, 0.05);
+        EXPECT_TRUE(button->isEnabled());
+        if (c.sub == 0) {
+            link.setStatus(kit::US_SIT);
+            button->setVisible(true);
+        }
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 2);
+        link.sent.clear();
+        link.readies = 0;
+    }
 }
 
 }  // namespace
