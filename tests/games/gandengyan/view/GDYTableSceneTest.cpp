@@ -811,6 +811,7 @@ TEST_F(GandengyanTable, AVoiceClipIsSentOnceUploadedAndMarksTheSendersSeat)
     const ScreenBox head = screenBox(SceneLookups::child(table->seatNode(3), "Button_head"));
     EXPECT_TRUE(micBox.onScreen());
     EXPECT_LT(micBox.right, head.left + 1.0f) << "view 3 sits on the right";
+    screenshot("gdy-voice.png");
     const int opacity = mic->getOpacity();
     seconds(0.3);
     EXPECT_NE(mic->getOpacity(), opacity);
