@@ -1191,6 +1191,71 @@ bool Painter::paint(cairo_t* cr, const PictureSpec& p, std::string& error)
         text(cr, font, label, w / 2, h / 2, t);
         return true;
     }
+    if (k == "flash") {
+        // The light of a play animation: a burst (a jagged star glowing from a white core), a streak
+        // (a lens of light fading at both ends) or a bomb (a dark ball, its fuse and spark).
+        const std::string shape = p.get("shape", "burst");
+        const Rgba c = s.colour(p.get("colour", "gold"));
+        const double cx = w / 2, cy = h / 2;
+        if (shape == "burst") {
+            const int n = std::max(5, int(p.number("points", 14)));
+            const double ro = std::min(w, h) / 2 - 1, ri = ro * p.number("inner", 0.55);
+            for (int i = 0; i < 2 * n; ++i) {
+                // Every other spike a little shorter, so the star looks torn rather than drawn.
+                const double a = -kPi / 2 + i * kPi / n, r = i % 2 ? ri : (i % 4 ? ro * 0.82 : ro);
+                if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+                else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+            cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, ro);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.94, 1);
+            cairo_pattern_add_color_stop_rgba(g, 0.35, 1, 0.93, 0.6, 1);
+            cairo_pattern_add_color_stop_rgba(g, 0.7, c.r, c.g, c.b, 0.95);
+            cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.15);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            return true;
+        }
+        if (shape == "streak") {
+            cairo_move_to(cr, 0, cy);
+            cairo_curve_to(cr, w * 0.3, cy - h * 0.62, w * 0.7, cy - h * 0.62, w, cy);
+            cairo_curve_to(cr, w * 0.7, cy + h * 0.62, w * 0.3, cy + h * 0.62, 0, cy);
+            cairo_close_path(cr);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0.25, c.r, c.g, c.b, 0.75);
+            cairo_pattern_add_color_stop_rgba(g, 0.6, 1, 1, 0.92, 0.95);
+            cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            return true;
+        }
+        if (shape == "bomb") {
+            const double d = std::min(w, h), r = d * 0.33, bx = cx - d * 0.06, by = cy + d * 0.1;
+            // The fuse from the cap to the spark at the top right.
+            cairo_move_to(cr, bx + r * 0.55, by - r * 0.8);
+            cairo_curve_to(cr, bx + r * 0.9, by - r * 1.35, bx + r * 1.35, by - r * 1.1, bx + r * 1.45, by - r * 1.6);
+            cairo_set_source_rgba(cr, 0.55, 0.36, 0.16, 1);
+            cairo_set_line_width(cr, d * 0.05);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            cairo_arc(cr, bx, by, r, 0, 2 * kPi);
+            cairo_pattern_t* g = cairo_pattern_create_radial(bx - r * 0.4, by - r * 0.4, r * 0.1, bx, by, r);
+            cairo_pattern_add_color_stop_rgba(g, 0, 0.5, 0.52, 0.6, 1);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.06, 0.06, 0.09, 1);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            rrect(cr, bx + r * 0.3, by - r * 1.02, r * 0.5, r * 0.34, r * 0.08);
+            cairo_set_source_rgba(cr, 0.3, 0.3, 0.35, 1);
+            cairo_fill(cr);
+            symbol(cr, "star", bx + r * 1.45, by - r * 1.6, d * 0.14, c);
+            return true;
+        }
+        return bad("unknown flash shape " + shape);
+    }
     if (k == "dot") {
         cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.45, 0, 2 * kPi);
         set(cr, s.colour(p.get("colour", "red")));

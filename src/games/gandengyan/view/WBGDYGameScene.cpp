@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/scene/SceneLookups.h"
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
 #include "engine/core/EaseActions.h"
@@ -122,12 +123,7 @@ WBGDYGameScene::WBGDYGameScene() : TestGameScene(kSoundFamily, kOptionWord, Poke
     // A refresh asks the server for the whole table again: one at a time.
     onClick(root_.get(), "Button_reconnect", [this] {
         RefreshGame();
-        if (auto* b = SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_reconnect")) {
-            b->setEnabled(false);
-            b->stopAllActions();
-            b->runAction(engine::Sequence::create({engine::DelayTime::create(kRefreshSeconds),
-                                                   engine::CallFunc::create([b] { b->setEnabled(true); })}));
-        }
+        SetEnabledBtnDelayed(SceneLookups::descendant(root_.get(), "Button_reconnect"), kRefreshSeconds);
     });
     if (Node* menu = SceneLookups::child(root_.get(), "Image_system")) menuFolded_ = menu->getPosition();
     if (Node* down = SceneLookups::child(root_.get(), "Button_down")) downFolded_ = down->getPosition();
@@ -181,6 +177,7 @@ void WBGDYGameScene::EnterScence()
 {
     playInGameMusic();
     QX::GameScreens::get().setPlayerState(2);
+    QX::GameScreens::get().initSettingsSlider();
     setVisible(true);
     root_->setVisible(true);
     show(root_.get(), "Panel_RecordButton", false);
@@ -225,6 +222,36 @@ void WBGDYGameScene::LocalPlayerEnter()
     SetLocalChair(getSelfChairID());
 }
 
+bool WBGDYGameScene::BackKey()
+{
+    if (!isVisible() || record_) return false;
+    if (chat_) chat_->setVisible(false);
+    QX::GameScreens::get().showSettings();
+    return true;
+}
+
+void WBGDYGameScene::CloseGameClient()
+{
+    if (!roomEnded_) GameBase::CloseGameClient();
+    removeChatToole();
+}
+
+void WBGDYGameScene::NetworkDisconnectClearUI()
+{
+    offline_ = true;
+    show(root_.get(), "Button_weixin", false);
+    if (share_) share_->setVisible(false);
+}
+
+void WBGDYGameScene::OnGFGameClose(int code)
+{
+    (void)code;
+    ExitGame();
+    model_->ClearUI();
+    clearSelection();
+    Refresh();
+}
+
 bool WBGDYGameScene::isPrivateEndNodeVisible() const { return roomEndShown() || lastHand_; }
 
 void WBGDYGameScene::OnEventUserStatus(GamePlayer* player)
@@ -253,7 +280,6 @@ void WBGDYGameScene::onMessage(uint16_t sub, const void* data, int size)
         const OutCard& o = model_->lastPlay();
         if (o.player == model_->localChair()) clearSelection();
         playTypeSound(o, model_->seat(o.player).shown);
-        typeAnimation(o.type, o.player);
         if (o.player != kNoChair && model_->seat(o.player).warning && model_->seat(o.player).count == 1)
             playEffect(WBGDYSoundPaths::effectPath("jingbao.mp3"));
     } else if (sub == SUB_S_PASS_CARD) {
@@ -267,6 +293,8 @@ void WBGDYGameScene::onMessage(uint16_t sub, const void* data, int size)
         showResult();
     }
     Refresh();
+    // Over the cards as they now lie.
+    if (sub == SUB_S_OUT_CARD) typeAnimation(model_->lastPlay().type, model_->lastPlay().player);
 }
 
 void WBGDYGameScene::playTypeSound(const OutCard& play, const Cards& shown)
@@ -287,32 +315,63 @@ void WBGDYGameScene::playTypeSound(const OutCard& play, const Cards& shown)
     }
 }
 
+const WBGDYGameScene::TypeAnimation* WBGDYGameScene::typeAnimationOf(uint8_t type)
+{
+    static constexpr TypeAnimation kRun{"Game510K/ActionAnimate/Node_Shunzi.csb", 60, "Card_shunzi"};
+    static constexpr TypeAnimation kPairs{"Game510K/ActionAnimate/Node_liandui.csb", 60, "Card_liandui"};
+    static constexpr TypeAnimation kBomb{"Game510K/ActionAnimate/Node_bomb.csb", 70, "Card_Bomb"};
+    static constexpr TypeAnimation kKingBomb{"Game510K/ActionAnimate/Node_KingBomb.csb", 71, "Card_BombKing"};
+    switch (type) {
+    case Logic::CT_SINGLE_LINK: return &kRun;
+    case Logic::CT_DOUBLE_LINK:
+    case Logic::CT_THREE_LINK: return &kPairs;
+    case Logic::CT_RUAN_BOMB:
+    case Logic::CT_BOMB: return &kBomb;
+    case Logic::CT_WANG_BOMB: return &kKingBomb;
+    default: return nullptr;
+    }
+}
+
+// The animation plays once over the cards the seat has just laid and takes itself off at its end.
 void WBGDYGameScene::typeAnimation(uint8_t type, uint16_t chair)
 {
-    const char* word = type == Logic::CT_SINGLE_LINK                                   ? "顺子"
-                       : type == Logic::CT_DOUBLE_LINK || type == Logic::CT_THREE_LINK ? "连对"
-                       : type == Logic::CT_RUAN_BOMB || type == Logic::CT_BOMB         ? "炸弹"
-                       : type == Logic::CT_WANG_BOMB                                   ? "王炸"
-                                                                                       : nullptr;
+    const TypeAnimation* a = typeAnimationOf(type);
     const int view = model_->viewOfChair(chair);
-    if (!word || view < 0 || !seats_[view].out) return;
+    if (!a || view < 0 || !seats_[view].out) return;
     Node* seat = seats_[view].root;
     if (Node* old = seat->getChildByName("Action_type")) old->removeFromParent();
-    auto text = Text::create(word, "", 44);
-    text->setName("Action_type");
-    text->setTextColor({255, 214, 90, 255});
-    text->setPosition(seats_[view].out->getPositionX(), seats_[view].out->getPositionY() + 70);
-    text->setScale(0.5f);
-    seat->addChild(text.get(), 20);
-    Node* t = text.get();
-    text->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.0f), engine::DelayTime::create(1.0f),
-                                              engine::CallFunc::create([t] { t->removeFromParent(); })}));
+    auto timeline = engine::SceneReader::instance().loadTimeline(a->file);
+    if (!timeline) return;
+    auto node = engine::SceneReader::instance().load(a->file);
+    node->setName("Action_type");
+    // Over the middle of the laid row, which the side seats lay from one end.
+    Node* out = seats_[view].out;
+    engine::Vec2 at = out->getPosition();
+    if (!out->getChildren().empty()) {
+        float lo = 1e9f, hi = -1e9f;
+        for (Node* c : out->getChildren()) {
+            lo = std::min(lo, c->getPositionX());
+            hi = std::max(hi, c->getPositionX());
+        }
+        at.x += (lo + hi) / 2 * out->getScaleX();
+    }
+    node->setPosition(at);
+    node->setScale(kTypeAnimationScale);
+    seat->addChild(node.get(), 20);
+    node->runAction(timeline);
+    Node* n = node.get();
+    const std::string event = a->event;
+    timeline->setFrameEventCallFunc([n, event](const engine::ActionTimeline::FrameEvent& e) {
+        if (e.name == event) n->removeFromParent();
+    });
+    timeline->gotoFrameAndPlay(0, a->end, false);
 }
 
 bool WBGDYGameScene::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0) return true;
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    offline_ = false;
     roomEndInfo_.reset();
     roomEnded_ = false;
     removeResult();
@@ -486,7 +545,7 @@ void WBGDYGameScene::drawButtons()
     // The invite button while the room still has a free chair and nothing has been played.
     int seated = 0;
     for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    show(root_.get(), "Button_weixin", live && seated < kSeats && haveRoom_ && room_.dwPlayCout == 0 &&
+    show(root_.get(), "Button_weixin", live && !offline_ && seated < kSeats && haveRoom_ && room_.dwPlayCout == 0 &&
                                            model_->gameState() == GS_FREE && !roomEnded_);
 }
 
@@ -572,8 +631,22 @@ void WBGDYGameScene::onSelectionChanged() { playEffect(WBGDYSoundPaths::effectPa
 
 // --- presses ---
 
+void WBGDYGameScene::SetEnabledBtnDelayed(Node* button, float seconds)
+{
+    auto* b = dynamic_cast<engine::ui::Widget*>(button);
+    if (!b) return;
+    constexpr int kLockAction = 0x6479;
+    b->setEnabled(false);
+    b->stopActionByTag(kLockAction);
+    auto wait = engine::Sequence::create(
+        {engine::DelayTime::create(seconds), engine::CallFunc::create([b] { b->setEnabled(true); })});
+    wait->setTag(kLockAction);
+    b->runAction(wait);
+}
+
 void WBGDYGameScene::pressStart()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_start"), kPressLockSeconds);
     sendReady();
     model_->ClearUI();
     removeResult();
@@ -594,6 +667,7 @@ void WBGDYGameScene::pressHint()
 
 void WBGDYGameScene::pressPass()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_buchu"), kPressLockSeconds);
     clearSelection();
     show(root_.get(), "Image_guotishi", false);
     model_->Pass();
@@ -602,6 +676,7 @@ void WBGDYGameScene::pressPass()
 
 void WBGDYGameScene::pressPlay()
 {
+    SetEnabledBtnDelayed(SceneLookups::child(root_.get(), "Button_chupai"), kPressLockSeconds);
     const bool closing = !model_->readings().empty();
     switch (model_->Play(selectedCards())) {
     case GDYTableModel::PlayResult::Sent: stuck_ = true; break;
@@ -833,7 +908,12 @@ void WBGDYGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* 
         putText(dismiss_.get(), ("DissPrivateState" + std::to_string(r)).c_str(), "");
     }
     show(dismiss_.get(), "btn_panel", !voted);
-    if (Node* timer = SceneLookups::descendant(dismiss_.get(), "timer_bg")) timer->setPositionY(voted ? -110.0f : -74.0f);
+    // With the buttons gone the countdown slides down into their place.
+    if (Node* timer = SceneLookups::descendant(dismiss_.get(), "timer_bg")) {
+        timer->stopAllActions();
+        if (voted) timer->runAction(engine::MoveTo::create(kTimerSlideSeconds, {timer->getPositionX(), kTimerVotedY}));
+        else timer->setPositionY(kTimerWaitingY);
+    }
 }
 
 void WBGDYGameScene::ExitGame()
@@ -924,13 +1004,13 @@ void WBGDYGameScene::recordStep()
             OutCard o;
             o.type = st.type;
             playTypeSound(o, model_->seat(st.player).shown);
-            typeAnimation(st.type, st.player);
         } else if (st.kind == 2) {
             playEffect(WBGDYSoundPaths::passPath(1));
         }
         ++recordStep_;
         putText(panel, "Text_Percentage", std::to_string(recordStep_ * 100 / record_->steps.size()) + "%");
         Refresh();
+        if (st.kind == 1 && st.player < kSeats) typeAnimation(st.type, st.player);
     }
     if (recordStep_ >= record_->steps.size()) {
         putText(panel, "Text_Percentage", "100%");

@@ -44,6 +44,20 @@ public:
     static constexpr float kVoiceSeconds = 4.0f;
     static constexpr int kHelpId = 112;
     static constexpr float kRoomInfoSeconds = 60.0f;  // the battery and the time are read again
+    // The dismiss vote's countdown: under the buttons, lower once the local player has voted.
+    static constexpr float kTimerWaitingY = -74.0f;
+    static constexpr float kTimerVotedY = -110.0f;
+    static constexpr float kTimerSlideSeconds = 0.3f;
+
+    // The animation of a card type: its scene file, the frame it ends on and the event there that
+    // takes it off; none for a type without one.
+    struct TypeAnimation {
+        const char* file;
+        int end;
+        const char* event;
+    };
+    static const TypeAnimation* typeAnimationOf(uint8_t type);
+    static constexpr float kTypeAnimationScale = 0.8f;
 
     WBGDYGameScene();
     ~WBGDYGameScene() override;
@@ -78,6 +92,14 @@ public:
     void OnEventUserExpression(const CMD_RECV_GF_UserExpression& expression) override;
     void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void EnterForeground() override { ShowRoomInfo(); }
+    // The back key opens the settings over a live table.
+    bool BackKey() override;
+    // Once the room has ended its result stays on the table; the chat goes either way.
+    void CloseGameClient() override;
+    // A lost connection takes the invite away until the table is given again.
+    void NetworkDisconnectClearUI() override;
+    // The game server closed the table: back to the hall with every seat emptied.
+    void OnGFGameClose(int code);
 
     // --- talk, voice, the player card, the room counters ---
     // What a seat shows of its player's talk: a bubble, a phrase's words and sound, an emoji, a voice mark.
@@ -101,6 +123,10 @@ public:
     static constexpr float kMenuEdge = 70.0f;  // what stays on the table of the folded menu
     static constexpr int kVersionDisplay = 13;
     static constexpr float kRefreshSeconds = 5.0f;  // the refresh button rests this long after a press
+    // Play, pass and ready rest this long after a press, so a double tap sends once.
+    static constexpr float kPressLockSeconds = 0.2f;
+    // Disables the button and enables it again once the engine's clock has run the delay.
+    static void SetEnabledBtnDelayed(engine::Node* button, float seconds);
     engine::Node* versionLabel() const { return version_.get(); }
 
     // --- what the view shows (tests and the headless driver) ---
@@ -133,6 +159,7 @@ private:
     void onSelectionChanged() override;
     void onMessage(uint16_t sub, const void* data, int size);
     void initChatTools();
+    void removeChatToole();
     void openChat();
     void openHelp();
     void slideSystemMenu(bool out);
@@ -147,7 +174,7 @@ private:
     void drawCards(engine::Node* row, const Cards& shown, float anchor, bool small) const;
     void tip(const char* name);
     void playTypeSound(const OutCard& play, const Cards& shown);
-    // A run, a run of pairs or threes, a bomb or the king bomb names itself over the seat's cards.
+    // A run, a run of pairs or threes, a bomb or the king bomb plays its animation over the seat's cards.
     void typeAnimation(uint8_t type, uint16_t chair);
     void pressPlay();
     void pressPass();
@@ -180,6 +207,7 @@ private:
     int dismissSeconds_ = 0;
     bool resultLook_ = true;  // what the look button does next on this panel: show the table
     bool lastHand_ = false, roomEnded_ = false;
+    bool offline_ = false;  // the connection dropped and no snapshot has come since
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
     std::vector<SeatAtRoomEnd> roomEndSeats_;
     CMD_GF_Private_Room_Info room_{};

@@ -9,6 +9,7 @@
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/ImageView.h"
@@ -46,7 +47,8 @@ GamePlayer* WBGDYGameScene::CreatePlayer(IUserItem* user) { return new WBGDYPlay
 
 namespace {
 
-constexpr const char* kVoiceMark = "GameGDY/images/mainScene/talk_voice.png";
+constexpr const char* kVoiceClipFile = "platform/talkAction/talkactionNode.csb";
+constexpr float kVoiceScale = 1.5f;
 
 }  // namespace
 
@@ -62,6 +64,12 @@ void WBGDYGameScene::initChatTools()
     chat_->setVisible(false);
     addChild(chat_.get(), 58);
     HeadTishidian();
+}
+
+void WBGDYGameScene::removeChatToole()
+{
+    if (chat_) chat_->removeFromParent();
+    chat_.reset();
 }
 
 void WBGDYGameScene::openChat()
@@ -140,16 +148,25 @@ void WBGDYGameScene::showSeatTalk(const GamePlayer& sender, const CMD_GR_C_Table
         break;
     }
     case CMD_GR_C_TableTalk::kVoice: {
-        // A mark beside the head while the clip plays; the side seats' mark faces the table.
+        // A pulsing microphone beside the head while the clip plays; on the right seats it is mirrored
+        // to the head's left, towards the table.
         Node* place = SceneLookups::child(seat, "Node_Talk");
         if (!place) return;
-        if (Node* old = place->getChildByName("talk_action_Node")) old->removeFromParent();
-        auto mark = picture(kVoiceMark);
-        mark->setName("talk_action_Node");
-        place->setScaleX(view == 1 || view == 2 ? -1.0f : 1.0f);
+        place->removeChildByName("talk_action_Node");
+        auto clip = engine::SceneReader::instance().load(kVoiceClipFile);
+        clip->setName("talk_action_Node");
+        place->setScale(kVoiceScale);
+        if (view == 3 || view == 4) place->setScaleX(-kVoiceScale);
         place->setVisible(true);
-        place->addChild(mark.get());
-        mark->runAction(engine::Sequence::create({engine::DelayTime::create(kVoiceSeconds), engine::RemoveSelf::create()}));
+        place->addChild(clip.get());
+        if (auto timeline = engine::SceneReader::instance().loadTimeline(kVoiceClipFile)) {
+            clip->runAction(timeline);
+            timeline->gotoFrameAndPlay(0, true);
+        }
+        place->stopAllActions();
+        place->runAction(engine::Sequence::create(engine::DelayTime::create(kVoiceSeconds), engine::CallFunc::create([place] {
+            place->removeChildByName("talk_action_Node");
+        })));
         break;
     }
     default: break;

@@ -103,6 +103,8 @@ protected:
     }
 
     bool click(engine::Node* n) { return n && shownWithAncestors(n) && input().clickNode(n); }
+    // A player's next tap comes after the rest a pressed button takes.
+    void restAfterPress() { runtime->engine().step(WBGDYGameScene::kPressLockSeconds + 0.01); }
 
     // One hand: the local chair clicks what the table offers, the robots answer for the others.
     void playHand(WBGDYGameScene* table, GDYDealer& dealer, const std::string& midShot = {},
@@ -120,6 +122,7 @@ protected:
                 const std::string name = press->getName();
                 ASSERT_TRUE(click(press)) << name;
                 ++presses[name.rfind("Choice", 0) == 0 ? "Choice" : name];
+                restAfterPress();
             } else {
                 const uint16_t c = dealer.waiting();
                 auto move = dealer.RobotMove(c);
@@ -173,6 +176,20 @@ protected:
     uint16_t local_ = 0;
     std::map<std::string, int> presses;
 };
+
+// Where a node lies on the 1280 x 720 screen.
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+    bool onScreen() const { return left >= 0 && right <= 1280 && bottom >= 0 && top <= 720; }
+};
+
+ScreenBox screenBox(const engine::Node* n)
+{
+    const engine::Vec2 a = n->convertToWorldSpace({0, 0});
+    const engine::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
 
 TEST_F(GandengyanTable, WholeHandsArePlayedWithTheTablesOwnButtons)
 {
@@ -247,6 +264,7 @@ TEST_F(GandengyanTable, WildCardsThatReadTwoWaysAskThePlayerWhichAndThePickGoesO
     // A play that forms nothing shows the tip and sends nothing; the tip goes after three seconds.
     link.sent.clear();
     table->selectCards({0x09, 0x2A});
+    restAfterPress();
     ASSERT_TRUE(click(table->visibleButton("Button_chupai")));
     EXPECT_TRUE(link.sent.empty());
     EXPECT_TRUE(table->visibleButton("Image_chutishi"));
@@ -420,6 +438,9 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     EXPECT_EQ(textOf(panel, "DissPrivateState2"), utility::getScriptString("no_for_private_dismiss"));
     EXPECT_EQ(textOf(panel, "DissPrivateState4"), utility::getScriptString("wait_for_private_dismiss"));
     EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    engine::Node* timer = SceneLookups::descendant(panel, "timer_bg");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FLOAT_EQ(timer->getPositionY(), WBGDYGameScene::kTimerWaitingY);
     EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "60");
     seconds(3, 1.0);
     EXPECT_EQ(textOf(panel, "DissPrivateStateWaiteTime"), "57");
@@ -432,6 +453,13 @@ TEST_F(GandengyanTable, TheDismissVoteListsAgreedThenRefusedThenWaitingPlayers)
     info.dwRefuseCount = 7;
     table->OnSocketSubPrivateDismissInfo(&info);
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(panel, "btn_panel")));
+    // The countdown slides down into the buttons' place.
+    seconds(0.1);
+    EXPECT_LT(timer->getPositionY(), WBGDYGameScene::kTimerWaitingY);
+    EXPECT_GT(timer->getPositionY(), WBGDYGameScene::kTimerVotedY);
+    seconds(0.3);
+    EXPECT_FLOAT_EQ(timer->getPositionY(), WBGDYGameScene::kTimerVotedY);
+    screenshot("gdy-dismiss-voted.png");
     EXPECT_EQ(textOf(panel, "DissPrivateName0"), "player0");
     EXPECT_EQ(textOf(panel, "DissPrivateState0"), utility::getScriptString("yes_for_private_dismiss"));
     // Nobody agrees any more: the vote is over.
@@ -552,28 +580,65 @@ TEST_F(GandengyanTable, TheInviteSharesTheRoomAndAResultSharesAPicture)
 namespace qxtest {
 namespace {
 
-TEST_F(GandengyanTable, AKingBombNamesItselfOverTheSeatForAMoment)
+// Each type with an animation plays its scene over the cards the seat has just laid, once, and
+// takes it off on its last frame; a single has none. The multiple comes with the play.
+TEST_F(GandengyanTable, APlayTypesAnimationPlaysOnceOverTheSeatsCards)
 {
+    using L = WBGDY::CGDYGameLogic;
+    const struct {
+        uint8_t type;
+        std::vector<uint8_t> cards;
+        const char* sprite;  // a picture only that animation has
+        int frames;
+    } cases[] = {
+        {L::CT_WANG_BOMB, {0x4E, 0x4F}, "Sprite_big", 71},
+        {L::CT_BOMB, {0x07, 0x17, 0x27, 0x37}, "Sprite_bomb", 70},
+        {L::CT_RUAN_BOMB, {0x07, 0x17, 0x03}, "Sprite_bomb", 70},
+        {L::CT_SINGLE_LINK, {0x04, 0x05, 0x06}, "Sprite_streak", 60},
+        {L::CT_DOUBLE_LINK, {0x04, 0x14, 0x05, 0x15}, "Sprite_streak2", 60},
+        {L::CT_THREE_LINK, {0x04, 0x14, 0x24, 0x05, 0x15, 0x25}, "Sprite_streak2", 60},
+        {L::CT_SINGLE, {0x09}, nullptr, 0},
+    };
     WBGDYGameScene* table = enter(0);
     ASSERT_NE(table, nullptr);
-    WBGDY::CMD_S_OutCard o{};
-    o.cbCardCount = 2;
-    o.wOutCardUser = 1;
-    o.wCurrentUser = 2;
-    o.cbCardData[0] = 0x4E;
-    o.cbCardData[1] = 0x4F;
-    o.cbChangeCard[0] = 0x4E;
-    o.cbChangeCard[1] = 0x4F;
-    o.lMultiple = 2;
-    o.cbCardType = WBGDY::CGDYGameLogic::CT_WANG_BOMB;
-    for (auto& c : o.cbHandCount) c = 3;
-    table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
-    engine::Node* seat = table->seatNode(table->model().viewOfChair(1));
-    ASSERT_NE(seat->getChildByName("Action_type"), nullptr);
-    EXPECT_EQ(textOf(seat, "Action_type"), "王炸");
-    EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "2");
-    seconds(2.0);
-    EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+    int32_t multiple = 1;
+    for (uint16_t chair : {1, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "chair " << chair << " type " << int(c.type));
+            WBGDY::CMD_S_OutCard o{};
+            o.cbCardCount = uint8_t(c.cards.size());
+            o.wOutCardUser = chair;
+            o.wCurrentUser = uint16_t((chair + 1) % 5);
+            std::copy(c.cards.begin(), c.cards.end(), o.cbCardData);
+            std::copy(c.cards.begin(), c.cards.end(), o.cbChangeCard);
+            o.lMultiple = ++multiple;
+            o.cbCardType = c.type;
+            for (auto& n : o.cbHandCount) n = 9;
+            table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+            EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), std::to_string(multiple));
+            engine::Node* seat = table->seatNode(table->model().viewOfChair(chair));
+            engine::Node* action = seat->getChildByName("Action_type");
+            if (!c.sprite) {
+                EXPECT_EQ(action, nullptr);
+                continue;
+            }
+            ASSERT_NE(action, nullptr);
+            ASSERT_NE(SceneLookups::child(action, c.sprite), nullptr);
+            ASSERT_NE(SceneLookups::child(action, "Sprite_word"), nullptr);
+            // Over the laid row's middle, whichever end the seat lays it from.
+            const ScreenBox row = screenBox(SceneLookups::child(seat, "card")->getChildren().front());
+            const ScreenBox last = screenBox(SceneLookups::child(seat, "card")->getChildren().back());
+            const float middle = (std::min(row.left, last.left) + std::max(row.right, last.right)) / 2;
+            EXPECT_NEAR(action->convertToWorldSpace({0, 0}).x, middle, 40.0f);
+            for (int f = 0; f + 2 < c.frames; ++f) {
+                runtime->engine().step(1.0 / 60);
+                if (f == 26) screenshot("gdy-type-" + std::to_string(c.type) + "-chair-" + std::to_string(chair) + ".png");
+            }
+            EXPECT_EQ(seat->getChildByName("Action_type"), action) << "still playing two frames before its end";
+            seconds(0.1, 1.0 / 60);
+            EXPECT_EQ(seat->getChildByName("Action_type"), nullptr);
+        }
+    }
 }
 
 }  // namespace
@@ -695,7 +760,18 @@ TEST_F(GandengyanTable, AVoiceClipIsSentOnceUploadedAndMarksTheSendersSeat)
     table->RevTalk(bytes.data(), int(bytes.size()));
     engine::Node* mark = SceneLookups::child(table->seatNode(table->model().viewOfChair(2)), "Node_Talk");
     ASSERT_NE(mark->getChildByName("talk_action_Node"), nullptr);
-    seconds(4.5);
+    // A pulsing microphone at the head's side towards the table, whole on the screen.
+    auto* mic = SceneLookups::descendant(mark, "Sprite_voice");
+    ASSERT_NE(mic, nullptr);
+    const ScreenBox micBox = screenBox(mic);
+    const ScreenBox head = screenBox(SceneLookups::child(table->seatNode(3), "Button_head"));
+    EXPECT_TRUE(micBox.onScreen());
+    EXPECT_LT(micBox.right, head.left + 1.0f) << "view 3 sits on the right";
+    screenshot("gdy-voice.png");
+    const int opacity = mic->getOpacity();
+    seconds(0.3);
+    EXPECT_NE(mic->getOpacity(), opacity);
+    seconds(4.2);
     EXPECT_EQ(mark->getChildByName("talk_action_Node"), nullptr);
 }
 
@@ -1001,19 +1077,6 @@ TEST_F(GandengyanTable, AnEmoteFliesBetweenTwoSeatedPlayersOnly)
 namespace qxtest {
 namespace {
 
-struct ScreenBox {
-    float left, bottom, right, top;
-    bool meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
-    bool onScreen() const { return left >= 0 && right <= 1280 && bottom >= 0 && top <= 720; }
-};
-
-ScreenBox screenBox(const engine::Node* n)
-{
-    const engine::Vec2 a = n->convertToWorldSpace({0, 0});
-    const engine::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 // Folded, only the menu's edge under its arrow is on the table; a press slides the menu out to the
 // left with its buttons on screen and turns the arrow; a second press, or one of its buttons, slides
 // it back. A press mid-slide still ends in the right place.
@@ -1216,6 +1279,178 @@ TEST_F(GandengyanTable, ALaterDismissVoteKeepsTheRoomToReturnTo)
         table->OnSocketSubPrivateDismissInfo(&info);
         EXPECT_EQ(UserInfo::Instance()->getPrivateInGameServerID(), 7);
         EXPECT_TRUE(shownWithAncestors(table->dismissPanel()));
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
+
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/Slider.h"
+#include "kit/sound/SoundFun.h"
+
+namespace qxtest {
+namespace {
+
+// Entering the table puts the settings' sliders and the sound at the stored volumes; the back key
+// opens the settings over a live table, not over a hidden one.
+TEST_F(GandengyanTable, EntrySetsTheStoredVolumesAndTheBackKeyOpensTheSettings)
+{
+    auto& store = engine::SettingsStore::instance();
+    store.setFloat("Sound", 0.3f);
+    store.setFloat("Effect", 0.7f);
+    QXSetScence* set = QXSetScence::Instance();
+    auto* music = SceneLookups::descendant<engine::ui::Slider>(set, "Slider_yinyue");
+    auto* effect = SceneLookups::descendant<engine::ui::Slider>(set, "Slider_yinxiao");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effect, nullptr);
+    music->setPercent(100);
+    effect->setPercent(0);
+    SoundFun::Instance()->setMusicVolume(1.0f);
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(music->getPercent(), 30);
+    EXPECT_EQ(effect->getPercent(), 70);
+    EXPECT_FLOAT_EQ(SoundFun::Instance()->musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(SoundFun::Instance()->effectsVolume(), 0.7f);
+
+    set->setVisible(false);
+    ASSERT_TRUE(click(table->visibleButton("Button_biaoqing")));
+    ASSERT_TRUE(table->chatPanel()->isVisible());
+    EXPECT_TRUE(table->BackKey());
+    EXPECT_TRUE(set->isVisible());
+    EXPECT_FALSE(table->chatPanel()->isVisible());
+    set->setVisible(false);
+    table->HideAll();
+    EXPECT_FALSE(table->BackKey());
+    EXPECT_FALSE(set->isVisible());
+}
+
+// A dropped connection takes the invite away, whatever redraws the table, until the table is given
+// again; the share panel it opened goes with it.
+TEST_F(GandengyanTable, ALostConnectionHidesTheInviteUntilTheTableIsGivenAgain)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnEventUserLeave(link.users[4].get(), false);
+    table->Refresh();
+    ASSERT_TRUE(click(table->visibleButton("Button_weixin")));
+    ASSERT_TRUE(table->getShareNode()->isVisible());
+    table->NetworkDisconnectClearUI();
+    EXPECT_FALSE(table->visibleButton("Button_weixin"));
+    EXPECT_FALSE(table->getShareNode()->isVisible());
+    table->Refresh();
+    EXPECT_FALSE(table->visibleButton("Button_weixin"));
+    table->OnEventSceneMessage(nullptr, 0);
+    EXPECT_TRUE(table->visibleButton("Button_weixin"));
+}
+
+// The server's close leaves the game, unless the room has ended: then its result stays on the
+// table. The chat goes in both cases, and the next entry makes it again.
+TEST_F(GandengyanTable, AClosedGameLeavesUnlessTheRoomHasEnded)
+{
+    WBGDYGameScene* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_End_Info end;
+    end.lPlayerWinLose.assign(5, 0);
+    table->OnSocketSubPrivateEnd(&end);
+    ASSERT_TRUE(table->roomEndShown());
+    table->CloseGameClient();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(table->roomEndShown());
+    EXPECT_EQ(table->chatPanel(), nullptr);
+
+    // The next room's table is given with its scene.
+    table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnEventSceneMessage(nullptr, 0);
+    ASSERT_NE(table->chatPanel(), nullptr);
+    ASSERT_NE(table->getSelfGamePlayer(), nullptr);
+    ASSERT_TRUE(table->seatNode(0)->isVisible());
+    table->CloseGameClient();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(table->chatPanel(), nullptr);
+    EXPECT_TRUE(table->players().empty());
+
+    table = enter(0);
+    ASSERT_NE(table, nullptr);
+    table->OnGFGameClose(0);
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(table->players().empty());
+    EXPECT_FALSE(table->seatNode(0)->isVisible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// Play, pass and ready rest a fifth of a second after a press on the engine's clock: a second tap
+// inside it sends nothing, one after it is taken again.
+TEST_F(GandengyanTable, PlayPassAndReadyRestAFifthOfASecondAfterAPress)
+{
+    const struct {
+        const char* button;
+        uint16_t sub;  // what the press sends; 0: the ready
+    } cases[] = {{"Button_chupai", WBGDY::SUB_C_OUT_CARD}, {"Button_buchu", WBGDY::SUB_C_PASS_CARD}, {"Button_start", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        WBGDYGameScene* table = enter(0);
+        ASSERT_NE(table, nullptr);
+        table->OnEventSceneMessage(nullptr, 0);
+        if (c.sub != 0) {
+            WBGDY::CMD_S_GameStart g{};
+            g.wCurrentUser = 0;
+            const uint8_t hand[] = {0x05, 0x09, 0x2A, 0x1B, 0x0C};
+            std::copy(std::begin(hand), std::end(hand), g.cbCardData);
+            g.cbCardCount = 5;
+            g.cbLeftCount = 29;
+            for (auto& n : g.cbHandCount) n = 5;
+            table->OnEventGameMessage(WBGDY::SUB_S_GAME_START, &g, int(sizeof g));
+        }
+        if (c.sub == WBGDY::SUB_C_PASS_CARD) {
+            // Chair 1 leads a single 4: the local chair answers.
+            WBGDY::CMD_S_OutCard o{};
+            o.cbCardCount = 1;
+            o.wOutCardUser = 1;
+            o.wCurrentUser = 0;
+            o.cbCardData[0] = o.cbChangeCard[0] = 0x04;
+            o.lMultiple = 1;
+            o.cbCardType = WBGDY::CGDYGameLogic::CT_SINGLE;
+            for (auto& n : o.cbHandCount) n = 5;
+            table->OnEventGameMessage(WBGDY::SUB_S_OUT_CARD, &o, int(sizeof o));
+        }
+        auto* button = dynamic_cast<engine::ui::Widget*>(table->visibleButton(c.button));
+        ASSERT_NE(button, nullptr);
+        auto sends = [&] {
+            if (c.sub == 0) return link.readies;
+            int n = 0;
+            for (const auto& s : link.sent) n += s.main == GameBase::kMainGame && s.sub == c.sub;
+            return n;
+        };
+        const int before = sends();
+        if (c.sub == WBGDY::SUB_C_OUT_CARD) table->selectCards({0x09});
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 1);
+        EXPECT_FALSE(button->isEnabled());
+        // The ready button goes once pressed; shown again, it still rests.
+        if (c.sub == 0) button->setVisible(true);
+        if (c.sub == WBGDY::SUB_C_OUT_CARD) table->selectCards({0x09});
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 1) << "a second tap inside the rest";
+        seconds(WBGDYGameScene::kPressLockSeconds / 2, 0.05);
+        EXPECT_FALSE(button->isEnabled());
+        seconds(WBGDYGameScene::kPressLockSeconds, 0.05);
+        EXPECT_TRUE(button->isEnabled());
+        if (c.sub == 0) {
+            link.setStatus(kit::US_SIT);
+            button->setVisible(true);
+        }
+        ASSERT_TRUE(click(button));
+        EXPECT_EQ(sends(), before + 2);
+        link.sent.clear();
+        link.readies = 0;
     }
 }
 
