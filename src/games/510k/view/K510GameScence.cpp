@@ -161,6 +161,7 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
         RefreshGame();
     });
     onClick(canvas_, "Button_jipaiqi", [this] {
+        SoundFun::Instance()->playButtonEffect();
         if (counter_ && counterState_ == 3) show(counter_.get(), "Panel_jipaiqi", true);
     });
 
@@ -272,6 +273,7 @@ void K510GameScence::HideAll()
         popTip_.reset();
     }
     for (const char* n : kActionButtons) show(private_, n, false);
+    if (counter_) counter_->initNumber();
     setVisible(false);
 }
 
