@@ -319,6 +319,8 @@ bool K510GameScence::OnEventSceneMessage(void* data, int size)
     if (model_->gameState() != GameState::Free) roomEndInfo_.reset();
     if (model_->gameState() == GameState::Play && gps_) gps_->setVisible(false);
     layoutHeads(model_->gameState() == GameState::Free ? 0 : 1);
+    // Joining a hand under way shows the counter as a deal would; without the rule it stays as it was.
+    if (model_->gameState() != GameState::Free && model_->counterShown()) ButtonState(3);
     afterModel();
     return true;
 }
@@ -858,7 +860,14 @@ void K510GameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
         totals_ = totals;
         model_->SetLocalChair(getSelfChairID());
     }
-    if (model_->gameState() == GameState::Free) ButtonState(roomRule_ & kRuleCounter ? 1 : 0);
+    // The counter's display: hidden under 0x010; under 0x020 its button between hands and the
+    // counter itself during one.
+    if (model_->gameState() == GameState::Free)
+        ButtonState(roomRule_ & kRuleCounter ? 1 : 0);
+    else if (info->bGameRuleIdex & kRuleCounter)
+        ButtonState(3);
+    else if (info->bGameRuleIdex & kRuleNoCounter)
+        ButtonState(0);
     Refresh();
 }
 

@@ -503,6 +503,41 @@ TEST_F(K510Table, ACannotBeatTurnShowsItsClockAndPassesAtTheEndOfTheGrace)
     EXPECT_EQ(link.sent[0].sub, K510::SUB_C_PASS_CARD);
 }
 
+// A table that joins a hand under way (a reconnect) shows the counter with its strip from the call
+// or play snapshot alone, and stands the expression and talk buttons aside.
+class K510Rejoins : public K510Table, public ::testing::WithParamInterface<int> {};
+
+TEST_P(K510Rejoins, AReconnectInTheHandShowsTheCounterAndStandsTheButtonsAside)
+{
+    const int moves = GetParam();
+    K510GameScence* table = enter(217, 0x20);
+    ASSERT_NE(table, nullptr);
+    engine::Node* strip = SceneLookups::descendant(table->counterNode(), "Panel_Widget");
+    EXPECT_FALSE(shownWithAncestors(strip));
+    K510Dealer dealer(217, 0x20, 31);
+    dealer.Start(1);
+    // The hand goes on without this table: robots answer for every chair.
+    for (int i = 0; i < moves; ++i) {
+        const auto w = dealer.Waiting();
+        ASSERT_FALSE(w.empty());
+        auto move = dealer.RobotMove(w.front());
+        ASSERT_TRUE(move);
+        ASSERT_TRUE(dealer.OnClient(w.front(), move->first, move->second.data(), move->second.size()));
+    }
+    (void)dealer.Take();
+    auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(snap.second.data(), int(snap.second.size()));
+    EXPECT_EQ(table->model().gameState(), moves ? K510::GameState::Play : K510::GameState::Call);
+    EXPECT_TRUE(shownWithAncestors(strip));
+    EXPECT_TRUE(table->visibleButton("Button_jipaiqi"));
+    EXPECT_EQ(dynamic_cast<K510::K510Jipaiqi*>(table->counterNode())->shownCounts(), table->model().counter());
+    EXPECT_EQ(SceneLookups::descendant(table->tableRoot(), "Button_biaoqing")->getPosition(), engine::Vec2(1190, 333));
+    EXPECT_EQ(SceneLookups::descendant(table->tableRoot(), "Button_talk")->getPosition(), engine::Vec2(1190, 220));
+}
+
+// In the call (right after the deal) and in the play.
+INSTANTIATE_TEST_SUITE_P(Moves, K510Rejoins, ::testing::Values(0, 16));
+
 // Du goes out only after its confirmation; budu at once; sort cycles the hand's order.
 TEST_F(K510Table, DuIsConfirmedAndSortCyclesTheOrders)
 {
