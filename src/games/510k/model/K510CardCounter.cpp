@@ -48,6 +48,25 @@ void JipaiqiCounts::SetAll(const std::vector<uint8_t>& cards)
     for (uint8_t c : cards) add(c, +1);
 }
 
+std::vector<CounterDrop> FollowDown(JipaiqiCounts& shown, const JipaiqiCounts& now)
+{
+    std::vector<CounterDrop> drops;
+    for (int i = 0; i < 15; ++i) {
+        const int n = now.ranks()[std::size_t(i)];
+        if (n >= shown.ranks()[std::size_t(i)]) continue;
+        shown.setRank(i, n);
+        drops.push_back({false, i, n});
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int s = 0; s < 4; ++s) {
+            const int n = now.scoring()[std::size_t(k)][std::size_t(s)];
+            if (n >= shown.scoring()[std::size_t(k)][std::size_t(s)]) continue;
+            shown.setScoring(k, s, n);
+            drops.push_back({true, k * 4 + s, n});
+        }
+    return drops;
+}
+
 int JipaiqiCounts::total() const { return std::accumulate(rank_.begin(), rank_.end(), 0); }
 
 }  // namespace K510

@@ -27,10 +27,26 @@ public:
     int total() const;
     bool operator==(const JipaiqiCounts&) const = default;
 
+    // One count set straight (the labels' counts follow the worked-out ones through it).
+    void setRank(int index, int n) { rank_[std::size_t(index)] = n; }
+    void setScoring(int kind, int suit, int n) { score_[std::size_t(kind)][std::size_t(suit)] = n; }
+
 private:
     std::array<int, 15> rank_{};
     std::array<std::array<int, 4>, 3> score_{};
     void add(uint8_t card, int d);
 };
+
+// A count the labels show above the one worked out: the label drops to it with an animation.
+struct CounterDrop {
+    bool scoring;  // a five, ten or king of one suit, else a rank
+    int index;     // rank index, or kind * 4 + suit
+    int count;     // the new count
+    bool operator==(const CounterDrop&) const = default;
+};
+
+// The labels' counts following the worked-out ones downwards: every rank first, then the scoring
+// cards, each that dropped once. `shown` becomes `now` where it was above it.
+std::vector<CounterDrop> FollowDown(JipaiqiCounts& shown, const JipaiqiCounts& now);
 
 }  // namespace K510

@@ -14,6 +14,7 @@ constexpr int kMaxCards = 40;
 constexpr int kDeckCards = 108;  // two decks
 
 // Rule-word bits the table reads.
+constexpr uint32_t kRuleNoCounter = 0x10;  // the card counter is hidden
 constexpr uint32_t kRuleCounter = 0x20;    // the card counter is shown
 constexpr uint32_t kRuleHuangshi = 0x40;   // 510K: Huangshi order; dagong: the wild value card is 0x02
 constexpr uint32_t kRuleWildJoker = 0x100; // 510K: wild jokers; three-player dagong: automatic du

@@ -96,10 +96,6 @@ std::string scriptOr(const char* key, const char* fallback)
     return s.empty() || s == key || s.find("Can't Find") != std::string::npos ? std::string(fallback) : s;
 }
 
-// The card counter's labels: ranks 0-14, then the fives, tens and kings of each suit.
-std::string rankLabel(int i) { return "Text_" + std::to_string(i); }
-std::string scoringLabel(int kind, int suit) { return "Text_" + std::to_string(kind) + "_" + std::to_string(suit); }
-
 const PokerArt::CardSheet k510KRows{"Game510K/cardplist/cardplist0.plist", "Game510K/cardplist/cardplist_small.plist", ""};
 const PokerArt::CardSheet kDaGongRows{"Game510K/plist/puke.plist", "Game510K/plist/puke_small.plist", ""};
 
@@ -165,6 +161,7 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
         RefreshGame();
     });
     onClick(canvas_, "Button_jipaiqi", [this] {
+        SoundFun::Instance()->playButtonEffect();
         if (counter_ && counterState_ == 3) show(counter_.get(), "Panel_jipaiqi", true);
     });
 
@@ -180,11 +177,10 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
     if (cards) cards->addChild(board.get());
     board_ = board.get();
 
-    // The card counter stands in "Node_Jipaiqi"; a tap on its full panel closes it.
+    // The card counter stands in "Node_Jipaiqi".
     if (Node* holder = SceneLookups::descendant(root_.get(), "Node_Jipaiqi")) {
-        counter_ = engine::SceneReader::instance().load(kCounterFile);
+        counter_ = K510Jipaiqi::create();
         holder->addChild(counter_.get());
-        onClick(counter_.get(), "Panel_jipaiqi", [this] { show(counter_.get(), "Panel_jipaiqi", false); });
     }
     record_ = SceneLookups::child(root_.get(), "Panel_RecordButton");
     if (record_) {
@@ -194,6 +190,9 @@ K510GameScence::K510GameScence(const Variant& v, const K510SceneFiles& files)
         onClick(record_, "Button_exit", [this] { Button_GameRecordExit(); });
         record_->setVisible(false);
     }
+    // The expression and talk buttons stand aside during a hand; their resting places are the file's.
+    for (const char* n : {"Button_biaoqing", "Button_talk"})
+        if (Node* b = SceneLookups::descendant(canvas_, n)) sideHomes_.push_back({b, b->getPosition()});
     bindPeriphery();
     root_->setVisible(false);
     ButtonState(0);
@@ -274,6 +273,7 @@ void K510GameScence::HideAll()
         popTip_.reset();
     }
     for (const char* n : kActionButtons) show(private_, n, false);
+    if (counter_) counter_->initNumber();
     setVisible(false);
 }
 
@@ -315,9 +315,12 @@ bool K510GameScence::OnEventSceneMessage(void* data, int size)
     if (size < 0 || inReplay()) return true;
     closeResult();
     model_->OnSceneBody(data, std::size_t(size));
+    restartClock_ = true;
     if (model_->gameState() != GameState::Free) roomEndInfo_.reset();
     if (model_->gameState() == GameState::Play && gps_) gps_->setVisible(false);
     layoutHeads(model_->gameState() == GameState::Free ? 0 : 1);
+    // Joining a hand under way shows the counter as a deal would; without the rule it stays as it was.
+    if (model_->gameState() != GameState::Free && model_->counterShown()) ButtonState(3);
     afterModel();
     return true;
 }
@@ -334,6 +337,9 @@ void K510GameScence::playCues()
 {
     for (const TableCue& c : model_->TakeCues()) {
         playEffects(c);
+        // Every record that hands on the turn starts its countdown again.
+        restartClock_ = restartClock_ || c.kind == TableCue::Kind::Dealt || c.kind == TableCue::Kind::Called ||
+                        c.kind == TableCue::Kind::BankerOver || c.kind == TableCue::Kind::Played || c.kind == TableCue::Kind::Passed;
         switch (c.kind) {
         case TableCue::Kind::Dealt:
             if (gps_) gps_->setVisible(false);
@@ -350,6 +356,7 @@ void K510GameScence::playCues()
         case TableCue::Kind::FriendRevealed: sound(QX510KSoundPaths::effectPath(QX510KSoundPaths::kMingji)); break;
         case TableCue::Kind::Played: {
             if (c.cards.empty() || c.chair >= kMaxSeats) break;
+            counterDrop_ = counterDrop_ || c.chair != model_->localChair();
             // The holding the play was typed with, and whether it answers a play of its own size.
             const int hold = model_->cardsLeft()[c.chair] + int(c.cards.size());
             const bool sameSize = c.du && model_->previousTableCount() == int(c.cards.size());
@@ -423,6 +430,10 @@ void K510GameScence::layoutHeads(int mode)
         show(s, "Text_flourTitle", mode != 0);
         show(s, "Text_flourCount", mode != 0);
     }
+    // The expression and talk buttons: their own places during a hand, the file's between hands.
+    static constexpr Pt kInPlay[] = {{1190, 333}, {1190, 220}};
+    for (std::size_t i = 0; i < sideHomes_.size() && i < std::size(kInPlay); ++i)
+        sideHomes_[i].first->setPosition(mode == 1 ? engine::Vec2{kInPlay[i].x, kInPlay[i].y} : sideHomes_[i].second);
 }
 
 void K510GameScence::Refresh()
@@ -434,9 +445,11 @@ void K510GameScence::Refresh()
     const bool playing = model_->gameState() != GameState::Free;
     // The countdown follows whoever must act now.
     const uint16_t turn = model_->gameState() == GameState::Call ? model_->callerChair() : playing ? model_->current() : kNobody;
-    if (turn != clockChair_) {
+    if (turn != clockChair_ || restartClock_) {
+        restartClock_ = false;
         clockChair_ = turn;
-        clock_ = kTurnSeconds;
+        clock_ = kTurnSeconds + kGraceSeconds;
+        grace_ = kGraceSeconds;
         unschedule("510K clock");
         if (turn != kNobody) schedule([this](float) { tickClock(); }, "510K clock", 1.0f);
     }
@@ -484,13 +497,30 @@ void K510GameScence::Refresh()
     show(private_, "Button_share", int(players().size()) < v_.seats && !playing && !roomEndInfo_ && !roomEndShown());
 }
 
+// Every turn counts the grace seconds first: the other seats show the whole count, the local player's
+// clock only the turn's own seconds after the grace, unless the turn passes by itself before then.
+bool K510GameScence::clockShown() const
+{
+    if (clockChair_ == kNobody || model_->gameState() == GameState::Free) return false;
+    if (clockChair_ != model_->localChair()) return true;
+    const ButtonIsShow b = model_->buttons();
+    return b == ButtonIsShow::CannotBeat || b == ButtonIsShow::AutoPass || grace_ <= 0;
+}
+
 void K510GameScence::tickClock()
 {
     if (clock_ > 0) --clock_;
-    if (clock_ <= 3 && clock_ > 0 && clockChair_ == model_->localChair())
-        sound(QX510KSoundPaths::effectPath(QX510KSoundPaths::kClockTick));
+    if (grace_ > 0) --grace_;
+    const ButtonIsShow b = model_->buttons();
+    if (clockChair_ == model_->localChair() && grace_ <= 0 && b != ButtonIsShow::CannotBeat && b != ButtonIsShow::AutoPass) {
+        if (clock_ <= 3 && clock_ > 0) sound(QX510KSoundPaths::effectPath(QX510KSoundPaths::kClockTick));
+        if (clock_ == 0) unschedule("510K clock");
+    }
     const int v = viewOfChair(clockChair_);
-    if (v >= 0) putText(seatNode(v), "AtlasLabel_time", std::to_string(clock_));
+    if (Node* s = seatNode(v)) {
+        putText(s, "AtlasLabel_time", std::to_string(clock_));
+        show(s, "Image_clock", clockShown());
+    }
 }
 
 void K510GameScence::drawSeat(int view)
@@ -513,7 +543,7 @@ void K510GameScence::drawSeat(int view)
     show(s, "Image_friend", playing && model_->friendChair() == chair && chair != kNobody);
     show(s, "Image_guo", playing && chair < kMaxSeats && model_->passMarks()[chair]);
     show(s, "Image_bujiao", model_->gameState() == GameState::Call && chair < kMaxSeats && model_->buduMarks()[chair]);
-    show(s, "Image_clock", playing && chair == clockChair_);
+    show(s, "Image_clock", playing && chair == clockChair_ && clockShown());
     if (chair == clockChair_) putText(s, "AtlasLabel_time", std::to_string(clock_));
     // Cards left, on every seat while a hand is on.
     const int left = chair < kMaxSeats ? model_->cardsLeft()[chair] : 0;
@@ -618,29 +648,12 @@ void K510GameScence::ButtonState(int state)
 void K510GameScence::drawCounter()
 {
     if (!counter_) return;
-    const JipaiqiCounts& c = model_->counter();
-    Node* strip = SceneLookups::child(counter_.get(), "Panel_Widget");
-    Node* full = SceneLookups::child(counter_.get(), "Panel_jipaiqi");
-    for (Node* page : {strip ? SceneLookups::child(strip, "Panel_Card") : nullptr, full ? SceneLookups::child(full, "Panel_number") : nullptr}) {
-        if (!page) continue;
-        for (int i = 0; i < 15; ++i) {
-            auto* t = SceneLookups::child<Text>(page, rankLabel(i));
-            if (!t) continue;
-            t->setString(std::to_string(c.ranks()[std::size_t(i)]));
-            t->setVisible(c.ranks()[std::size_t(i)] > 0);
-        }
-    }
-    for (Node* page : {strip ? SceneLookups::child(strip, "Panel_510K") : nullptr, full ? SceneLookups::child(full, "Panel_510K") : nullptr}) {
-        if (!page) continue;
-        for (int k = 0; k < 3; ++k)
-            for (int s = 0; s < 4; ++s) {
-                auto* t = SceneLookups::child<Text>(page, scoringLabel(k, s));
-                if (!t) continue;
-                const int n = c.scoring()[std::size_t(k)][std::size_t(s)];
-                t->setString(std::to_string(n));
-                t->setVisible(n > 0);
-            }
-    }
+    // Only another player's play drops the labels; the own hand and a snapshot set them.
+    if (counterDrop_)
+        counter_->setDeleteOutCard(model_->counter());
+    else
+        counter_->ShowCardCount(model_->counter());
+    counterDrop_ = false;
 }
 
 // --- presses ---
@@ -757,6 +770,7 @@ void K510GameScence::showResult()
             closeResult();
             layoutHeads(0);
             ButtonState(roomRule_ & kRuleCounter ? 1 : 0);
+            if (counter_) counter_->initNumber();
             sendReady();
             Refresh();
         });
@@ -846,7 +860,14 @@ void K510GameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
         totals_ = totals;
         model_->SetLocalChair(getSelfChairID());
     }
-    if (model_->gameState() == GameState::Free) ButtonState(roomRule_ & kRuleCounter ? 1 : 0);
+    // The counter's display: hidden under 0x010; under 0x020 its button between hands and the
+    // counter itself during one.
+    if (model_->gameState() == GameState::Free)
+        ButtonState(roomRule_ & kRuleCounter ? 1 : 0);
+    else if (info->bGameRuleIdex & kRuleCounter)
+        ButtonState(3);
+    else if (info->bGameRuleIdex & kRuleNoCounter)
+        ButtonState(0);
     Refresh();
 }
 

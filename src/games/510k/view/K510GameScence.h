@@ -20,6 +20,7 @@
 #include "games/510k/model/K510Replay.h"
 #include "games/510k/model/K510TableModel.h"
 #include "games/510k/view/K510CardListBoard.h"
+#include "games/510k/view/K510Jipaiqi.h"
 #include "games/poker/TestGameScene.h"
 #include "kit/records/CMD_Private.h"
 
@@ -48,7 +49,7 @@ public:
     static constexpr uint32_t kOptionWord = 16;
     static constexpr float kResultDelay = 3.0f;  // the win or lose picture stays this long
     static constexpr int kTurnSeconds = 10;
-    static constexpr const char* kCounterFile = "Game510K/Node_jipaiqi.csb";
+    static constexpr int kGraceSeconds = 5;  // counted before every turn's own seconds
     static constexpr const char* kDismissFile = "GameQXMJ/GamePrivate/PrivateDismissPlane.csb";
     static constexpr const char* kPopTipFile = "platform/PopTip/PopTip.csb";
 
@@ -172,6 +173,7 @@ public:
     uint16_t chairOfView(int view) const;
     int viewOfChair(uint16_t chair) const;
     int clockSeconds() const { return clock_; }
+    bool clockShown() const;
 
     // The widget a player would click now: the result's button, ready, du or budu, hint then play,
     // the cards of a lead then play, pass.
@@ -220,7 +222,8 @@ private:
     engine::Node* canvas_ = nullptr;    // "Panel_Canvas"
     std::array<engine::Node*, kMaxSeats> seats_{};
     K510CardListBoard* board_ = nullptr;
-    engine::RefPtr<engine::Node> counter_;
+    engine::RefPtr<K510Jipaiqi> counter_;
+    bool counterDrop_ = false;  // the counts that fell since the last drawing fell to a play
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
     engine::RefPtr<engine::Node> dismiss_;
@@ -240,7 +243,8 @@ private:
     int counterState_ = 0;
     // The countdown: whose turn it shows and the seconds left.
     uint16_t clockChair_ = kNobody;
-    int clock_ = 0;
+    int clock_ = 0, grace_ = 0;
+    bool restartClock_ = false;  // a record gave the turn again, perhaps to the same chair
     PendingAuto armed_;
     // The headless player's memory: the cards of a lead it taps, whether the hint found nothing.
     Cards leadTarget_;
@@ -251,6 +255,7 @@ private:
     engine::RefPtr<engine::Node> chooser_;
     engine::RefPtr<engine::Node> talkAnim_;
     float menuShownX_ = 0, downShownX_ = 0;
+    std::vector<std::pair<engine::Node*, engine::Vec2>> sideHomes_;  // expression, talk
     std::unique_ptr<QX::TalkButton> talk_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
 };

@@ -310,6 +310,34 @@ TEST(JipaiqiCounts, OnlyCardBytesCountAndNothingGoesBelowZero)
     EXPECT_EQ(c.scoring()[2][0], 1);
 }
 
+// The labels follow the worked-out counts down, each count once, ranks before the scoring cards.
+TEST(JipaiqiCounts, TheLabelsFollowEachFallenCountOnce)
+{
+    struct Case {
+        const char* what;
+        Cards played;
+        std::vector<CounterDrop> drops;
+    };
+    const Case cases[] = {
+        {"three tens of two suits", {0x0A, 0x2A, 0x2A}, {{false, 9, 5}, {true, 4 + 0, 1}, {true, 4 + 2, 0}}},
+        {"a king and a joker", {0x3D, 0x4F}, {{false, 12, 7}, {false, 14, 1}, {true, 8 + 3, 1}}},
+        {"a six: no scoring card", {0x16}, {{false, 5, 7}}},
+        {"no card byte", {0x00, 0x5A}, {}},
+    };
+    for (const Case& c : cases) {
+        JipaiqiCounts shown, now;
+        now.Delete(c.played);
+        EXPECT_EQ(FollowDown(shown, now), c.drops) << c.what;
+        EXPECT_EQ(shown, now) << c.what;
+        EXPECT_TRUE(FollowDown(shown, now).empty()) << c.what;
+    }
+    // A count that rose (a new deal) is no drop and is left for the caller to write.
+    JipaiqiCounts shown, now;
+    shown.Delete({0x05, 0x05});
+    EXPECT_TRUE(FollowDown(shown, now).empty());
+    EXPECT_EQ(shown.ranks()[4], 6);
+}
+
 }  // namespace
 
 namespace {

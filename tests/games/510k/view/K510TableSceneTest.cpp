@@ -33,6 +33,7 @@
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/510k/view/K510GameScence.h"
+#include "games/510k/view/K510Jipaiqi.h"
 #include "games/tables/GameTables.h"
 #include "kit/records/datastream.h"
 #include "kit/server/GV.h"
@@ -170,10 +171,22 @@ TEST_P(K510Kinds, WholeHandsArePlayedWithTheTablesOwnButtons)
     K510GameScence* table = enter(k.kind, k.rule);
     ASSERT_NE(table, nullptr);
     const int seats = table->variant().seats;
+    // The expression and talk buttons stand aside while a hand is on and go back for the next one.
+    engine::Node* side[] = {SceneLookups::descendant(table->tableRoot(), "Button_biaoqing"),
+                            SceneLookups::descendant(table->tableRoot(), "Button_talk")};
+    ASSERT_TRUE(side[0] && side[1]);
+    const engine::Vec2 homes[] = {side[0]->getPosition(), side[1]->getPosition()};
+    const engine::Vec2 inPlay[] = {{1190, 333}, {1190, 220}};
     for (uint16_t hand = 1; hand <= 3; ++hand) {
         SCOPED_TRACE(hand);
+        for (int b = 0; b < 2; ++b) EXPECT_EQ(side[b]->getPosition(), homes[b]) << b;
         K510Dealer dealer(k.kind, k.rule, 1000 + hand);
         dealer.Start(uint16_t(hand % seats));
+        deliver(table, dealer);
+        for (int b = 0; b < 2; ++b) {
+            EXPECT_EQ(side[b]->getPosition(), inPlay[b]) << b;
+            EXPECT_TRUE(shownWithAncestors(side[b])) << b;
+        }
         playHand(table, dealer, hand == 1 ? std::string(k.shot) + "-mid-hand.png" : "");
         if (HasFatalFailure()) return;
         EXPECT_EQ(table->NextPressNode(), nullptr);
@@ -292,6 +305,7 @@ TEST_F(K510Table, TheCardCounterFollowsThePlays)
         for (uint8_t card : dealer.hand(c)) ++unseen[std::size_t(card == 0x4E ? 13 : card == 0x4F ? 14 : (card & 0x0F) - 1)];
     engine::Node* strip = SceneLookups::descendant(table->counterNode(), "Panel_Widget");
     ASSERT_TRUE(shownWithAncestors(strip));
+    seconds(1.2);  // the last play's drops have ended
     for (int i = 0; i < 15; ++i) {
         engine::Node* label = SceneLookups::child(SceneLookups::child(strip, "Panel_Card"), "Text_" + std::to_string(i));
         EXPECT_EQ(textOf(label->getParent(), "Text_" + std::to_string(i)), std::to_string(unseen[std::size_t(i)])) << i;
@@ -305,6 +319,205 @@ TEST_F(K510Table, TheCardCounterFollowsThePlays)
     ASSERT_TRUE(click(full));
     EXPECT_FALSE(shownWithAncestors(full));
 }
+
+// A tap on the strip rolls its other page into view; a second tap brings the ranks back.
+TEST_F(K510Table, TheCounterStripRollsBetweenItsPages)
+{
+    K510GameScence* table = enter(217, 0x20);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0x20, 99);
+    dealer.Start(1);
+    deliver(table, dealer);
+    auto* counter = dynamic_cast<K510::K510Jipaiqi*>(table->counterNode());
+    ASSERT_NE(counter, nullptr);
+    engine::Node* strip = counter->getPanelWidget();
+    ASSERT_TRUE(shownWithAncestors(strip));
+    engine::Node* ranks = SceneLookups::child(strip, "Panel_Card");
+    engine::Node* scoring = SceneLookups::child(strip, "Panel_510K");
+    ASSERT_EQ(counter->frontPage(), ranks);
+    for (engine::Node* front : {scoring, ranks}) {
+        ASSERT_TRUE(click(strip));
+        EXPECT_TRUE(counter->rolling());
+        seconds(0.3, 0.016);
+        // Half way both pages are in the strip's window, moving up.
+        EXPECT_GT(front->getPositionY(), -K510::K510Jipaiqi::kPageHeight);
+        EXPECT_LT(front->getPositionY(), 0.0f);
+        seconds(0.5, 0.016);
+        EXPECT_FALSE(counter->rolling());
+        EXPECT_EQ(counter->frontPage(), front);
+        EXPECT_FLOAT_EQ(front->getPositionY(), 2.0f);
+        EXPECT_FLOAT_EQ((front == ranks ? scoring : ranks)->getPositionY(), -K510::K510Jipaiqi::kPageHeight);
+        if (front == scoring) screenshot("510k-counter-scoring.png");
+    }
+}
+
+// Another player's play takes the counts down: each label that falls hides under a drop showing its
+// new count, the full panel has it at once, and the label is back once the drop ends.
+TEST_F(K510Table, ACountThatFallsDropsOnTheStrip)
+{
+    K510GameScence* table = enter(217, 0x20);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0x20, 99);
+    dealer.Start(1);
+    deliver(table, dealer);
+    const K510::JipaiqiCounts dealt = table->model().counter();
+    // No time passes between the others' plays and the local player's turn, so their drops still run.
+    playHand(table, dealer, {}, [&] { return table->model().counter() != dealt; });
+    ASSERT_FALSE(HasFatalFailure());
+    auto* counter = dynamic_cast<K510::K510Jipaiqi*>(table->counterNode());
+    ASSERT_NE(counter, nullptr);
+    const K510::JipaiqiCounts now = table->model().counter();
+    EXPECT_EQ(counter->shownCounts(), now);
+    engine::Node* strip = counter->getPanelWidget();
+    engine::Node* full = counter->getPanelBGExit();
+    auto check = [&](engine::Node* page, engine::Node* fullPage, const std::string& name, int before, int after) {
+        SCOPED_TRACE(name);
+        engine::Node* label = SceneLookups::child(page, name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(textOf(fullPage, name), std::to_string(after));
+        EXPECT_EQ(SceneLookups::child(fullPage, name)->isVisible(), after > 0);
+        int drops = 0;
+        bool newest = false;
+        for (engine::Node* c : page->getChildren()) {
+            if (c->getName() != K510::K510Jipaiqi::kDropName) continue;
+            if (c->getPositionX() != label->getPositionX() + 1 || c->getPositionY() != label->getPositionY() + 5) continue;
+            ++drops;
+            newest = newest || textOf(SceneLookups::child(c, "Panel_move"), "Text_1") == std::to_string(after);
+        }
+        if (before > after) {
+            EXPECT_FALSE(label->isVisible());
+            EXPECT_GE(drops, 1);
+            EXPECT_TRUE(newest);
+        } else {
+            EXPECT_EQ(drops, 0);
+            EXPECT_EQ(label->isVisible(), after > 0);
+        }
+    };
+    int fell = 0;
+    for (int i = 0; i < 15; ++i) {
+        check(SceneLookups::child(strip, "Panel_Card"), SceneLookups::child(full, "Panel_number"), "Text_" + std::to_string(i),
+              dealt.ranks()[std::size_t(i)], now.ranks()[std::size_t(i)]);
+        fell += dealt.ranks()[std::size_t(i)] > now.ranks()[std::size_t(i)];
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int u = 0; u < 4; ++u)
+            check(SceneLookups::child(strip, "Panel_510K"), SceneLookups::child(full, "Panel_510K"),
+                  "Text_" + std::to_string(k) + "_" + std::to_string(u), dealt.scoring()[std::size_t(k)][std::size_t(u)],
+                  now.scoring()[std::size_t(k)][std::size_t(u)]);
+    EXPECT_GT(fell, 0);
+    seconds(0.4);
+    screenshot("510k-counter-drop.png");  // the drops at their largest
+    seconds(0.8);
+    for (engine::Node* page : {SceneLookups::child(strip, "Panel_Card"), SceneLookups::child(strip, "Panel_510K")})
+        for (engine::Node* c : page->getChildren()) EXPECT_NE(c->getName(), K510::K510Jipaiqi::kDropName);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(SceneLookups::child(SceneLookups::child(strip, "Panel_Card"), "Text_" + std::to_string(i))->isVisible(),
+                  now.ranks()[std::size_t(i)] > 0)
+            << i;
+    // The local player's own plays take nothing more off.
+    playHand(table, dealer);
+}
+
+// The turn's countdown starts with five grace seconds: another seat shows them, the local player's
+// clock appears only for the turn's own ten.
+TEST_F(K510Table, TheCountdownCountsTheGraceSecondsFirst)
+{
+    struct Step {
+        int ticks;       // whole seconds since the turn began
+        bool shown;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        uint16_t firstCaller;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the local player calls", 0, {{0, false, ""}, {4, false, ""}, {5, true, "10"}, {12, true, "3"}, {15, true, "0"}, {17, true, "0"}}},
+        {"another player calls", 1, {{0, true, "15"}, {1, true, "14"}, {5, true, "10"}, {15, true, "0"}, {17, true, "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        K510GameScence* table = enter(217, 0);
+        ASSERT_NE(table, nullptr);
+        K510Dealer dealer(217, 0, 5);
+        dealer.Start(c.firstCaller);
+        deliver(table, dealer);
+        engine::Node* seat = table->seatNode(table->viewOfChair(c.firstCaller));
+        int at = 0;
+        for (const Step& s : c.steps) {
+            ticks(s.ticks - at);
+            at = s.ticks;
+            SCOPED_TRACE(s.ticks);
+            EXPECT_EQ(shownWithAncestors(SceneLookups::child(seat, "Image_clock")), s.shown);
+            if (s.shown) {
+                EXPECT_EQ(textOf(seat, "AtlasLabel_time"), s.text);
+            }
+        }
+        // Only that seat shows a clock.
+        for (int v = 0; v < table->variant().seats; ++v)
+            if (table->seatNode(v) != seat) {
+                EXPECT_FALSE(shownWithAncestors(SceneLookups::child(table->seatNode(v), "Image_clock")));
+            }
+        EXPECT_TRUE(link.sent.empty());  // a call is never answered by the clock
+    }
+}
+
+// A player who cannot beat the table sees the whole count at once and passes after five seconds.
+TEST_F(K510Table, ACannotBeatTurnShowsItsClockAndPassesAtTheEndOfTheGrace)
+{
+    K510GameScence* table = enter(217, 0);
+    ASSERT_NE(table, nullptr);
+    K510Dealer dealer(217, 0, 1001);
+    dealer.Start(1);
+    playHand(table, dealer, {}, [&] { return table->model().buttons() == K510::ButtonIsShow::CannotBeat; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(table->model().buttons(), K510::ButtonIsShow::CannotBeat);
+    engine::Node* seat = table->seatNode(0);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(seat, "Image_clock")));
+    EXPECT_EQ(textOf(seat, "AtlasLabel_time"), "15");
+    ticks(4);
+    EXPECT_EQ(textOf(seat, "AtlasLabel_time"), "11");
+    EXPECT_TRUE(link.sent.empty());
+    ticks(1);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].sub, K510::SUB_C_PASS_CARD);
+}
+
+// A table that joins a hand under way (a reconnect) shows the counter with its strip from the call
+// or play snapshot alone, and stands the expression and talk buttons aside.
+class K510Rejoins : public K510Table, public ::testing::WithParamInterface<int> {};
+
+TEST_P(K510Rejoins, AReconnectInTheHandShowsTheCounterAndStandsTheButtonsAside)
+{
+    const int moves = GetParam();
+    K510GameScence* table = enter(217, 0x20);
+    ASSERT_NE(table, nullptr);
+    engine::Node* strip = SceneLookups::descendant(table->counterNode(), "Panel_Widget");
+    EXPECT_FALSE(shownWithAncestors(strip));
+    K510Dealer dealer(217, 0x20, 31);
+    dealer.Start(1);
+    // The hand goes on without this table: robots answer for every chair.
+    for (int i = 0; i < moves; ++i) {
+        const auto w = dealer.Waiting();
+        ASSERT_FALSE(w.empty());
+        auto move = dealer.RobotMove(w.front());
+        ASSERT_TRUE(move);
+        ASSERT_TRUE(dealer.OnClient(w.front(), move->first, move->second.data(), move->second.size()));
+    }
+    (void)dealer.Take();
+    auto snap = dealer.Snapshot(0);
+    table->OnEventSceneMessage(snap.second.data(), int(snap.second.size()));
+    EXPECT_EQ(table->model().gameState(), moves ? K510::GameState::Play : K510::GameState::Call);
+    EXPECT_TRUE(shownWithAncestors(strip));
+    EXPECT_TRUE(table->visibleButton("Button_jipaiqi"));
+    EXPECT_EQ(dynamic_cast<K510::K510Jipaiqi*>(table->counterNode())->shownCounts(), table->model().counter());
+    EXPECT_EQ(SceneLookups::descendant(table->tableRoot(), "Button_biaoqing")->getPosition(), engine::Vec2(1190, 333));
+    EXPECT_EQ(SceneLookups::descendant(table->tableRoot(), "Button_talk")->getPosition(), engine::Vec2(1190, 220));
+}
+
+// In the call (right after the deal) and in the play.
+INSTANTIATE_TEST_SUITE_P(Moves, K510Rejoins, ::testing::Values(0, 16));
 
 // Du goes out only after its confirmation; budu at once; sort cycles the hand's order.
 TEST_F(K510Table, DuIsConfirmedAndSortCyclesTheOrders)
