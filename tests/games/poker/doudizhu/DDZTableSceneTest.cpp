@@ -340,10 +340,16 @@ TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
         link.sent.clear();
         deliver(table, dealer);
     };
-    auto stateOf = [&](uint16_t chair) { return textOf(table->seatNode(table->model().viewOfChair(chair)), "StateTxt"); };
+    // The answer's picture beside the seat (the only mark on show there).
+    auto stateOf = [&](uint16_t chair) {
+        std::string shown;
+        for (const char* m : {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"})
+            if (shownWithAncestors(SceneLookups::child(table->seatNode(table->model().viewOfChair(chair)), m))) shown += m;
+        return shown;
+    };
     EXPECT_FALSE(table->visibleButton("Button_jiaodizhu"));
     answer(2, {standin::ddz::kCalled});
-    EXPECT_EQ(stateOf(2), "叫地主");
+    EXPECT_EQ(stateOf(2), "Image_jiaodizhu");
     // Chair 0 is asked to rob: no points, no call.
     ASSERT_TRUE(table->visibleButton("Button_qiangdizhu"));
     ASSERT_TRUE(table->visibleButton("Button_buqiangdizhu"));
@@ -351,10 +357,10 @@ TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
     screenshot("ddz-rob.png");
     ASSERT_TRUE(click(table->visibleButton("Button_qiangdizhu")));
     sendOwn();
-    EXPECT_EQ(stateOf(0), "抢地主");
+    EXPECT_EQ(stateOf(0), "Image_qiangdizhu");
     EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
     answer(1, DDZ::EncodeRob(false, 1));
-    EXPECT_EQ(stateOf(1), "不抢");
+    EXPECT_EQ(stateOf(1), "Image_buqiang");
     // The caller's last word: it lets the rob stand.
     answer(2, DDZ::EncodeRob(false, 2));
     ASSERT_EQ(dealer.landlord(), 0);
@@ -639,6 +645,44 @@ TEST_F(DoudizhuTable, TheBaseScoreIsTheHighestBid)
     ASSERT_TRUE(dealer.OnClient(2, 1, &none, 1));
     deliver(table, dealer);
     EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+}
+
+// Each answer in the bidding shows its picture beside the bidder's seat for a second, alone there;
+// a bid the table has no picture for shows none.
+TEST_F(DoudizhuTable, ABidShowsItsPictureAtTheSeatForASecond)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const char* const marks[] = {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"};
+    auto shownAt = [&](int view) {
+        std::string shown;
+        for (const char* m : marks)
+            if (shownWithAncestors(SceneLookups::child(table->seatNode(view), m))) shown += m;
+        return shown;
+    };
+    struct Case {
+        uint8_t bid;
+        const char* mark;
+    };
+    const Case cases[] = {{1, "Image_1fen"}, {2, "Image_2fen"}, {3, "Image_3fen"}, {255, "Image_bujiao"}, {7, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.bid));
+        DDZDealer dealer(0, 3);
+        dealer.Start(1, 1);
+        deliver(table, dealer);
+        for (int v = 0; v < 3; ++v) EXPECT_EQ(shownAt(v), "");
+        // Chair 1 answers; it sits at view 2 from chair 0.
+        const uint8_t bid[DDZ::kBidSize] = {1, 0, 2, 0, c.bid, c.bid == 255 ? uint8_t(0) : c.bid};
+        table->OnEventGameMessage(DDZ::SUB_S_LAND_SCORE, const_cast<uint8_t*>(bid), int(sizeof bid));
+        EXPECT_EQ(shownAt(2), c.mark);
+        EXPECT_EQ(shownAt(0) + shownAt(1), "");
+        if (c.bid == 2) screenshot("ddz-bid-mark.png");
+        seconds(DDZGameScence::kBidMarkSeconds - 0.2);
+        EXPECT_EQ(shownAt(2), c.mark);
+        seconds(0.4);
+        EXPECT_EQ(shownAt(2), "");
+    }
+    EXPECT_EQ(DDZGameScence::bidMarkName(255, true), std::string("Image_bujiao"));
 }
 
 // The turn clock runs at the seat of the chair to act and goes when the hand ends.

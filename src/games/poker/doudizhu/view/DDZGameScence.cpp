@@ -27,13 +27,7 @@ using engine::ui::Text;
 
 namespace {
 
-// The word under a seat for its answer in the bidding.
-std::string bidWord(uint8_t bid, bool callRob)
-{
-    if (bid == kNoBid) return "不叫";
-    if (callRob) return bid == kRobbed ? "抢地主" : bid == kNotRobbed ? "不抢" : "叫地主";
-    return std::to_string(bid) + "分";
-}
+const char* const kBidMarks[] = {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"};
 
 std::string signedScore(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
@@ -157,7 +151,7 @@ void DDZGameScence::EnterRoom(uint32_t ruleWord)
     model_->EnterRoom(ruleWord);
     roomEndInfo_.reset();
     if (roomEnd_) roomEnd_->setVisible(false);
-    bidWords_ = {};
+    hideBidMarks();
     closeResult();
     Refresh();
 }
@@ -214,14 +208,11 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
     const auto n = static_cast<std::size_t>(size);
     if (sub == SUB_S_SEND_CARD) {
         closeResult();
-        bidWords_ = {};
-    } else if (sub == SUB_S_LAND_SCORE) {
-        if (auto b = DecodeBid(data, n); b && b->bidder != kNoChair)
-            bidWords_[b->bidder] = bidWord(b->bid, model_->callRob());
-    } else if (sub == SUB_S_GAME_START) {
-        bidWords_ = {};
+        hideBidMarks();
     }
     model_->OnGameMessage(sub, data, n);
+    if (sub == SUB_S_LAND_SCORE)
+        if (auto b = DecodeBid(data, n); b && b->bidder < kSeats) showBidMark(b->bidder, b->bid);
     if (TestJipaiqi* counter = jipaiqi()) {
         // The counter shows what the local player has not seen: the deck less its own cards and the
         // cards the others played.
@@ -260,7 +251,7 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
         counter->setWild(model_->wild());
         counter->update();
     }
-    bidWords_ = {};
+    hideBidMarks();
     closeResult();
     runClock();
     Refresh();
@@ -447,10 +438,45 @@ void DDZGameScence::drawSeat(int view)
     if (s.state) {
         std::string word;
         if (playing && model_->passedOf(chair)) word = "不出";
-        else if (playing && model_->landlord() == kNoChair && chair < kSeats) word = bidWords_[chair];
         s.state->setString(word);
         s.state->setVisible(!word.empty());
     }
+}
+
+const char* DDZGameScence::bidMarkName(uint8_t bid, bool callRob)
+{
+    if (bid == kNoBid) return "Image_bujiao";
+    if (callRob) return bid == kRobbed ? "Image_qiangdizhu" : bid == kNotRobbed ? "Image_buqiang" : "Image_jiaodizhu";
+    if (bid >= 1 && bid <= 3) return kBidMarks[bid];
+    return nullptr;
+}
+
+// A seat's answer stands beside it for a moment, with its spoken word; the next answer of the same
+// seat replaces it.
+void DDZGameScence::showBidMark(uint16_t chair, uint8_t bid)
+{
+    const int view = model_->viewOfChair(chair);
+    Node* seat = view >= 0 && view < kSeats ? seats_[view].root : nullptr;
+    if (!seat) return;
+    for (const char* n : kBidMarks)
+        if (Node* m = SceneLookups::child(seat, n)) {
+            m->unschedule(kBidMarkKey);
+            m->setVisible(false);
+        }
+    const char* name = bidMarkName(bid, model_->callRob());
+    if (!model_->callRob()) sound(PokerSoundPaths::kScore, bid == kNoBid ? 0 : bid);
+    if (Node* m = name ? SceneLookups::child(seat, name) : nullptr)
+        MyGameUI::Instance()->PlayDelayDisappearAnimation(m, kBidMarkSeconds, nullptr, kBidMarkKey);
+}
+
+void DDZGameScence::hideBidMarks()
+{
+    for (const SeatNodes& st : seats_)
+        for (const char* n : kBidMarks)
+            if (Node* m = st.root ? SceneLookups::child(st.root, n) : nullptr) {
+                m->unschedule(kBidMarkKey);
+                m->setVisible(false);
+            }
 }
 
 void DDZGameScence::drawButtons()
