@@ -225,6 +225,10 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
     const bool alarmBefore = model_->oneCardAlarm();
     const int countsBefore[kSeats] = {model_->cardCount(0), model_->cardCount(1), model_->cardCount(2)};
     model_->OnGameMessage(sub, data, n);
+    // The own cards come as dealt, and are put in order before the player's eyes.
+    if (sub == SUB_S_GAME_START)
+        if (const GameStart g = DecodeStart(data, n); g.cardChair != kNoChair && g.cardChair == model_->localChair() && !g.cards.empty())
+            playSendCardsAnimation(seats_[0].hand, g.cards, model_->hand());
     if (TestJipaiqi* counter = jipaiqi()) {
         auto& counts = counter->counts();
         if (sub == SUB_S_GAME_START) {
@@ -266,6 +270,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
 bool PDKGameScene::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0 || replay_) return true;
+    finishDeal();
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     if (TestJipaiqi* counter = jipaiqi()) {
         // The cards not yet seen are what the other two still hold, when the snapshot names them
@@ -396,7 +401,9 @@ void PDKGameScene::drawSeat(int view)
     if (s.ready)
         s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(small_ && small_->isVisible()));
     if (view == 0) {
-        drawHand(s.hand, model_->hand());
+        // A hand that changed while it was being dealt is shown as it is now.
+        if (dealing() && model_->hand() != dealtHand()) finishDeal();
+        if (!dealing()) drawHand(s.hand, model_->hand());
         // Cards that answer nothing on the table cannot be chosen while the player must answer.
         shieldCards(model_->buttons() == PDKButtons::MayBeat ? model_->Unplayable() : Cards{});
     }
@@ -652,6 +659,7 @@ bool PDKGameScene::StartRecord(datastream& stream)
         return false;
     }
     closeSmallResult();
+    finishDeal();
     if (big_) big_->setVisible(false);
     replay_ = std::move(replay);
     return beginRecord();
@@ -793,7 +801,9 @@ Node* PDKGameScene::NextPressNode()
     case PDKButtons::MayBeat:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
     case PDKButtons::Lead: {
-        // The lead has no hint button: the cards the table would lead are tapped one by one.
+        // The lead has no hint button: the cards the table would lead are tapped one by one, once
+        // the deal has settled and the row takes touches.
+        if (dealing()) return nullptr;
         if (leadTarget_.empty()) leadTarget_ = model_->LeadChoice();
         const auto& nodes = handTouches();
         const Cards& hand = model_->hand();
