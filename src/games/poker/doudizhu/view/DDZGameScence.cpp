@@ -211,6 +211,10 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
         hideBidMarks();
     }
     model_->OnGameMessage(sub, data, n);
+    // The own cards come as dealt, and are put in order before the player's eyes.
+    if (sub == SUB_S_SEND_CARD)
+        if (auto d = DecodeDeal(data, n, model_->localChair()); d && !d->own.empty() && !replay_)
+            playSendCardsAnimation(seats_[0].hand, d->own, model_->hand());
     if (sub == SUB_S_LAND_SCORE)
         if (auto b = DecodeBid(data, n); b && b->bidder < kSeats) showBidMark(b->bidder, b->bid);
     if (TestJipaiqi* counter = jipaiqi()) {
@@ -252,6 +256,7 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
         counter->update();
     }
     hideBidMarks();
+    finishDeal();
     closeResult();
     runClock();
     Refresh();
@@ -422,7 +427,9 @@ void DDZGameScence::drawSeat(int view)
         s.head->setVisible(p != nullptr || playing);
         putText(s.head, "Name", p ? p->GetNickName() : std::string());
         putText(s.head, "GoldTxt", std::to_string(chair < kSeats ? model_->totals()[chair] : 0));
-        show(s.head, "Dizhu", playing && model_->landlord() == chair && chair != kNoChair);
+        const bool landlord = playing && model_->landlord() == chair && chair != kNoChair;
+        show(s.head, "Dizhu", landlord);
+        sway(SceneLookups::child(s.head, "Dizhu"), landlord);
         if (view != 0) {
             show(s.head, "CountBg", playing);
             putText(s.head, "CardCount", std::to_string(model_->cardCount(chair)));
@@ -431,7 +438,11 @@ void DDZGameScence::drawSeat(int view)
         }
     }
     if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
-    if (view == 0) drawHand(s.hand, model_->hand());
+    if (view == 0) {
+        // A hand that changed while it was being dealt (the bottom cards) is shown as it is now.
+        if (dealing() && model_->hand() != dealtHand()) finishDeal();
+        if (!dealing()) drawHand(s.hand, model_->hand());
+    }
     if (s.recordHand) s.recordHand->removeAllChildren();
     const SeatPlay& play = model_->lastPlayOf(chair);
     drawRow(s.out, playing ? play.cards : Cards{}, outAnchor(view));
@@ -477,6 +488,25 @@ void DDZGameScence::hideBidMarks()
                 m->unschedule(kBidMarkKey);
                 m->setVisible(false);
             }
+}
+
+// The landlord's mark sways at its seat for as long as it is shown; a mark taken away stands still
+// and upright again.
+void DDZGameScence::sway(Node* mark, bool on)
+{
+    if (!mark) return;
+    const bool swaying = mark->getActionByTag(kSwayTag) != nullptr;
+    if (on == swaying) return;
+    if (!on) {
+        mark->stopActionByTag(kSwayTag);
+        mark->setRotation(0);
+        return;
+    }
+    auto timeline = engine::SceneReader::instance().loadTimeline(kSwayFile);
+    if (!timeline) return;
+    timeline->setTag(kSwayTag);
+    mark->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
 }
 
 void DDZGameScence::drawButtons()
@@ -603,6 +633,8 @@ void DDZGameScence::showResult()
     const uint16_t me = model_->localChair();
     const int64_t mine = me < kSeats ? end->scores[me] : 0;
     putText(result_.get(), "Text_title", mine >= 0 ? "胜利" : "失败");
+    // The base score is the winning bid (one when the hand was played without one).
+    const int base = model_->highestBid() ? model_->highestBid() : 1;
     for (int v = 0; v < kSeats; ++v) {
         Node* row = SceneLookups::descendant(result_.get(), "Player" + std::to_string(v));
         if (!row) continue;
@@ -612,12 +644,18 @@ void DDZGameScence::showResult()
         const GamePlayer* p = getPlayerByChairID(chair);
         putText(row, "Text_name", p ? p->GetNickName() : std::string());
         putText(row, "Text_fen", signedScore(end->scores[chair]));
+        putText(row, "Text_difen", std::to_string(base));
+        putText(row, "Text_beishu", "x" + std::to_string(end->multiple));
+        // A winner's row reads in yellow, the others in white.
+        const engine::Color4B colour = end->scores[chair] > 0 ? kWinColour : kRowColour;
+        for (const char* n : {"Text_name", "Text_difen", "Text_beishu", "Text_fen"})
+            if (auto* t = SceneLookups::child<Text>(row, n)) t->setTextColor(colour);
         show(row, "Dizhu", chair == model_->landlord());
         drawRow(SceneLookups::child(row, "CardNode"), end->left[chair], 0.0f);
     }
-    std::string info = "倍数: " + std::to_string(end->multiple);
-    if (end->spring) info += "  春天";
-    putText(result_.get(), "Text_info", info);
+    show(result_.get(), "Image_chuntian", end->spring == 1);
+    show(result_.get(), "Image_fanchuntian", end->spring == 2);
+    putText(result_.get(), "Text_info", "倍数: " + std::to_string(end->multiple));
     const bool roomOver = roomEndInfo_.has_value();
     show(result_.get(), "Button_Continue", !roomOver);
     show(result_.get(), "Button_GameEnd", roomOver);
@@ -715,6 +753,7 @@ bool DDZGameScence::StartRecord(datastream& stream)
         return false;
     }
     closeResult();
+    finishDeal();
     if (roomEnd_) roomEnd_->setVisible(false);
     replay_ = std::move(replay);
     return beginRecord();
@@ -774,6 +813,7 @@ void DDZGameScence::drawReplay()
             putText(s.head, "Name", utility::a_u8(p.name));
             putText(s.head, "GoldTxt", "0");
             show(s.head, "Dizhu", chair == r.landlord);
+            sway(SceneLookups::child(s.head, "Dizhu"), chair == r.landlord);
             if (v != 0) {
                 show(s.head, "CountBg", true);
                 putText(s.head, "CardCount", std::to_string(replay_->hand(chair).size()));
@@ -857,7 +897,9 @@ Node* DDZGameScence::NextPressNode()
     case Buttons::Follow:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
     case Buttons::Lead: {
-        // The lead has no hint button: the cards a hint would pick are tapped one by one.
+        // The lead has no hint button: the cards a hint would pick are tapped one by one, once
+        // the deal has settled and the row takes touches.
+        if (dealing()) return nullptr;
         if (leadTarget_.empty()) {
             // What beats "nothing" first: the search's smallest lead.
             Cards hand = model_->hand();

@@ -33,6 +33,9 @@ public:
     static constexpr uint32_t kOptionWord = 16;
     static constexpr int kTurnSeconds = 30;
     static constexpr float kResultDelay = 2.0f;  // the last play stays on show this long
+    static constexpr engine::Color4B kWinColour{240, 240, 21, 255}, kRowColour{255, 255, 255, 255};
+    static constexpr const char* kSwayFile = "GameDDZ/DiZhu_baiDong.csb";
+    static constexpr int kSwayTag = 0xD12;
     static constexpr float kBidMarkSeconds = 1.0f;  // a seat's answer in the bidding stays this long
     static constexpr const char* kBidMarkKey = "DDZ bid mark";
 
@@ -131,6 +134,7 @@ private:
     void drawRecord() override { Refresh(); }
     void drawButtons();
     void showBidMark(uint16_t chair, uint8_t bid);
+    static void sway(engine::Node* mark, bool on);
     void hideBidMarks();
     void pressBid(uint8_t bid);
     void pressPlay();
