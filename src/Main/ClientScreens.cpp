@@ -76,6 +76,8 @@ void ClientScreens::showSettings()
     set->setVisible(true);
 }
 
+void ClientScreens::setClothTick(int n) { QXSetScence::Instance()->setBox(n); }
+
 engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::create(helpId); }
 
 // A question the player may still say no to: the popup offers Cancel beside OK (alone, OK left a

@@ -30,6 +30,7 @@ public:
     engine::RefPtr<engine::Node> createNetTip(std::function<void()> back, std::function<void()> retry) override;
     void hideSettings() override;
     void showSettings() override;
+    void setClothTick(int n) override;
     engine::RefPtr<engine::Node> createHelp(int helpId) override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;

@@ -11,6 +11,9 @@
 #include <numeric>
 #include <string>
 
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/ImageView.h"
+#include "hall/QXSetScence.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -183,6 +186,36 @@ TEST_F(PaodekuaiTable, TheDealtHandIsSortedBeforeThePlayersEyes)
     EXPECT_EQ(table->handRowCards(), sorted);
     EXPECT_TRUE(table->isShielded(sorted.size() - 1));
     EXPECT_FALSE(table->isShielded(0));
+}
+
+// The table lays the cloth the settings hold; its settings button opens the panel with the cloth
+// row, and a cloth chosen there covers the table at once.
+TEST_F(PaodekuaiTable, TheSettingsChooseTheTableCloth)
+{
+    EXPECT_EQ(PDKGameScene::clothPicture(0), "GamePDK/NewImage/gamebg1.png");
+    EXPECT_EQ(PDKGameScene::clothPicture(4), "GamePDK/NewImage/gamebg1.png");
+    engine::SettingsStore::instance().setInt(PDKGameScene::kClothKey, 2);
+    PDKGameScene* table = enter(0x2 | 0x10);
+    ASSERT_NE(table, nullptr);
+    auto* cloth = SceneLookups::descendant<engine::ui::ImageView>(table->tableRoot(), "Image_bg");
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->getRenderFile(), "GamePDK/NewImage/gamebg2.png");
+    ASSERT_TRUE(click(table->visibleButton("Button_set")));
+    QXSetScence* set = QXSetScence::Instance();
+    ASSERT_TRUE(set->isVisible());
+    engine::Node* row = SceneLookups::descendant(set, "Panel_zhuobu");
+    ASSERT_TRUE(shownWithAncestors(row));
+    // The tick stands on the cloth the table lies on.
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_" + std::to_string(n))), n == 2) << n;
+    engine::Node* third = shownWithAncestors(SceneLookups::descendant(row, "Button_3")) ? SceneLookups::descendant(row, "Button_3")
+                                                                                         : SceneLookups::descendant(row, "Button_3_0");
+    screenshot("pdk-settings.png");
+    ASSERT_TRUE(click(third));
+    EXPECT_EQ(engine::SettingsStore::instance().getInt(PDKGameScene::kClothKey, 0), 3);
+    EXPECT_EQ(cloth->getRenderFile(), "GamePDK/NewImage/gamebg3.png");
+    set->setVisible(false);
+    screenshot("pdk-cloth-3.png");
 }
 
 TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)

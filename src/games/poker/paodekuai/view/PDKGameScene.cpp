@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Engine.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/ImageView.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
@@ -138,6 +141,13 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         if (big_) big_->setVisible(false);
         ExitGame();
     });
+    // The settings panel opens on the cloth the table lies on.
+    onClick(root_.get(), "Button_set", [] {
+        QX::GameScreens::get().setClothTick(engine::SettingsStore::instance().getInt(kClothKey, 1));
+        QX::GameScreens::get().showSettings();
+    });
+    setZhuobu();
+    if (auto* e = engine::Engine::instance()) e->notifications().addObserver(this, kClothNote, [this](engine::Ref*) { setZhuobu(); });
     for (const char* n : kActionButtons) show(root_.get(), n, false);
     initJipaiqi(root_.get(), true);
     std::vector<Node*> clocks;
@@ -145,7 +155,26 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     setClocks(clocks);
 }
 
-PDKGameScene::~PDKGameScene() = default;
+PDKGameScene::~PDKGameScene()
+{
+    if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
+}
+
+std::string PDKGameScene::clothPicture(int n)
+{
+    if (n < 1 || n > kCloths) n = 1;
+    return "GamePDK/NewImage/gamebg" + std::to_string(n) + ".png";
+}
+
+void PDKGameScene::CreateImageBG(int n)
+{
+    auto* bg = SceneLookups::child<engine::ui::ImageView>(SceneLookups::child(root_.get(), "Panel_bg"), "Image_bg");
+    if (!bg) return;
+    bg->setVisible(true);
+    bg->loadTexture(clothPicture(n));
+}
+
+void PDKGameScene::setZhuobu() { CreateImageBG(engine::SettingsStore::instance().getInt(kClothKey, 1)); }
 
 void PDKGameScene::EnterScence()
 {
@@ -362,6 +391,7 @@ void PDKGameScene::Refresh()
     show(root_.get(), "Image_infoBG", true);
     show(root_.get(), "Button_biaoqing", !interactionForbidden());
     show(root_.get(), "Button_GPS", true);
+    show(root_.get(), "Button_set", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
@@ -573,6 +603,11 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     model_->SetRule(ruleWord_);
     model_->SetTotals(info->kTotalScore);
     lastHand_ = playTotal_ != 0 && playCount_ >= playTotal_;
+    // What the settings panel offers: the dismiss vote once a round runs, before that the creator's
+    // dismiss or another player's leave; and, at this table, the cloth.
+    const GamePlayer* me = getSelfGamePlayer();
+    const bool creator = me && me->GetUserID() == info->dwCreateUserID;
+    QX::GameScreens::get().setPlayerState(info->bStartGame ? 4 : creator ? 2 : 3);
     if (Node* bg = SceneLookups::descendant(root_.get(), "Image_infoBG"))
         putText(bg, "Text_fangNum", "房号: " + std::to_string(roomNumber_));
     if (roomInfo_) {
@@ -710,6 +745,7 @@ void PDKGameScene::drawReplay()
     show(root_.get(), "Image_infoBG", false);
     show(root_.get(), "Button_biaoqing", false);
     show(root_.get(), "Button_GPS", false);
+    show(root_.get(), "Button_set", false);
     if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     drawHosted();
