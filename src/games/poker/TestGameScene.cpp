@@ -16,6 +16,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "framework/web/WebSettings.h"
 #include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -490,6 +491,25 @@ void TestGameScene::ShareRoomInfo()
 }
 
 // --- the dismiss vote ---
+
+int TestGameScene::seatedCount() const
+{
+    int seated = 0;
+    for (int c = 0; c < seatCount(); ++c) seated += getPlayerByChairID(static_cast<uint16_t>(c)) != nullptr;
+    return seated;
+}
+
+void TestGameScene::shareInvitation(uint32_t roomNumber, const std::string& title, const std::string& body, int target) const
+{
+    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" + std::to_string(roomNumber) +
+                             "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
+    MissionWeiXin::Instance()->shareUrlWeiXin(link, title, body, 0, target);
+}
+
+std::string TestGameScene::copyText(const std::string& title, const std::string& body)
+{
+    return title + body + ScriptData::Instance()->getString("CopyTips1");
+}
 
 void TestGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
 {

@@ -136,6 +136,12 @@ public:
     void Button_WeiXinImagic(int tag);
     // Puts the room text on the clipboard and says so.
     void ShareRoomInfo();
+    // The players seated at the table now.
+    int seatedCount() const;
+    // The room's invitation link with its title and text, to WeChat friends (0) or the other app (1).
+    void shareInvitation(uint32_t roomNumber, const std::string& title, const std::string& body, int target) const;
+    // What the copy button copies: title, text and the join tip.
+    static std::string copyText(const std::string& title, const std::string& body);
 
     // --- the dismiss vote ---
     static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";

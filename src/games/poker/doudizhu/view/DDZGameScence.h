@@ -163,7 +163,6 @@ private:
     uint32_t ruleWord_ = 0;
     CMD_GF_Private_Room_Info roomInfo_;
     void shareRoom(int target);
-    int seatedCount() const;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

@@ -803,16 +803,7 @@ TestGame::ShareText PDKGameScene::shareText(const CMD_GF_Private_Room_Info& info
 void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
 {
     const TestGame::ShareText s = shareText(info, seated);
-    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
-                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
-    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
-}
-
-int PDKGameScene::seatedCount() const
-{
-    int seated = 0;
-    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    return seated;
+    shareInvitation(info.dwRoomNum, s.title, s.body, target);
 }
 
 void PDKGameScene::shareRoom(int target) { WeiXinShare(roomRecord_, seatedCount(), target); }
@@ -821,7 +812,7 @@ std::string PDKGameScene::roomCopyText() const
 {
     if (replay_) return {};
     const TestGame::ShareText s = shareText(roomRecord_, seatedCount());
-    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
+    return copyText(s.title, s.body);
 }
 
 // --- the headless player ---

@@ -155,7 +155,6 @@ private:
     std::unique_ptr<PDKReplay> replay_;
     CMD_GF_Private_Room_Info roomRecord_;
     void shareRoom(int target);
-    int seatedCount() const;
 };
 
 // Registers the paodekuai table for kind 28; false when the registry refused it.
