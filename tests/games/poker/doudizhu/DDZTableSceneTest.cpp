@@ -835,6 +835,17 @@ TEST_F(DoudizhuTable, ABidShowsItsPictureAtTheSeatForASecond)
         EXPECT_EQ(shownAt(2), "");
     }
     EXPECT_EQ(DDZGameScence::bidMarkName(255, true), std::string("Image_bujiao"));
+    // The bidder's first play takes its mark away before the second is out: its cards lie there.
+    const uint8_t three[DDZ::kBidSize] = {1, 0, 2, 0, 3, 3};
+    table->OnEventGameMessage(DDZ::SUB_S_LAND_SCORE, const_cast<uint8_t*>(three), int(sizeof three));
+    std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+    landlord[4] = 1, landlord[6] = 3, landlord[7] = 1, landlord[12] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+    EXPECT_EQ(shownAt(2), "Image_3fen");
+    std::vector<uint8_t> play(DDZ::kPlaySize, 0);
+    play[0] = 1, play[1] = 2, play[3] = 1, play[5] = play[25] = 0x03, play[45] = TestGame::CT_SINGLE, play[46] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_OUT_CARD, play.data(), int(play.size()));
+    EXPECT_EQ(shownAt(2), "");
 }
 
 // The turn clock runs at the seat of the chair to act and goes when the hand ends.

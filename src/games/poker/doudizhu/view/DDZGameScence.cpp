@@ -217,6 +217,11 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
             playSendCardsAnimation(seats_[0].hand, d->own, model_->hand());
     if (sub == SUB_S_LAND_SCORE)
         if (auto b = DecodeBid(data, n); b && b->bidder < kSeats) showBidMark(b->bidder, b->bid);
+    // A seat's first play or pass takes its answer away: the cards lie where the mark stands.
+    if (sub == SUB_S_OUT_CARD)
+        if (auto p = DecodePlay(data, n); p && p->player < kSeats) hideBidMark(p->player);
+    if (sub == SUB_S_PASS_CARD)
+        if (auto p = DecodePass(data, n); p && p->passer < kSeats) hideBidMark(p->passer);
     if (TestJipaiqi* counter = jipaiqi()) {
         // The counter shows what the local player has not seen: the deck less its own cards and the
         // cards the others played.
@@ -469,15 +474,22 @@ void DDZGameScence::showBidMark(uint16_t chair, uint8_t bid)
     const int view = model_->viewOfChair(chair);
     Node* seat = view >= 0 && view < kSeats ? seats_[view].root : nullptr;
     if (!seat) return;
-    for (const char* n : kBidMarks)
-        if (Node* m = SceneLookups::child(seat, n)) {
-            m->unschedule(kBidMarkKey);
-            m->setVisible(false);
-        }
+    hideBidMark(chair);
     const char* name = bidMarkName(bid, model_->callRob());
     if (!model_->callRob()) sound(PokerSoundPaths::kScore, bid == kNoBid ? 0 : bid);
     if (Node* m = name ? SceneLookups::child(seat, name) : nullptr)
         MyGameUI::Instance()->PlayDelayDisappearAnimation(m, kBidMarkSeconds, nullptr, kBidMarkKey);
+}
+
+void DDZGameScence::hideBidMark(uint16_t chair)
+{
+    const int view = model_->viewOfChair(chair);
+    Node* seat = view >= 0 && view < kSeats ? seats_[view].root : nullptr;
+    for (const char* n : kBidMarks)
+        if (Node* m = seat ? SceneLookups::child(seat, n) : nullptr) {
+            m->unschedule(kBidMarkKey);
+            m->setVisible(false);
+        }
 }
 
 void DDZGameScence::hideBidMarks()

@@ -135,6 +135,7 @@ private:
     void drawButtons();
     void showBidMark(uint16_t chair, uint8_t bid);
     static void sway(engine::Node* mark, bool on);
+    void hideBidMark(uint16_t chair);
     void hideBidMarks();
     void pressBid(uint8_t bid);
     void pressPlay();
