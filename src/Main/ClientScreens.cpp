@@ -77,6 +77,7 @@ void ClientScreens::showSettings()
 }
 
 void ClientScreens::initSettingsSlider() { QXSetScence::Instance()->InitSlider(); }
+void ClientScreens::setClothTick(int n) { QXSetScence::Instance()->setBox(n); }
 
 engine::RefPtr<engine::Node> ClientScreens::createHelp(int helpId) { return QXHelpScence::create(helpId); }
 

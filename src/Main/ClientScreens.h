@@ -31,6 +31,7 @@ public:
     void hideSettings() override;
     void showSettings() override;
     void initSettingsSlider() override;
+    void setClothTick(int n) override;
     engine::RefPtr<engine::Node> createHelp(int helpId) override;
     void confirm(const std::string& utf8, std::function<void()> accept) override;
     void exitRecord() override;

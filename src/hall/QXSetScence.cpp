@@ -421,6 +421,8 @@ void QXSetScence::isShowSetZhuobu()
         place(rowEffect_, -317, 15);
         break;
     case 28:
+        // The wide cloth row reaches where the speech choice stands; the speech is the mahjong's.
+        show(yuyan_, false);
         placeClothRow(kPDKCloth, kWide, 65, true);
         show(zhuobu_, true);
         place(rowEffect_, -317, 15);

@@ -207,6 +207,8 @@ TEST_F(Settings, LeaveAreaByPlayerState)
         {3, 361, "Panel_fanhui", true, true, 1, true, {-317, 103}, {-317, 15}},
         {4, 415, "Panel_Jiesan1", false, true, -1, false, {-317, 159}, {-317, 15}},
         {4, 217, "Panel_Jiesan1", false, true, -1, false, {-317, 159}, {-317, 15}},
+        // Paodekuai: its wide cloth row, without the mahjong's speech choice; the music row stays.
+        {4, 28, "Panel_Jiesan1", false, true, -1, false, {-317, 159}, {-317, 15}},
         {9, 360, nullptr, false, false, -1, false, {-315, 95}, {-315, -40}},  // only hides the four
     };
     panel()->getPlayerState(QXSetScence::Hall);
@@ -226,7 +228,8 @@ TEST_F(Settings, LeaveAreaByPlayerState)
         if (c.cloth) {
             EXPECT_EQ(at("Panel_zhuobu", "Button_1")->isVisible(), !c.rowZero);
             EXPECT_EQ(at("Panel_zhuobu", "Button_1_0")->isVisible(), c.rowZero);
-            EXPECT_FLOAT_EQ(at("Panel_zhuobu", "Image_2")->getPositionX(), -155);
+            // The second tick stands at the second cloth: paodekuai's row is the wide one.
+            EXPECT_FLOAT_EQ(at("Panel_zhuobu", "Image_2")->getPositionX(), c.kind == 28 ? -7 : -155);
         }
         auto* music = SceneLookups::descendant(panel()->sceneRoot(), "Panel_yinyue");
         auto* effect = SceneLookups::descendant(panel()->sceneRoot(), "Panel_yinxiao");

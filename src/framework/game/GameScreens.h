@@ -60,6 +60,7 @@ public:
     virtual void hideSettings() {}                                   // scale 1.0, hidden
     virtual void showSettings() {}                                   // scale 1.0, shown over the table
     virtual void initSettingsSlider() {}                             // the volumes as stored
+    virtual void setClothTick(int n) { (void)n; }                    // settings panel: the table's cloth
     // The rules panel of a help id, for the caller to add (it removes itself when closed).
     virtual engine::RefPtr<engine::Node> createHelp(int helpId) { return (void)helpId, nullptr; }
     virtual void confirm(const std::string& utf8, std::function<void()> accept) { (void)utf8, (void)accept; }

@@ -16,6 +16,7 @@
 #include "framework/screen/NoticeMsg.h"
 #include "framework/ui/MyGameUI.h"
 #include "framework/wechat/MissionWeiXin.h"
+#include "framework/web/WebSettings.h"
 #include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -98,6 +99,7 @@ std::vector<uint8_t> TestGameScene::selectedCards() const
 
 void TestGameScene::selectCards(const std::vector<uint8_t>& cards)
 {
+    if (dealing()) finishDeal();
     std::vector<uint8_t> left = cards;
     for (std::size_t i = 0; i < handDrawn_.size(); ++i) {
         auto it = std::find(left.begin(), left.end(), handDrawn_[i]);
@@ -111,6 +113,7 @@ void TestGameScene::clearSelection() { selectCards({}); }
 
 void TestGameScene::shieldCards(const std::vector<uint8_t>& cards)
 {
+    shieldList_ = cards;
     std::vector<uint8_t> left = cards;
     shielded_.assign(handDrawn_.size(), false);
     for (std::size_t i = 0; i < handDrawn_.size() && i < handNodes_.size(); ++i) {
@@ -142,11 +145,19 @@ void TestGameScene::setHandListens(bool on)
         if (auto* w = dynamic_cast<engine::ui::Widget*>(t)) w->setTouchEnabled(on);
 }
 
+float TestGameScene::normalSpacing() const
+{
+    const float n = static_cast<float>(handNodes_.size());
+    return n > 1 ? std::min(handStep_, (kHandWidth - kCardWidth) / (n - 1)) : 0.0f;
+}
+
+float TestGameScene::handSpacing() const { return dealSpacing_ >= 0 ? dealSpacing_ : normalSpacing(); }
+
 void TestGameScene::placeHandCard(std::size_t i)
 {
     if (i >= handNodes_.size()) return;
     const float n = static_cast<float>(handNodes_.size());
-    const float step = n > 1 ? std::min(handStep_, (kHandWidth - kCardWidth) / (n - 1)) : 0.0f;
+    const float step = handSpacing();
     const float start = -((n - 1) * step) / 2;
     handNodes_[i]->setPosition(start + step * static_cast<float>(i), selected_[i] ? kRaise : 0.0f);
     // The next card covers all of this one but its left strip: that strip is what a finger touches.
@@ -176,7 +187,13 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touch->setAnchorPoint({0.0f, 0.0f});
         touch->setTouchEnabled(handListens_);
         touch->addClickEventListener([this, i](engine::Ref*) {
-            if (i >= selected_.size() || !handListens_ || isShielded(i)) return;
+            // A tap on the dealt row puts it in order at once: the player would rather play. The
+            // row is rebuilt after this touch is done with.
+            if (handListens_ && dealing()) {
+                scheduleOnce([this](float) { finishDeal(); }, "poker deal settle", 0);
+                return;
+            }
+            if (i >= selected_.size() || !touchable() || isShielded(i)) return;
             if (!selected_[i] && !mayRaise(i)) return;
             selected_[i] = !selected_[i];
             placeHandCard(i);
@@ -187,7 +204,7 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         touch->addTouchEventListener([this, i](engine::Ref* sender, engine::ui::Widget::TouchEventType t) {
             auto* w = static_cast<engine::ui::Widget*>(sender);
             using T = engine::ui::Widget::TouchEventType;
-            if (!handListens_) return;
+            if (!touchable()) return;
             if (t == T::Began) swipeFrom_ = static_cast<int>(i);
             else if (t == T::Moved && swipeFrom_ >= 0 && handRow_)
                 onSwipeOver(swipeFrom_, int(handIndexAt(handRow_->convertToNodeSpace(w->getTouchMovePosition()).x)));
@@ -203,6 +220,67 @@ void TestGameScene::drawHand(Node* row, const std::vector<uint8_t>& hand)
         row->addChild(c.get(), static_cast<int>(i));
         handNodes_.push_back(c.get());
         touchNodes_.push_back(touch.get());
+    }
+    for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
+}
+
+void TestGameScene::playSendCardsAnimation(Node* row, const std::vector<uint8_t>& dealt, const std::vector<uint8_t>& sorted)
+{
+    unschedule("poker deal");
+    dealPhase_ = Deal::None;
+    dealSpacing_ = -1;
+    dealSorted_ = sorted;
+    drawHand(row, dealt);
+    dealTarget_ = normalSpacing();
+    if (dealTarget_ <= 0 || !row) {
+        finishDeal();
+        return;
+    }
+    dealPhase_ = Deal::Delay;
+    dealWait_ = kDealDelay;
+    dealSpacing_ = dealTarget_;
+    swipeFrom_ = -1;
+    schedule([this](float dt) { stepDeal(dt); }, "poker deal");
+}
+
+void TestGameScene::stepDeal(float dt)
+{
+    if (dealPhase_ == Deal::Delay) {
+        dealWait_ -= dt;
+        if (dealWait_ > 0) return;
+        dealPhase_ = Deal::Closing;
+        return;
+    }
+    const float d = kDealSpeed * dt;
+    if (dealPhase_ == Deal::Closing) {
+        dealSpacing_ -= d;
+        if (dealSpacing_ <= 0) {
+            // The pile is put in order before it opens.
+            dealSpacing_ = 0.01f;
+            dealPhase_ = Deal::Opening;
+            if (handRow_) drawHand(handRow_, dealSorted_);
+            shieldCards(std::vector<uint8_t>(shieldList_));
+        }
+    } else if (dealPhase_ == Deal::Opening) {
+        dealSpacing_ += d;
+        if (dealSpacing_ >= dealTarget_) {
+            finishDeal();
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
+}
+
+void TestGameScene::finishDeal()
+{
+    unschedule("poker deal");
+    unschedule("poker deal settle");
+    const bool was = dealPhase_ != Deal::None;
+    dealPhase_ = Deal::None;
+    dealSpacing_ = -1;
+    if (was && handRow_) {
+        drawHand(handRow_, dealSorted_);
+        shieldCards(std::vector<uint8_t>(shieldList_));
     }
     for (std::size_t i = 0; i < handNodes_.size(); ++i) placeHandCard(i);
 }
@@ -413,6 +491,25 @@ void TestGameScene::ShareRoomInfo()
 }
 
 // --- the dismiss vote ---
+
+int TestGameScene::seatedCount() const
+{
+    int seated = 0;
+    for (int c = 0; c < seatCount(); ++c) seated += getPlayerByChairID(static_cast<uint16_t>(c)) != nullptr;
+    return seated;
+}
+
+void TestGameScene::shareInvitation(uint32_t roomNumber, const std::string& title, const std::string& body, int target) const
+{
+    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" + std::to_string(roomNumber) +
+                             "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
+    MissionWeiXin::Instance()->shareUrlWeiXin(link, title, body, 0, target);
+}
+
+std::string TestGameScene::copyText(const std::string& title, const std::string& body)
+{
+    return title + body + ScriptData::Instance()->getString("CopyTips1");
+}
 
 void TestGameScene::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* info)
 {

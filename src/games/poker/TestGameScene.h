@@ -31,6 +31,8 @@ public:
     const std::vector<engine::Node*>& handCards() const { return handNodes_; }
     const std::vector<engine::Node*>& handTouches() const { return touchNodes_; }
     std::vector<uint8_t> selectedCards() const;
+    // The cards the hand row shows, left to right.
+    const std::vector<uint8_t>& handRowCards() const { return handDrawn_; }
     bool isSelected(std::size_t index) const { return index < selected_.size() && selected_[index]; }
     // Raises exactly these cards (each byte once), lowering the rest.
     void selectCards(const std::vector<uint8_t>& cards);
@@ -42,6 +44,21 @@ public:
     bool isShielded(std::size_t index) const { return index < shielded_.size() && shielded_[index]; }
     // Whether a touch on the hand row raises cards (a replay's hand only shows).
     void setHandListens(bool on);
+
+    // --- the deal ---
+    // The dealt hand lies in the row as it came; after a moment its cards close up into a pile, are
+    // put in order (`sorted`) and open out again. Meanwhile a tap on the row raises nothing but
+    // settles it, as does a selection made for the player (a hint).
+    static constexpr float kDealDelay = 0.5f;
+    static constexpr float kDealSpeed = 12.0f;  // how fast the spacing closes and opens, per second
+    void playSendCardsAnimation(engine::Node* row, const std::vector<uint8_t>& dealt, const std::vector<uint8_t>& sorted);
+    bool dealing() const { return dealPhase_ != Deal::None; }
+    // The sorted hand the running deal ends with.
+    const std::vector<uint8_t>& dealtHand() const { return dealSorted_; }
+    // Ends the deal where it would end: the sorted hand at its spacing, listening.
+    void finishDeal();
+    // The spacing of the hand row's cards now (what a deal changes).
+    float handSpacing() const;
 
     // The named widget below root when it and every ancestor is on show, else null.
     static engine::Node* shownNode(engine::Node* root, const std::string& name);
@@ -119,6 +136,12 @@ public:
     void Button_WeiXinImagic(int tag);
     // Puts the room text on the clipboard and says so.
     void ShareRoomInfo();
+    // The players seated at the table now.
+    int seatedCount() const;
+    // The room's invitation link with its title and text, to WeChat friends (0) or the other app (1).
+    void shareInvitation(uint32_t roomNumber, const std::string& title, const std::string& body, int target) const;
+    // What the copy button copies: title, text and the join tip.
+    static std::string copyText(const std::string& title, const std::string& body);
 
     // --- the dismiss vote ---
     static constexpr const char* kDismissFile = "GameTest/PrivateDismissPlane_test.csb";
@@ -238,6 +261,9 @@ protected:
 
 private:
     void placeHandCard(std::size_t index);
+    float normalSpacing() const;
+    void stepDeal(float dt);
+    bool touchable() const { return handListens_ && dealPhase_ == Deal::None; }
     // The hand card whose touch strip holds the row's x (the first or last beyond the ends).
     std::size_t handIndexAt(float rowX) const;
     void endSwipe(engine::Node* from, engine::Vec2 world);
@@ -275,4 +301,10 @@ private:
     bool handListens_ = true;
     engine::Node* handRow_ = nullptr;
     int swipeFrom_ = -1;
+    enum class Deal { None, Delay, Closing, Opening };
+    Deal dealPhase_ = Deal::None;
+    float dealTarget_ = 0, dealSpacing_ = -1;  // -1: the row's own spacing
+    float dealWait_ = 0;
+    std::vector<uint8_t> dealSorted_;
+    std::vector<uint8_t> shieldList_;  // what shieldCards last greyed, again after a deal's sort
 };

@@ -53,6 +53,13 @@ protected:
 
     bool click(engine::Node* n) { return n && shownWithAncestors(n) && this->input().clickNode(n); }
 
+    // Lets the dealt hand close up, sort and open out, until its row takes touches again.
+    void settleDeal(Scene* table)
+    {
+        for (int i = 0; i < 200 && table->dealing(); ++i) seconds(0.25);
+        ASSERT_FALSE(table->dealing());
+    }
+
     void screenshot(const std::string& name)
     {
         const char* dir = std::getenv(shots_);

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace TestGame {
 
@@ -26,6 +28,12 @@ struct ShareText {
     std::string title, body;
 };
 
+using Slot = std::optional<std::string>;
+
+// What both tables' invitations share: the title's mark takes the room number; the text's marks take
+// the pay type, then the table's own slots, then the players seated and the seats still free (of 3).
+ShareText RoomShareText(const std::string& titleKey, const std::string& textKey, const ShareRoom& room,
+                        const std::vector<Slot>& tableSlots, const TextOf& text);
 // Doudizhu: pay type, hands (6 for choice 0, 12 for choice 2), base score, seated, seats free.
 ShareText DDZShareText(const ShareRoom& room, const TextOf& text);
 // Paodekuai: pay type, rounds (8, 16, else 4), hand size, 0x80's text, 0x100's text, seated, seats free.

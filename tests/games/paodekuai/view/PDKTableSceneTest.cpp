@@ -3,6 +3,7 @@
 // played with the table's own buttons and hand cards. The view is checked by its named nodes; any
 // scene lookup miss or missing picture fails.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include <numeric>
 #include <string>
 
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/ImageView.h"
+#include "hall/QXSetScence.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/Text.h"
 #include "framework/game/GameScreens.h"
@@ -157,6 +161,61 @@ TEST_F(PaodekuaiTable, WholeHandsArePlayedWithTheTablesOwnButtons)
     EXPECT_EQ(presses["Button_buchu"], 0);
     EXPECT_GT(waits, 0);
     EXPECT_GT(alarms, 0);
+}
+
+// The own dealt cards lie as they came, close up, are put in order and open out; the greyed cards
+// of an answer stay greyed across the sort.
+TEST_F(PaodekuaiTable, TheDealtHandIsSortedBeforeThePlayersEyes)
+{
+    const uint32_t rule = 0x2 | 0x10;
+    PDKGameScene* table = enter(rule);
+    ASSERT_NE(table, nullptr);
+    const std::vector<uint8_t> mine = {0x03, 0x15, 0x0A, 0x3D, 0x27, 0x14, 0x0C, 0x29, 0x36, 0x06, 0x1D, 0x2A, 0x18, 0x28, 0x16, 0x04};
+    // The deal to chair 0, chair 1 to play first: the head, then the cards.
+    std::vector<uint8_t> start = {0, 0, 1, 0, 0, 0, uint8_t(mine.size()), 0, 0, 0};
+    start.insert(start.end(), mine.begin(), mine.end());
+    table->OnEventGameMessage(PDK::SUB_S_GAME_START, start.data(), int(start.size()));
+    ASSERT_TRUE(table->dealing());
+    EXPECT_EQ(table->handRowCards(), mine);
+    const std::vector<uint8_t> sorted = table->model().hand();
+    ASSERT_EQ(sorted.size(), mine.size());
+    EXPECT_NE(sorted, mine);
+    const std::vector<uint8_t> grey = {sorted.back()};
+    table->shieldCards(grey);
+    settleDeal(table);
+    EXPECT_EQ(table->handRowCards(), sorted);
+    EXPECT_TRUE(table->isShielded(sorted.size() - 1));
+    EXPECT_FALSE(table->isShielded(0));
+}
+
+// The table lays the cloth the settings hold; its settings button opens the panel with the cloth
+// row, and a cloth chosen there covers the table at once.
+TEST_F(PaodekuaiTable, TheSettingsChooseTheTableCloth)
+{
+    EXPECT_EQ(PDKGameScene::clothPicture(0), "GamePDK/NewImage/gamebg1.png");
+    EXPECT_EQ(PDKGameScene::clothPicture(4), "GamePDK/NewImage/gamebg1.png");
+    engine::SettingsStore::instance().setInt(PDKGameScene::kClothKey, 2);
+    PDKGameScene* table = enter(0x2 | 0x10);
+    ASSERT_NE(table, nullptr);
+    auto* cloth = SceneLookups::descendant<engine::ui::ImageView>(table->tableRoot(), "Image_bg");
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->getRenderFile(), "GamePDK/NewImage/gamebg2.png");
+    ASSERT_TRUE(click(table->visibleButton("Button_set")));
+    QXSetScence* set = QXSetScence::Instance();
+    ASSERT_TRUE(set->isVisible());
+    engine::Node* row = SceneLookups::descendant(set, "Panel_zhuobu");
+    ASSERT_TRUE(shownWithAncestors(row));
+    // The tick stands on the cloth the table lies on.
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_" + std::to_string(n))), n == 2) << n;
+    engine::Node* third = shownWithAncestors(SceneLookups::descendant(row, "Button_3")) ? SceneLookups::descendant(row, "Button_3")
+                                                                                         : SceneLookups::descendant(row, "Button_3_0");
+    screenshot("pdk-settings.png");
+    ASSERT_TRUE(click(third));
+    EXPECT_EQ(engine::SettingsStore::instance().getInt(PDKGameScene::kClothKey, 0), 3);
+    EXPECT_EQ(cloth->getRenderFile(), "GamePDK/NewImage/gamebg3.png");
+    set->setVisible(false);
+    screenshot("pdk-cloth-3.png");
 }
 
 TEST_F(PaodekuaiTable, TheRoomResultFollowsTheLastHandResult)

@@ -4,6 +4,7 @@
 // The view is checked by its named nodes; any scene lookup miss or missing picture fails.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -72,6 +73,11 @@ protected:
             if (until && dealer.waiting() == 0 && until()) return;
             if (dealer.waiting() == 0) {
                 engine::Node* press = table->NextPressNode();
+                // A lead waits for the dealt row to settle.
+                if (!press && table->dealing()) {
+                    seconds(0.25);
+                    continue;
+                }
                 ASSERT_NE(press, nullptr) << "buttons " << int(table->model().buttons());
                 const std::string name = press->getName();
                 ASSERT_TRUE(click(press)) << name;
@@ -340,10 +346,16 @@ TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
         link.sent.clear();
         deliver(table, dealer);
     };
-    auto stateOf = [&](uint16_t chair) { return textOf(table->seatNode(table->model().viewOfChair(chair)), "StateTxt"); };
+    // The answer's picture beside the seat (the only mark on show there).
+    auto stateOf = [&](uint16_t chair) {
+        std::string shown;
+        for (const char* m : {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"})
+            if (shownWithAncestors(SceneLookups::child(table->seatNode(table->model().viewOfChair(chair)), m))) shown += m;
+        return shown;
+    };
     EXPECT_FALSE(table->visibleButton("Button_jiaodizhu"));
     answer(2, {standin::ddz::kCalled});
-    EXPECT_EQ(stateOf(2), "叫地主");
+    EXPECT_EQ(stateOf(2), "Image_jiaodizhu");
     // Chair 0 is asked to rob: no points, no call.
     ASSERT_TRUE(table->visibleButton("Button_qiangdizhu"));
     ASSERT_TRUE(table->visibleButton("Button_buqiangdizhu"));
@@ -351,10 +363,10 @@ TEST_F(DoudizhuTable, ARoomThatCallsAndRobsTheLandlord)
     screenshot("ddz-rob.png");
     ASSERT_TRUE(click(table->visibleButton("Button_qiangdizhu")));
     sendOwn();
-    EXPECT_EQ(stateOf(0), "抢地主");
+    EXPECT_EQ(stateOf(0), "Image_qiangdizhu");
     EXPECT_EQ(textOf(table->tableRoot(), "Text_beishu"), "倍数: 2");
     answer(1, DDZ::EncodeRob(false, 1));
-    EXPECT_EQ(stateOf(1), "不抢");
+    EXPECT_EQ(stateOf(1), "Image_buqiang");
     // The caller's last word: it lets the rob stand.
     answer(2, DDZ::EncodeRob(false, 2));
     ASSERT_EQ(dealer.landlord(), 0);
@@ -583,6 +595,75 @@ TEST_F(DoudizhuTable, TalkShowsAtTheSeatAndAHeadOpensThePlayersCard)
     QX::PopPlayerCard::releaseKept();
 }
 
+// The dealt hand lies as it came, closes up into a pile, is put in order and opens out again; a tap
+// on the row meanwhile raises nothing but settles it, as do a hint and the bottom cards arriving.
+TEST_F(DoudizhuTable, TheDealtHandClosesUpIsSortedAndOpensOut)
+{
+    std::vector<uint8_t> deal(DDZ::kDealSize, 0);
+    const std::vector<uint8_t> mine = {0x09, 0x4F, 0x18, 0x07, 0x23, 0x05, 0x03, 0x13, 0x0B, 0x1B, 0x2B, 0x0C, 0x1C, 0x0D, 0x01, 0x11, 0x08};
+    std::copy(mine.begin(), mine.end(), deal.begin() + 5);
+    deal[3] = 1;  // chair 1 bids first
+    deal[65] = 0x02, deal[66] = 0x12, deal[67] = 0x4E;
+    enum class Then { Wait, Hint, Bottom, Tap };
+    for (Then then : {Then::Wait, Then::Hint, Then::Bottom, Then::Tap}) {
+        SCOPED_TRACE(int(then));
+        DDZGameScence* table = enter(0);
+        ASSERT_NE(table, nullptr);
+        table->OnEventGameMessage(DDZ::SUB_S_SEND_CARD, deal.data(), int(deal.size()));
+        const std::vector<uint8_t> sorted = table->model().hand();
+        ASSERT_NE(sorted, mine);
+        ASSERT_TRUE(table->dealing());
+        EXPECT_EQ(table->handRowCards(), mine);
+        const float full = table->handSpacing();
+        EXPECT_GT(full, 30.0f);
+        if (then == Then::Tap) {
+            // The tap raises nothing; the row is in order by the next frame.
+            ASSERT_TRUE(click(table->handTouches()[3]));
+            EXPECT_TRUE(table->selectedCards().empty());
+            seconds(0.1);
+            EXPECT_FALSE(table->dealing());
+            EXPECT_EQ(table->handRowCards(), sorted);
+            EXPECT_FLOAT_EQ(table->handSpacing(), full);
+            continue;
+        }
+        if (then == Then::Hint) {
+            seconds(1.5);
+            table->selectCards({0x0D});
+            EXPECT_FALSE(table->dealing());
+            EXPECT_EQ(table->handRowCards(), sorted);
+            EXPECT_EQ(table->selectedCards(), std::vector<uint8_t>{0x0D});
+            EXPECT_FLOAT_EQ(table->handSpacing(), full);
+            continue;
+        }
+        if (then == Then::Bottom) {
+            seconds(1.5);
+            std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+            landlord[6] = 1;
+            landlord[9] = 0x02, landlord[10] = 0x12, landlord[11] = 0x4E, landlord[12] = 1;
+            table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+            EXPECT_FALSE(table->dealing());
+            EXPECT_EQ(table->handRowCards(), table->model().hand());
+            EXPECT_EQ(table->handRowCards().size(), 20u);
+            continue;
+        }
+        // Still the dealt order, closing, after a second and a half; in order and opening later.
+        seconds(1.5);
+        EXPECT_EQ(table->handRowCards(), mine);
+        EXPECT_LT(table->handSpacing(), full);
+        EXPECT_GT(table->handSpacing(), 0.0f);
+        seconds(TestGameScene::kDealDelay + full / TestGameScene::kDealSpeed - 1.0);
+        EXPECT_EQ(table->handRowCards(), sorted);
+        EXPECT_TRUE(table->dealing());
+        EXPECT_LT(table->handSpacing(), full / 2);
+        screenshot("ddz-deal.png");
+        settleDeal(table);
+        EXPECT_EQ(table->handRowCards(), sorted);
+        EXPECT_FLOAT_EQ(table->handSpacing(), full);
+        ASSERT_TRUE(click(table->handTouches()[3]));
+        EXPECT_EQ(table->selectedCards(), std::vector<uint8_t>{sorted[3]});
+    }
+}
+
 // A finger drawn across the hand toggles every card it passed; over five or more cards that make no
 // play, only the longest straight among them stays up.
 TEST_F(DoudizhuTable, ASwipeSelectsAndFindsTheStraight)
@@ -594,6 +675,7 @@ TEST_F(DoudizhuTable, ASwipeSelectsAndFindsTheStraight)
     std::copy(std::begin(mine), std::end(mine), deal.begin() + 5);
     deal[65] = 0x02, deal[66] = 0x12, deal[67] = 0x4E;
     table->OnEventGameMessage(DDZ::SUB_S_SEND_CARD, deal.data(), int(deal.size()));
+    settleDeal(table);
     const auto& hand = table->model().hand();
     ASSERT_EQ(hand.size(), 17u);
     auto at = [&](uint8_t card) {
@@ -639,6 +721,131 @@ TEST_F(DoudizhuTable, TheBaseScoreIsTheHighestBid)
     ASSERT_TRUE(dealer.OnClient(2, 1, &none, 1));
     deliver(table, dealer);
     EXPECT_EQ(textOf(table->tableRoot(), "Text_difen"), "底分: 2");
+}
+
+// The hand result gives each row the base score (the winning bid) and the multiple, a winner's row
+// in yellow and the others in white, and stamps a spring or an anti-spring.
+TEST_F(DoudizhuTable, TheHandResultShowsTheBaseTheMultipleAndTheSpring)
+{
+    struct Case {
+        uint8_t spring;
+        int32_t multiple;
+        const char* stamp;
+    };
+    const Case cases[] = {{0, 2, ""}, {1, 4, "Image_chuntian"}, {2, 8, "Image_fanchuntian"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.spring));
+        DDZGameScence* table = enter(0);
+        ASSERT_NE(table, nullptr);
+        // Chair 2 is the landlord on a bid of 2, and wins: 2 x the multiple from each farmer; chair 1
+        // ends on nothing.
+        std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+        landlord[4] = 2, landlord[6] = 2, landlord[7] = 2, landlord[12] = 1;
+        table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+        std::vector<uint8_t> end(DDZ::kEndSize, 0);
+        const int64_t win = 2 * c.multiple;
+        const int64_t scores[3] = {-win, 0, 2 * win};
+        for (int k = 0; k < 3; ++k) std::memcpy(&end[8 + 8 * k], &scores[k], 8);
+        end[35] = 0x05, end[36] = 0x15;
+        end[95] = c.spring;
+        std::memcpy(&end[96], &c.multiple, 4);
+        end[100] = 1;
+        table->OnEventGameMessage(DDZ::SUB_S_GAME_END, end.data(), int(end.size()));
+        seconds(DDZGameScence::kResultDelay + 0.2);
+        ASSERT_TRUE(table->resultPanel() && table->resultPanel()->isVisible());
+        for (int v = 0; v < 3; ++v) {
+            engine::Node* row = SceneLookups::descendant(table->resultPanel(), "Player" + std::to_string(v));
+            const uint16_t chair = table->chairOfView(v);
+            EXPECT_EQ(textOf(row, "Text_difen"), "2");
+            EXPECT_EQ(textOf(row, "Text_beishu"), "x" + std::to_string(c.multiple));
+            const auto colour = SceneLookups::child<engine::ui::Text>(row, "Text_fen")->getTextColor();
+            EXPECT_EQ(colour, scores[chair] > 0 ? DDZGameScence::kWinColour : DDZGameScence::kRowColour) << chair;
+        }
+        for (const char* stamp : {"Image_chuntian", "Image_fanchuntian"})
+            EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(table->resultPanel(), stamp)), std::string(stamp) == c.stamp) << stamp;
+        if (c.spring == 1) screenshot("ddz-spring-result.png");
+    }
+}
+
+// The landlord's mark sways at its seat while the hand is played and stands still once it goes.
+TEST_F(DoudizhuTable, TheLandlordsMarkSwaysAtItsSeat)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    DDZDealer dealer(0, 5);
+    dealer.Start(0, 1);
+    deliver(table, dealer);
+    std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+    landlord[4] = 1, landlord[6] = 1, landlord[7] = 1, landlord[12] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+    auto mark = [&](int view) { return SceneLookups::child(SceneLookups::child(table->seatNode(view), "Head"), "Dizhu"); };
+    // Chair 1 sits at view 2.
+    float least = 0, most = 0;
+    for (int k = 0; k < 40; ++k) {
+        seconds(0.05, 0.05);
+        least = std::min(least, mark(2)->getRotation());
+        most = std::max(most, mark(2)->getRotation());
+        EXPECT_EQ(mark(1)->getRotation(), 0.0f);
+    }
+    EXPECT_LT(least, -5.0f);
+    EXPECT_GT(most, 5.0f);
+    // A new deal takes the mark away, upright.
+    DDZDealer next(0, 6);
+    next.Start(0, 2);
+    deliver(table, next);
+    EXPECT_FALSE(shownWithAncestors(mark(2)));
+    EXPECT_EQ(mark(2)->getRotation(), 0.0f);
+    seconds(0.5);
+    EXPECT_EQ(mark(2)->getRotation(), 0.0f);
+}
+
+// Each answer in the bidding shows its picture beside the bidder's seat for a second, alone there;
+// a bid the table has no picture for shows none.
+TEST_F(DoudizhuTable, ABidShowsItsPictureAtTheSeatForASecond)
+{
+    DDZGameScence* table = enter(0);
+    ASSERT_NE(table, nullptr);
+    const char* const marks[] = {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"};
+    auto shownAt = [&](int view) {
+        std::string shown;
+        for (const char* m : marks)
+            if (shownWithAncestors(SceneLookups::child(table->seatNode(view), m))) shown += m;
+        return shown;
+    };
+    struct Case {
+        uint8_t bid;
+        const char* mark;
+    };
+    const Case cases[] = {{1, "Image_1fen"}, {2, "Image_2fen"}, {3, "Image_3fen"}, {255, "Image_bujiao"}, {7, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.bid));
+        DDZDealer dealer(0, 3);
+        dealer.Start(1, 1);
+        deliver(table, dealer);
+        for (int v = 0; v < 3; ++v) EXPECT_EQ(shownAt(v), "");
+        // Chair 1 answers; it sits at view 2 from chair 0.
+        const uint8_t bid[DDZ::kBidSize] = {1, 0, 2, 0, c.bid, c.bid == 255 ? uint8_t(0) : c.bid};
+        table->OnEventGameMessage(DDZ::SUB_S_LAND_SCORE, const_cast<uint8_t*>(bid), int(sizeof bid));
+        EXPECT_EQ(shownAt(2), c.mark);
+        EXPECT_EQ(shownAt(0) + shownAt(1), "");
+        if (c.bid == 2) screenshot("ddz-bid-mark.png");
+        seconds(DDZGameScence::kBidMarkSeconds - 0.2);
+        EXPECT_EQ(shownAt(2), c.mark);
+        seconds(0.4);
+        EXPECT_EQ(shownAt(2), "");
+    }
+    EXPECT_EQ(DDZGameScence::bidMarkName(255, true), std::string("Image_bujiao"));
+    // The bidder's first play takes its mark away before the second is out: its cards lie there.
+    const uint8_t three[DDZ::kBidSize] = {1, 0, 2, 0, 3, 3};
+    table->OnEventGameMessage(DDZ::SUB_S_LAND_SCORE, const_cast<uint8_t*>(three), int(sizeof three));
+    std::vector<uint8_t> landlord(DDZ::kLandlordSize, 0);
+    landlord[4] = 1, landlord[6] = 3, landlord[7] = 1, landlord[12] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_GAME_START, landlord.data(), int(landlord.size()));
+    EXPECT_EQ(shownAt(2), "Image_3fen");
+    std::vector<uint8_t> play(DDZ::kPlaySize, 0);
+    play[0] = 1, play[1] = 2, play[3] = 1, play[5] = play[25] = 0x03, play[45] = TestGame::CT_SINGLE, play[46] = 1;
+    table->OnEventGameMessage(DDZ::SUB_S_OUT_CARD, play.data(), int(play.size()));
+    EXPECT_EQ(shownAt(2), "");
 }
 
 // The turn clock runs at the seat of the chair to act and goes when the hand ends.

@@ -27,13 +27,7 @@ using engine::ui::Text;
 
 namespace {
 
-// The word under a seat for its answer in the bidding.
-std::string bidWord(uint8_t bid, bool callRob)
-{
-    if (bid == kNoBid) return "不叫";
-    if (callRob) return bid == kRobbed ? "抢地主" : bid == kNotRobbed ? "不抢" : "叫地主";
-    return std::to_string(bid) + "分";
-}
+const char* const kBidMarks[] = {"Image_bujiao", "Image_1fen", "Image_2fen", "Image_3fen", "Image_jiaodizhu", "Image_qiangdizhu", "Image_buqiang"};
 
 std::string signedScore(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
@@ -157,7 +151,7 @@ void DDZGameScence::EnterRoom(uint32_t ruleWord)
     model_->EnterRoom(ruleWord);
     roomEndInfo_.reset();
     if (roomEnd_) roomEnd_->setVisible(false);
-    bidWords_ = {};
+    hideBidMarks();
     closeResult();
     Refresh();
 }
@@ -214,14 +208,20 @@ void DDZGameScence::onMessage(uint16_t sub, const void* data, int size)
     const auto n = static_cast<std::size_t>(size);
     if (sub == SUB_S_SEND_CARD) {
         closeResult();
-        bidWords_ = {};
-    } else if (sub == SUB_S_LAND_SCORE) {
-        if (auto b = DecodeBid(data, n); b && b->bidder != kNoChair)
-            bidWords_[b->bidder] = bidWord(b->bid, model_->callRob());
-    } else if (sub == SUB_S_GAME_START) {
-        bidWords_ = {};
+        hideBidMarks();
     }
     model_->OnGameMessage(sub, data, n);
+    // The own cards come as dealt, and are put in order before the player's eyes.
+    if (sub == SUB_S_SEND_CARD)
+        if (auto d = DecodeDeal(data, n, model_->localChair()); d && !d->own.empty() && !replay_)
+            playSendCardsAnimation(seats_[0].hand, d->own, model_->hand());
+    if (sub == SUB_S_LAND_SCORE)
+        if (auto b = DecodeBid(data, n); b && b->bidder < kSeats) showBidMark(b->bidder, b->bid);
+    // A seat's first play or pass takes its answer away: the cards lie where the mark stands.
+    if (sub == SUB_S_OUT_CARD)
+        if (auto p = DecodePlay(data, n); p && p->player < kSeats) hideBidMark(p->player);
+    if (sub == SUB_S_PASS_CARD)
+        if (auto p = DecodePass(data, n); p && p->passer < kSeats) hideBidMark(p->passer);
     if (TestJipaiqi* counter = jipaiqi()) {
         // The counter shows what the local player has not seen: the deck less its own cards and the
         // cards the others played.
@@ -260,7 +260,8 @@ bool DDZGameScence::OnEventSceneMessage(void* data, int size)
         counter->setWild(model_->wild());
         counter->update();
     }
-    bidWords_ = {};
+    hideBidMarks();
+    finishDeal();
     closeResult();
     runClock();
     Refresh();
@@ -431,7 +432,9 @@ void DDZGameScence::drawSeat(int view)
         s.head->setVisible(p != nullptr || playing);
         putText(s.head, "Name", p ? p->GetNickName() : std::string());
         putText(s.head, "GoldTxt", std::to_string(chair < kSeats ? model_->totals()[chair] : 0));
-        show(s.head, "Dizhu", playing && model_->landlord() == chair && chair != kNoChair);
+        const bool landlord = playing && model_->landlord() == chair && chair != kNoChair;
+        show(s.head, "Dizhu", landlord);
+        sway(SceneLookups::child(s.head, "Dizhu"), landlord);
         if (view != 0) {
             show(s.head, "CountBg", playing);
             putText(s.head, "CardCount", std::to_string(model_->cardCount(chair)));
@@ -440,17 +443,82 @@ void DDZGameScence::drawSeat(int view)
         }
     }
     if (s.ready) s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
-    if (view == 0) drawHand(s.hand, model_->hand());
+    if (view == 0) {
+        // A hand that changed while it was being dealt (the bottom cards) is shown as it is now.
+        if (dealing() && model_->hand() != dealtHand()) finishDeal();
+        if (!dealing()) drawHand(s.hand, model_->hand());
+    }
     if (s.recordHand) s.recordHand->removeAllChildren();
     const SeatPlay& play = model_->lastPlayOf(chair);
     drawRow(s.out, playing ? play.cards : Cards{}, outAnchor(view));
     if (s.state) {
         std::string word;
         if (playing && model_->passedOf(chair)) word = "不出";
-        else if (playing && model_->landlord() == kNoChair && chair < kSeats) word = bidWords_[chair];
         s.state->setString(word);
         s.state->setVisible(!word.empty());
     }
+}
+
+const char* DDZGameScence::bidMarkName(uint8_t bid, bool callRob)
+{
+    if (bid == kNoBid) return "Image_bujiao";
+    if (callRob) return bid == kRobbed ? "Image_qiangdizhu" : bid == kNotRobbed ? "Image_buqiang" : "Image_jiaodizhu";
+    if (bid >= 1 && bid <= 3) return kBidMarks[bid];
+    return nullptr;
+}
+
+// A seat's answer stands beside it for a moment, with its spoken word; the next answer of the same
+// seat replaces it.
+void DDZGameScence::showBidMark(uint16_t chair, uint8_t bid)
+{
+    const int view = model_->viewOfChair(chair);
+    Node* seat = view >= 0 && view < kSeats ? seats_[view].root : nullptr;
+    if (!seat) return;
+    hideBidMark(chair);
+    const char* name = bidMarkName(bid, model_->callRob());
+    if (!model_->callRob()) sound(PokerSoundPaths::kScore, bid == kNoBid ? 0 : bid);
+    if (Node* m = name ? SceneLookups::child(seat, name) : nullptr)
+        MyGameUI::Instance()->PlayDelayDisappearAnimation(m, kBidMarkSeconds, nullptr, kBidMarkKey);
+}
+
+void DDZGameScence::hideBidMark(uint16_t chair)
+{
+    const int view = model_->viewOfChair(chair);
+    Node* seat = view >= 0 && view < kSeats ? seats_[view].root : nullptr;
+    for (const char* n : kBidMarks)
+        if (Node* m = seat ? SceneLookups::child(seat, n) : nullptr) {
+            m->unschedule(kBidMarkKey);
+            m->setVisible(false);
+        }
+}
+
+void DDZGameScence::hideBidMarks()
+{
+    for (const SeatNodes& st : seats_)
+        for (const char* n : kBidMarks)
+            if (Node* m = st.root ? SceneLookups::child(st.root, n) : nullptr) {
+                m->unschedule(kBidMarkKey);
+                m->setVisible(false);
+            }
+}
+
+// The landlord's mark sways at its seat for as long as it is shown; a mark taken away stands still
+// and upright again.
+void DDZGameScence::sway(Node* mark, bool on)
+{
+    if (!mark) return;
+    const bool swaying = mark->getActionByTag(kSwayTag) != nullptr;
+    if (on == swaying) return;
+    if (!on) {
+        mark->stopActionByTag(kSwayTag);
+        mark->setRotation(0);
+        return;
+    }
+    auto timeline = engine::SceneReader::instance().loadTimeline(kSwayFile);
+    if (!timeline) return;
+    timeline->setTag(kSwayTag);
+    mark->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
 }
 
 void DDZGameScence::drawButtons()
@@ -577,6 +645,8 @@ void DDZGameScence::showResult()
     const uint16_t me = model_->localChair();
     const int64_t mine = me < kSeats ? end->scores[me] : 0;
     putText(result_.get(), "Text_title", mine >= 0 ? "胜利" : "失败");
+    // The base score is the winning bid (one when the hand was played without one).
+    const int base = model_->highestBid() ? model_->highestBid() : 1;
     for (int v = 0; v < kSeats; ++v) {
         Node* row = SceneLookups::descendant(result_.get(), "Player" + std::to_string(v));
         if (!row) continue;
@@ -586,12 +656,18 @@ void DDZGameScence::showResult()
         const GamePlayer* p = getPlayerByChairID(chair);
         putText(row, "Text_name", p ? p->GetNickName() : std::string());
         putText(row, "Text_fen", signedScore(end->scores[chair]));
+        putText(row, "Text_difen", std::to_string(base));
+        putText(row, "Text_beishu", "x" + std::to_string(end->multiple));
+        // A winner's row reads in yellow, the others in white.
+        const engine::Color4B colour = end->scores[chair] > 0 ? kWinColour : kRowColour;
+        for (const char* n : {"Text_name", "Text_difen", "Text_beishu", "Text_fen"})
+            if (auto* t = SceneLookups::child<Text>(row, n)) t->setTextColor(colour);
         show(row, "Dizhu", chair == model_->landlord());
         drawRow(SceneLookups::child(row, "CardNode"), end->left[chair], 0.0f);
     }
-    std::string info = "倍数: " + std::to_string(end->multiple);
-    if (end->spring) info += "  春天";
-    putText(result_.get(), "Text_info", info);
+    show(result_.get(), "Image_chuntian", end->spring == 1);
+    show(result_.get(), "Image_fanchuntian", end->spring == 2);
+    putText(result_.get(), "Text_info", "倍数: " + std::to_string(end->multiple));
     const bool roomOver = roomEndInfo_.has_value();
     show(result_.get(), "Button_Continue", !roomOver);
     show(result_.get(), "Button_GameEnd", roomOver);
@@ -689,6 +765,7 @@ bool DDZGameScence::StartRecord(datastream& stream)
         return false;
     }
     closeResult();
+    finishDeal();
     if (roomEnd_) roomEnd_->setVisible(false);
     replay_ = std::move(replay);
     return beginRecord();
@@ -748,6 +825,7 @@ void DDZGameScence::drawReplay()
             putText(s.head, "Name", utility::a_u8(p.name));
             putText(s.head, "GoldTxt", "0");
             show(s.head, "Dizhu", chair == r.landlord);
+            sway(SceneLookups::child(s.head, "Dizhu"), chair == r.landlord);
             if (v != 0) {
                 show(s.head, "CountBg", true);
                 putText(s.head, "CardCount", std::to_string(replay_->hand(chair).size()));
@@ -790,16 +868,7 @@ TestGame::ShareText DDZGameScence::shareText(const CMD_GF_Private_Room_Info& inf
 void DDZGameScence::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
 {
     const TestGame::ShareText s = shareText(info, seated);
-    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
-                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
-    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
-}
-
-int DDZGameScence::seatedCount() const
-{
-    int seated = 0;
-    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    return seated;
+    shareInvitation(info.dwRoomNum, s.title, s.body, target);
 }
 
 void DDZGameScence::shareRoom(int target) { WeiXinShare(roomInfo_, seatedCount(), target); }
@@ -808,7 +877,7 @@ std::string DDZGameScence::roomCopyText() const
 {
     if (replay_) return {};
     const TestGame::ShareText s = shareText(roomInfo_, seatedCount());
-    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
+    return copyText(s.title, s.body);
 }
 
 // --- the headless player ---
@@ -831,7 +900,9 @@ Node* DDZGameScence::NextPressNode()
     case Buttons::Follow:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
     case Buttons::Lead: {
-        // The lead has no hint button: the cards a hint would pick are tapped one by one.
+        // The lead has no hint button: the cards a hint would pick are tapped one by one, once
+        // the deal has settled and the row takes touches.
+        if (dealing()) return nullptr;
         if (leadTarget_.empty()) {
             // What beats "nothing" first: the search's smallest lead.
             Cards hand = model_->hand();

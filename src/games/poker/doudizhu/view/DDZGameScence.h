@@ -33,6 +33,11 @@ public:
     static constexpr uint32_t kOptionWord = 16;
     static constexpr int kTurnSeconds = 30;
     static constexpr float kResultDelay = 2.0f;  // the last play stays on show this long
+    static constexpr engine::Color4B kWinColour{240, 240, 21, 255}, kRowColour{255, 255, 255, 255};
+    static constexpr const char* kSwayFile = "GameDDZ/DiZhu_baiDong.csb";
+    static constexpr int kSwayTag = 0xD12;
+    static constexpr float kBidMarkSeconds = 1.0f;  // a seat's answer in the bidding stays this long
+    static constexpr const char* kBidMarkKey = "DDZ bid mark";
 
     DDZGameScence();
     ~DDZGameScence() override;
@@ -67,6 +72,10 @@ public:
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* visibleButton(const std::string& name) const { return shownNode(root_.get(), name); }
+    // The picture beside a seat for its answer in the bidding ("Image_1fen" .. "Image_3fen",
+    // "Image_bujiao"; in a room that calls and robs "Image_jiaodizhu", "Image_qiangdizhu",
+    // "Image_buqiang"); null for an answer that has none.
+    static const char* bidMarkName(uint8_t bid, bool callRob);
     // The chair a view shows (0 the local player's).
     uint16_t chairOfView(int view) const;
 
@@ -124,6 +133,10 @@ private:
     int recordPercent() const override;
     void drawRecord() override { Refresh(); }
     void drawButtons();
+    void showBidMark(uint16_t chair, uint8_t bid);
+    static void sway(engine::Node* mark, bool on);
+    void hideBidMark(uint16_t chair);
+    void hideBidMarks();
     void pressBid(uint8_t bid);
     void pressPlay();
     void pressHint();
@@ -139,8 +152,6 @@ private:
     std::array<SeatNodes, kSeats> seats_{};
     engine::RefPtr<engine::Node> result_;
     engine::RefPtr<engine::Node> roomEnd_;
-    // The word under each seat while bidding ("1分", "不叫"), by chair; the model keeps only the bid.
-    std::array<std::string, kSeats> bidWords_{};
     bool resultPending_ = false;
     std::optional<CMD_GF_Private_End_Info> roomEndInfo_;
     std::vector<SeatAtRoomEnd> roomEndSeats_;  // by chair
@@ -153,7 +164,6 @@ private:
     uint32_t ruleWord_ = 0;
     CMD_GF_Private_Room_Info roomInfo_;
     void shareRoom(int target);
-    int seatedCount() const;
 };
 
 // Registers the doudizhu table for kind 211; false when the registry refused it.

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Engine.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/ui/ImageView.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
@@ -138,6 +141,13 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         if (big_) big_->setVisible(false);
         ExitGame();
     });
+    // The settings panel opens on the cloth the table lies on.
+    onClick(root_.get(), "Button_set", [] {
+        QX::GameScreens::get().setClothTick(engine::SettingsStore::instance().getInt(kClothKey, 1));
+        QX::GameScreens::get().showSettings();
+    });
+    setZhuobu();
+    if (auto* e = engine::Engine::instance()) e->notifications().addObserver(this, kClothNote, [this](engine::Ref*) { setZhuobu(); });
     for (const char* n : kActionButtons) show(root_.get(), n, false);
     initJipaiqi(root_.get(), true);
     std::vector<Node*> clocks;
@@ -145,7 +155,26 @@ PDKGameScene::PDKGameScene() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
     setClocks(clocks);
 }
 
-PDKGameScene::~PDKGameScene() = default;
+PDKGameScene::~PDKGameScene()
+{
+    if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
+}
+
+std::string PDKGameScene::clothPicture(int n)
+{
+    if (n < 1 || n > kCloths) n = 1;
+    return "GamePDK/NewImage/gamebg" + std::to_string(n) + ".png";
+}
+
+void PDKGameScene::CreateImageBG(int n)
+{
+    auto* bg = SceneLookups::child<engine::ui::ImageView>(SceneLookups::child(root_.get(), "Panel_bg"), "Image_bg");
+    if (!bg) return;
+    bg->setVisible(true);
+    bg->loadTexture(clothPicture(n));
+}
+
+void PDKGameScene::setZhuobu() { CreateImageBG(engine::SettingsStore::instance().getInt(kClothKey, 1)); }
 
 void PDKGameScene::EnterScence()
 {
@@ -225,6 +254,10 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
     const bool alarmBefore = model_->oneCardAlarm();
     const int countsBefore[kSeats] = {model_->cardCount(0), model_->cardCount(1), model_->cardCount(2)};
     model_->OnGameMessage(sub, data, n);
+    // The own cards come as dealt, and are put in order before the player's eyes.
+    if (sub == SUB_S_GAME_START)
+        if (const GameStart g = DecodeStart(data, n); g.cardChair != kNoChair && g.cardChair == model_->localChair() && !g.cards.empty())
+            playSendCardsAnimation(seats_[0].hand, g.cards, model_->hand());
     if (TestJipaiqi* counter = jipaiqi()) {
         auto& counts = counter->counts();
         if (sub == SUB_S_GAME_START) {
@@ -266,6 +299,7 @@ void PDKGameScene::onMessage(uint16_t sub, const void* data, int size)
 bool PDKGameScene::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0 || replay_) return true;
+    finishDeal();
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     if (TestJipaiqi* counter = jipaiqi()) {
         // The cards not yet seen are what the other two still hold, when the snapshot names them
@@ -357,6 +391,7 @@ void PDKGameScene::Refresh()
     show(root_.get(), "Image_infoBG", true);
     show(root_.get(), "Button_biaoqing", !interactionForbidden());
     show(root_.get(), "Button_GPS", true);
+    show(root_.get(), "Button_set", true);
     setJipaiqiState(ruleWord_, model_->gameState() != 0);
     for (int v = 0; v < kSeats; ++v) drawSeat(v);
     drawButtons();
@@ -396,7 +431,9 @@ void PDKGameScene::drawSeat(int view)
     if (s.ready)
         s.ready->setVisible(!playing && p && p->GetUserStatus() == kit::US_READY && !(small_ && small_->isVisible()));
     if (view == 0) {
-        drawHand(s.hand, model_->hand());
+        // A hand that changed while it was being dealt is shown as it is now.
+        if (dealing() && model_->hand() != dealtHand()) finishDeal();
+        if (!dealing()) drawHand(s.hand, model_->hand());
         // Cards that answer nothing on the table cannot be chosen while the player must answer.
         shieldCards(model_->buttons() == PDKButtons::MayBeat ? model_->Unplayable() : Cards{});
     }
@@ -566,6 +603,11 @@ void PDKGameScene::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     model_->SetRule(ruleWord_);
     model_->SetTotals(info->kTotalScore);
     lastHand_ = playTotal_ != 0 && playCount_ >= playTotal_;
+    // What the settings panel offers: the dismiss vote once a round runs, before that the creator's
+    // dismiss or another player's leave; and, at this table, the cloth.
+    const GamePlayer* me = getSelfGamePlayer();
+    const bool creator = me && me->GetUserID() == info->dwCreateUserID;
+    QX::GameScreens::get().setPlayerState(info->bStartGame ? 4 : creator ? 2 : 3);
     if (Node* bg = SceneLookups::descendant(root_.get(), "Image_infoBG"))
         putText(bg, "Text_fangNum", "房号: " + std::to_string(roomNumber_));
     if (roomInfo_) {
@@ -652,6 +694,7 @@ bool PDKGameScene::StartRecord(datastream& stream)
         return false;
     }
     closeSmallResult();
+    finishDeal();
     if (big_) big_->setVisible(false);
     replay_ = std::move(replay);
     return beginRecord();
@@ -702,6 +745,7 @@ void PDKGameScene::drawReplay()
     show(root_.get(), "Image_infoBG", false);
     show(root_.get(), "Button_biaoqing", false);
     show(root_.get(), "Button_GPS", false);
+    show(root_.get(), "Button_set", false);
     if (gpsPanel()) gpsPanel()->setVisible(false);
     setJipaiqiState(0, false);
     drawHosted();
@@ -759,16 +803,7 @@ TestGame::ShareText PDKGameScene::shareText(const CMD_GF_Private_Room_Info& info
 void PDKGameScene::WeiXinShare(const CMD_GF_Private_Room_Info& info, int seated, int target)
 {
     const TestGame::ShareText s = shareText(info, seated);
-    const std::string link = QX::WebSettings::baseUrl() + "/mycenterusers/Download.aspx?" + "roomid=" +
-                             std::to_string(info.dwRoomNum) + "&UserID=" + std::to_string(UserInfo::Instance()->getUserID());
-    MissionWeiXin::Instance()->shareUrlWeiXin(link, s.title, s.body, 0, target);
-}
-
-int PDKGameScene::seatedCount() const
-{
-    int seated = 0;
-    for (uint16_t c = 0; c < kSeats; ++c) seated += getPlayerByChairID(c) != nullptr;
-    return seated;
+    shareInvitation(info.dwRoomNum, s.title, s.body, target);
 }
 
 void PDKGameScene::shareRoom(int target) { WeiXinShare(roomRecord_, seatedCount(), target); }
@@ -777,7 +812,7 @@ std::string PDKGameScene::roomCopyText() const
 {
     if (replay_) return {};
     const TestGame::ShareText s = shareText(roomRecord_, seatedCount());
-    return s.title + s.body + ScriptData::Instance()->getString("CopyTips1");
+    return copyText(s.title, s.body);
 }
 
 // --- the headless player ---
@@ -793,7 +828,9 @@ Node* PDKGameScene::NextPressNode()
     case PDKButtons::MayBeat:
         return selectedCards().empty() ? visibleButton("Button_tishi") : visibleButton("Button_chupai");
     case PDKButtons::Lead: {
-        // The lead has no hint button: the cards the table would lead are tapped one by one.
+        // The lead has no hint button: the cards the table would lead are tapped one by one, once
+        // the deal has settled and the row takes touches.
+        if (dealing()) return nullptr;
         if (leadTarget_.empty()) leadTarget_ = model_->LeadChoice();
         const auto& nodes = handTouches();
         const Cards& hand = model_->hand();

@@ -30,6 +30,12 @@ public:
     static constexpr uint32_t kSoundFamily = 5;
     static constexpr uint32_t kOptionWord = 16;
     static constexpr int kTurnSeconds = 30;
+    // The table cloth the settings panel chose ("Zhuobu", 1 to 3), announced by "SET_zhuobu".
+    static constexpr const char* kClothKey = "Zhuobu";
+    static constexpr const char* kClothNote = "SET_zhuobu";
+    static constexpr int kCloths = 3;
+    // The cloth's picture; a choice outside 1 to 3 takes the first.
+    static std::string clothPicture(int n);
     static constexpr float kResultDelay = 2.0f;    // the last play stays on show this long
     static constexpr float kPlayLockTime = 1.5f;
     static constexpr float kAutoPassDelay = 1.0f;  // a player who cannot beat passes by itself
@@ -45,6 +51,9 @@ public:
     const PDKTableModel& model() const { return *model_; }
 
     void Refresh();
+    // Lays the chosen cloth (`n`, see clothPicture) under the table; setZhuobu reads the choice.
+    void CreateImageBG(int n);
+    void setZhuobu();
     void HideAll();
     bool roomEndShown() const;
 
@@ -146,7 +155,6 @@ private:
     std::unique_ptr<PDKReplay> replay_;
     CMD_GF_Private_Room_Info roomRecord_;
     void shareRoom(int target);
-    int seatedCount() const;
 };
 
 // Registers the paodekuai table for kind 28; false when the registry refused it.
