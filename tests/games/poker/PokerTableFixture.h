@@ -56,7 +56,7 @@ protected:
     // Lets the dealt hand close up, sort and open out, until its row takes touches again.
     void settleDeal(Scene* table)
     {
-        for (int i = 0; i < 200 && table->dealing(); ++i) seconds(0.25);
+        for (int i = 0; i < 200 && table->dealing(); ++i) this->seconds(0.25);
         ASSERT_FALSE(table->dealing());
     }
 
