@@ -434,6 +434,8 @@ void QXMJTableModel::OnSubOutCard(const OutCard& o)
     }
     offer_ = {};
     current_ = kInvalidChair;
+    // The candidates were for the hand before this discard.
+    if (o.chair == localChair_) tingData_.reset();
     clearClock();
 }
 

@@ -350,8 +350,9 @@ void QXMJGameScence::initButton()
     });
 }
 
-// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list;
-// it claims nothing, so what lies under it is unchanged.
+// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list,
+// and in the gap under a raised hand tile plays that tile; it claims nothing, so what lies under it
+// is unchanged.
 void QXMJGameScence::initTouch()
 {
     auto layer = engine::make<Node>();
@@ -365,6 +366,7 @@ void QXMJGameScence::initTouch()
         show(root_.get(), "Image_array", false);
         show(root_.get(), "Image_roominfo", false);
         if (ting_ && ting_->isVisible()) hideTingCard();
+        tapBelowRaised(t->getLocation());
         return false;
     };
     engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
@@ -523,6 +525,7 @@ void QXMJGameScence::afterModelChange()
     handleCues();
     planAuto();
     planTimeUp();
+    planSendHint();
     Refresh();
     showBigOut();
 }
@@ -725,15 +728,21 @@ void QXMJGameScence::pressOperation(const std::optional<OperateCommand>& command
     afterModelChange();
 }
 
+void QXMJGameScence::discardRaised()
+{
+    const uint8_t tile = raised_;
+    raised_ = 0;
+    raisedIndex_ = -1;
+    hideTingCard();
+    if (tile != 0) model_->Discard(tile);
+    afterModelChange();
+}
+
 void QXMJGameScence::onHandTile(uint8_t tile, int index)
 {
     if (!model_->CanTouchHand()) return;
     if (raised_ == tile && raisedIndex_ == index) {
-        raised_ = 0;
-        raisedIndex_ = -1;
-        hideTingCard();
-        model_->Discard(tile);
-        afterModelChange();
+        discardRaised();
         return;
     }
     const bool newKind = raised_ != tile;
@@ -744,6 +753,68 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
     else hideTingCard();
     Refresh();
     if (newKind) showSameCardColor(tile, true);
+}
+
+// A hand tile follows the finger once it has moved a little; let go well above the row it is
+// played, anywhere lower it goes back down to its place. A touch that never moved is a tap.
+void QXMJGameScence::onHandTouch(engine::ui::Widget* w, uint8_t tile, int index, engine::ui::Widget::TouchEventType type)
+{
+    using Type = engine::ui::Widget::TouchEventType;
+    Node* row = w->getParent();
+    if (!row) return;
+    switch (type) {
+    case Type::Began:
+        dragging_ = false;
+        dragFrom_ = w->getPosition();
+        return;
+    case Type::Moved: {
+        if (!model_->CanTouchHand()) return;
+        const Vec2 a = row->convertToNodeSpace(w->getTouchBeganPosition());
+        const Vec2 b = row->convertToNodeSpace(w->getTouchMovePosition());
+        const Vec2 d{b.x - a.x, b.y - a.y};
+        if (!dragging_ && std::abs(d.x) < kDragSlop && std::abs(d.y) < kDragSlop) return;
+        if (!dragging_) w->setLocalZOrder(w->getLocalZOrder() + 200);
+        dragging_ = true;
+        w->setPosition(dragFrom_.x + d.x, dragFrom_.y + d.y);
+        return;
+    }
+    case Type::Ended:
+    case Type::Canceled:
+        if (!dragging_) {
+            if (type == Type::Ended) onHandTile(tile, index);
+            return;
+        }
+        dragging_ = false;
+        if (model_->CanTouchHand() && w->getPositionY() > kDragOut) {
+            raised_ = tile;
+            raisedIndex_ = index;
+            discardRaised();
+            return;
+        }
+        // Not far enough: down in its place, nothing chosen.
+        raised_ = 0;
+        raisedIndex_ = -1;
+        hideTingCard();
+        seats_[0].drawn.clear();
+        Refresh();
+        return;
+    }
+}
+
+// A tap in the gap a raised tile left below itself plays it, as a second tap on the tile does.
+bool QXMJGameScence::tapBelowRaised(Vec2 world)
+{
+    Node* row = seats_[0].hand;
+    if (!row || raised_ == 0 || !model_->CanTouchHand()) return false;
+    Node* tile = SceneLookups::child(row, "Card" + std::to_string(raisedIndex_));
+    if (!tile) return false;
+    const Vec2 p = row->convertToNodeSpace(world);
+    for (Node* n : row->getChildren())
+        if (n->getBoundingBox().containsPoint(p)) return false;
+    const engine::Rect box = tile->getBoundingBox();
+    if (p.y >= box.minY() || p.x < box.minX() || p.x > box.maxX()) return false;
+    discardRaised();
+    return true;
 }
 
 namespace {
@@ -873,6 +944,7 @@ void QXMJGameScence::drawSeat(int view)
     if (view == 0) {
         key.push_back(raised_);
         key.push_back(static_cast<uint8_t>(raisedIndex_ + 1));
+        if (const auto& ting = model_->tingData()) key.insert(key.end(), ting->discards.begin(), ting->discards.end());
     }
     if (key == s.drawn) return;
     s.drawn = std::move(key);
@@ -951,7 +1023,17 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
             if (tile == model_->laizi() && tile != 0) addLaiziMark(t.get(), true);
             const int index = static_cast<int>(i);
             t->setTouchEnabled(true);
-            t->addClickEventListener([this, tile, index](engine::Ref*) { onHandTile(tile, index); });
+            t->addTouchEventListener([this, w = t.get(), tile, index](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+                onHandTouch(w, tile, index, type);
+            });
+            // A discard that would leave the hand ready is marked above the tile.
+            if (model_->waitsAfterDiscarding(tile)) {
+                auto mark = engine::Sprite::create("GameQXMJ/hutips.png");
+                mark->setName("spriteOutCard");
+                const engine::Size s = t->getContentSize();
+                mark->setPosition(s.width / 2, s.height + 20);
+                t->addChild(mark.get(), 10);
+            }
             t->setName("Card" + std::to_string(i));
             t->setTag(tile);
         }
@@ -1039,22 +1121,6 @@ void QXMJGameScence::drawClock()
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", secondsLeft_);
     putText(clock, "ActPlayerLastTime", view >= 0 ? buf : "");
-}
-
-void QXMJGameScence::drawLaizi()
-{
-    Node* panel = SceneLookups::child(root_.get(), "Panel_shengyu");
-    if (!panel) return;
-    const uint8_t laizi = replay_ ? replay_->data().laizi : model_->laizi();
-    panel->setVisible(laizi != 0);
-    Node* slot = SceneLookups::child(panel, "sprite_lai");
-    if (!slot) return;
-    slot->removeAllChildren();
-    if (laizi != 0) {
-        auto t = picture(wholeTile(laizi));
-        t->setAnchorPoint({0.5f, 0.5f});
-        slot->addChild(t);
-    }
 }
 
 void QXMJGameScence::drawRoomInfo()

@@ -46,7 +46,11 @@ public:
     static constexpr const char* kHuAnimationFile = "GameQXMJ/hupaiAnimation/hupai_Node.csb";
     static constexpr float kDiceLinger = 1.0f;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
+    static constexpr float kDragSlop = 8.0f;     // a touch moving less than this is still a tap
+    static constexpr float kDragOut = 140.0f;    // a tile let go higher than this above its row is played
     static constexpr int kTileStyle = 1;
+    static constexpr float kHintSeconds = 6.0f;  // into a turn that owes a discard, the finger shows
+    static constexpr engine::Vec2 kHintHome{1070, 200};  // over the drawn tile
 
     QXMJGameScence();
     ~QXMJGameScence() override;
@@ -246,6 +250,9 @@ private:
     void drawPointer();
 
     void onHandTile(uint8_t tile, int index);
+    void onHandTouch(engine::ui::Widget* tile, uint8_t value, int index, engine::ui::Widget::TouchEventType type);
+    bool tapBelowRaised(engine::Vec2 world);
+    void discardRaised();
     void pressOperation(const std::optional<OperateCommand>& command);
     void openChiChoice();
     void openGangChoice();
@@ -259,6 +266,10 @@ private:
     void showBigOut();
     engine::Vec2 discardPosition(int view, std::size_t n) const;
     void planTimeUp();
+    void planSendHint();
+    // The finger over the hand, bobbing from `seconds` on; hidden and back at its place.
+    void setTishiSendCardImage(float seconds);
+    void HideTishiImage();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
     void buildChat();
@@ -285,6 +296,8 @@ private:
     engine::RefPtr<engine::Node> dismiss_;
     uint8_t raised_ = 0;
     int raisedIndex_ = -1;
+    bool dragging_ = false;
+    engine::Vec2 dragFrom_{};
     int secondsLeft_ = 0;
     uint16_t clockChair_ = kInvalidChair;
     bool resultPending_ = false;
@@ -297,7 +310,8 @@ private:
         uint8_t tile;
     };
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
-    bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
+    bool warnArmed_ = false;
+    bool hintArmed_ = false;  // the finger of the current owed discard is shown or on its way  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;

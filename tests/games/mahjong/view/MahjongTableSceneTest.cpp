@@ -19,6 +19,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "hall/QXHelpScence.h"
@@ -1157,6 +1158,160 @@ TEST_F(MahjongTable, ASpecialGangDiscardShowsItsTipUntilAnswered)
     Bytes out = Bytes(3).u8(2, 0x35);
     table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
     EXPECT_FALSE(tip->isVisible());
+}
+
+// A dealt hand of the local banker with its fourteenth tile drawn, ready to discard: pizi 0x04,
+// laizi 0x05.
+static void dealOwnTurn(QXMJGameScence* table)
+{
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
+    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
+    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    Bytes draw = Bytes(17).u8(0, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+}
+
+// The ready data names the discards that leave the hand ready: each such hand tile carries the
+// mark until the discard is made; raising one lists what it would wait on. A raised tile is played
+// by a second tap, by a tap in the gap under it, or by dragging it well above the row.
+TEST_F(MahjongTable, ReadyDiscardsAreMarkedAndATileIsPlayedByTapGapOrDrag)
+{
+    struct Case {
+        const char* what;
+        float dragUp;  // 0: no drag
+        bool gap;      // the second touch goes under the raised tile
+        bool played;
+    };
+    const Case cases[] = {
+        {"a second tap", 0, false, true},
+        {"a tap in the gap below", 0, true, true},
+        {"a drag to 141 above the row", 141, false, true},
+        {"a drag to 140 above the row", 140, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QXMJGameScence* table = enter(360, 0x1002, 4);
+        ASSERT_NE(table, nullptr);
+        dealOwnTurn(table);
+        Bytes ting(490);
+        ting.u8(0, 0x29).u8(1, 0x14).u8(14, 0x26).u8(15, 0x29).u8(14 + 34, 0x15);
+        table->OnEventGameMessage(QXMJ::SUB_S_TING_PAI_DATA, ting.b.data(), int(ting.size()));
+        auto tileOf = [&](uint8_t value) -> engine::Node* {
+            for (engine::Node* h : table->handTiles())
+                if (h->getTag() == value) return h;
+            return nullptr;
+        };
+        auto marks = [&] {
+            std::vector<int> marked;
+            for (engine::Node* h : table->handTiles())
+                if (auto* m = h->getChildByName("spriteOutCard")) {
+                    EXPECT_FLOAT_EQ(m->getPositionY(), h->getContentSize().height + 20);
+                    marked.push_back(h->getTag());
+                }
+            return marked;
+        };
+        EXPECT_EQ(marks(), (std::vector<int>{0x14, 0x29}));
+        engine::Node* row = seatHand(table);
+        link.sent.clear();
+        if (c.dragUp > 0) {
+            engine::Node* t = tileOf(0x14);
+            const engine::Vec2 from = row->convertToWorldSpace({t->getPositionX(), 50});
+            input().injectTouchBegan(0, from);
+            input().injectTouchMoved(0, {from.x, from.y + c.dragUp / 2});
+            input().injectTouchMoved(0, {from.x, from.y + c.dragUp});
+            EXPECT_FLOAT_EQ(t->getPositionY(), c.dragUp) << "the tile follows the finger";
+            input().injectTouchEnded(0, {from.x, from.y + c.dragUp});
+        } else {
+            ASSERT_TRUE(click(tileOf(0x14)));
+            EXPECT_EQ(table->raisedTile(), 0x14);
+            EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), QXMJGameScence::kRaise);
+            auto* list = SceneLookups::descendant<engine::ui::ListView>(table->tingPanel(), "ListView_tips");
+            ASSERT_TRUE(shownWithAncestors(table->tingPanel()));
+            EXPECT_EQ(list->getItemCount(), 1u) << "the waits of the raised candidate";
+            if (!c.gap) {
+                seconds(6.5);
+                screenshot("table-360-marks.png");
+            }
+            if (c.gap) {
+                // A tap beside the gap, under the neighbour, plays nothing.
+                const float x = tileOf(0x14)->getPositionX();
+                input().click(row->convertToWorldSpace({x + 80, -5}));
+                EXPECT_TRUE(link.sent.empty());
+                EXPECT_EQ(table->raisedTile(), 0x14);
+                input().click(row->convertToWorldSpace({x, 20}));
+            } else {
+                ASSERT_TRUE(click(tileOf(0x14)));
+            }
+        }
+        const bool sent = link.sent.size() == 1 && link.sent[0].sub == QXMJ::SUB_C_OUT_CARD &&
+                          link.sent[0].bytes == std::vector<uint8_t>{0x14};
+        EXPECT_EQ(sent, c.played);
+        if (!c.played) {
+            EXPECT_TRUE(link.sent.empty());
+            EXPECT_EQ(table->raisedTile(), 0);
+            EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), 0) << "back down in its place";
+            continue;
+        }
+        Bytes out = Bytes(3).u8(2, 0x14);
+        table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+        EXPECT_EQ(marks(), std::vector<int>{}) << "the marks were for the hand before the discard";
+    }
+}
+
+// Six seconds into a turn that owes a discard the finger bobs over the hand; the discard takes it
+// away and puts it back in its place.
+TEST_F(MahjongTable, TheSendCardHintShowsSixSecondsIntoTheOwnTurn)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    engine::Node* hint = SceneLookups::child(table->tableRoot(), "tishishoushi");
+    ASSERT_NE(hint, nullptr);
+    seconds(5.9);
+    EXPECT_FALSE(hint->isVisible());
+    seconds(0.4);
+    EXPECT_TRUE(shownWithAncestors(hint));
+    seconds(0.3);
+    EXPECT_GT(hint->getPositionY(), QXMJGameScence::kHintHome.y) << "it bobs";
+    ASSERT_TRUE(table->model().Discard(0x29));
+    Bytes out = Bytes(3).u8(2, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FLOAT_EQ(hint->getPositionX(), QXMJGameScence::kHintHome.x);
+    EXPECT_FLOAT_EQ(hint->getPositionY(), QXMJGameScence::kHintHome.y);
+    seconds(7);
+    EXPECT_FALSE(hint->isVisible()) << "another seat's turn";
+}
+
+// The deal's laizi and pizi stand side by side at the top, each with its mark; a deal without a
+// pizi shows the laizi alone.
+TEST_F(MahjongTable, TheLaiziAndThePiziShowAtTheTop)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    engine::Node* panel = SceneLookups::child(table->tableRoot(), "Panel_shengyu");
+    ASSERT_TRUE(shownWithAncestors(panel));
+    auto tileIn = [&](const char* slot) -> engine::ui::ImageView* {
+        engine::Node* s = SceneLookups::child(panel, slot);
+        return s && !s->getChildren().empty() ? dynamic_cast<engine::ui::ImageView*>(s->getChildren().front().get()) : nullptr;
+    };
+    ASSERT_NE(tileIn("sprite_lai"), nullptr);
+    ASSERT_NE(tileIn("sprite_pi"), nullptr);
+    EXPECT_EQ(tileIn("sprite_lai")->getRenderFile(), "GameQXMJ/2/mingmah_15.png");
+    EXPECT_EQ(tileIn("sprite_pi")->getRenderFile(), "GameQXMJ/2/mingmah_14.png");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(panel, "Text_pizi")));
+    // The box leaves the settings button clear.
+    const engine::Rect box = SceneLookups::child(panel, "Image_laizibg")->getBoundingBox();
+    const engine::Rect onScreen{panel->convertToWorldSpace(box.origin), {box.size.width * 0.75f, box.size.height * 0.75f}};
+    EXPECT_FALSE(onScreen.intersectsRect(SceneLookups::child(table->tableRoot(), "Button_set")->getBoundingBox()));
+    screenshot("table-360-laizi-pizi.png");
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(69, 0x05);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    EXPECT_EQ(tileIn("sprite_pi"), nullptr);
+    EXPECT_FALSE(SceneLookups::child(panel, "Text_pizi")->isVisible());
+    EXPECT_NE(tileIn("sprite_lai"), nullptr);
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
