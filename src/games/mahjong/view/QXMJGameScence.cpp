@@ -1478,6 +1478,7 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
 {
     if (!dismiss_) {
         dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        dismiss_->setVisible(false);
         addChild(dismiss_.get(), 55);
         onClick(dismiss_.get(), "Button_DismissPrivate", [] {
             if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_SureeDismissPrivate();
@@ -1490,6 +1491,7 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     const uint32_t refuse = std::min(info.dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
     // Everybody refused or everybody answered ends the vote: the panel goes.
     if (agree == 0 && refuse == 0) {
+        stopDismissCountdown();
         dismiss_->setVisible(false);
         // The rules panel opened during the vote goes with it.
         if (Node* help = getChildByName("helpScene")) help->removeFromParent();
@@ -1513,10 +1515,31 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
                 p ? p->GetNickName() : std::to_string(i + 1));
         putText(dismiss_.get(), ("DissPrivateState" + std::to_string(i)).c_str(), state);
     }
-    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info.dwSecondsLeft));
+    // A vote already on show keeps its running countdown; only a new one starts from the record.
+    if (!dismiss_->isVisible()) runDismissCountdown(static_cast<int>(std::min<uint32_t>(info.dwSecondsLeft, 3600)));
     show(dismiss_.get(), "Button_DismissPrivate", !answered);
     show(dismiss_.get(), "Button_DismissPrivateNot", !answered);
     dismiss_->setVisible(true);
+}
+
+void QXMJGameScence::runDismissCountdown(int seconds)
+{
+    stopDismissCountdown();
+    dismissLeft_ = std::max(seconds, 0);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_));
+    if (dismissLeft_ == 0) return;
+    schedule([this](float) {
+        if (dismissLeft_ > 0) --dismissLeft_;
+        if (dismiss_) putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_));
+        if (dismissLeft_ == 0) unschedule("QXMJ dismiss");
+    }, "QXMJ dismiss", 1.0f);
+}
+
+void QXMJGameScence::stopDismissCountdown()
+{
+    unschedule("QXMJ dismiss");
+    dismissLeft_ = 0;
+    if (dismiss_) putText(dismiss_.get(), "DissPrivateStateWaiteTime", "0");
 }
 
 }  // namespace QXMJ

@@ -272,6 +272,9 @@ private:
     void HideTishiImage();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+    // The vote's seconds left, counted down once a second to 0; stopped, it reads 0.
+    void runDismissCountdown(int seconds);
+    void stopDismissCountdown();
     void buildChat();
     void openChat();
     void showBubble(int view, const std::string& text);
@@ -311,7 +314,8 @@ private:
     };
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
     bool warnArmed_ = false;
-    bool hintArmed_ = false;  // the finger of the current owed discard is shown or on its way  // the time-up warning of the local turn is pending or has sounded
+    bool hintArmed_ = false;
+    int dismissLeft_ = 0;  // the finger of the current owed discard is shown or on its way  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;

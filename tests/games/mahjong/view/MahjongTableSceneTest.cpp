@@ -375,6 +375,39 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     EXPECT_TRUE(manager->getRootNode()->getChildByName("QXHomeScence")->isVisible());
 }
 
+// The dismiss vote counts its seconds down from the first record; a later record of the same vote
+// leaves the count running, the vote's end stops it.
+TEST_F(MahjongTable, TheDismissVoteCountsDownFromItsFirstRecord)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    seconds(3.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "57");
+    vote.dwAgreeCount = 2;
+    vote.dwAgreeChair[1] = 2;
+    vote.dwSecondsLeft = 30;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "57");
+    seconds(60);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "0") << "it stops at nothing";
+    CMD_GF_Private_Dismiss_Info over{};
+    table->OnSocketSubPrivateDismissInfo(&over);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    // A new vote starts its own count.
+    vote.dwSecondsLeft = 45;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "45");
+    seconds(1.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "44");
+}
+
 // The table's music, and every tile, operation and win spoken in Mandarin or the game's dialect as
 // the settings say; an effect volume of nothing silences the voices but not the music.
 TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
