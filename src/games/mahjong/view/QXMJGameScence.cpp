@@ -20,6 +20,8 @@
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/picture/ImagicDownManager.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/screen/PopScence.h"
 #include "framework/screen/NoticeMsg.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/PictureName.h"
@@ -321,7 +323,11 @@ void QXMJGameScence::initButton()
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
-    onBarClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onBarClick(root_.get(), "Button_set", [this] {
+        // The settings take the chat's place.
+        if (chat_) chat_->setVisible(false);
+        QX::GameScreens::get().showSettings();
+    });
     onBarClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
     onBarClick(root_.get(), "Button_auto", [this] {
@@ -442,9 +448,24 @@ void QXMJGameScence::HideAll()
 {
     // The table itself goes too: it stands above the home screen, whose buttons it would cover.
     setVisible(false);
-    unschedule("dianchi");
+    // The player card and the confirm box belong to the table that is left.
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->HideAll();
+    else if (QX::PopScence::hasInstance()) QX::PopScence::Instance()->HideAll();
+    // Nothing of the table runs on behind the hall: the clock, the warnings, automatic play, the
+    // result on its way, the dismiss count, a replay's steps.
+    for (const char* key : {"dianchi", "QXMJ time up", "QXMJ auto", "QXMJ clock", "QXMJ result", "QXMJ record"})
+        unschedule(key);
+    warnArmed_ = false;
+    resultPending_ = false;
+    clockChair_ = kInvalidChair;
+    HideTishiImage();
+    hintArmed_ = false;
+    stopDismissCountdown();
+    for (Node* panel : {gps_.get(), dismiss_.get(), record_.get(), ting_.get(), static_cast<Node*>(chat_.get()), share_.get()})
+        if (panel) panel->setVisible(false);
+    if (Node* help = getChildByName("helpScene")) help->removeFromParent();
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
-                          "Image_roominfo", "Image_renshuChoose", "Image_array"})
+                          "Image_roominfo", "Image_renshuChoose", "Image_array", "Node_talking"})
         show(root_.get(), n, false);
 }
 
@@ -1571,6 +1592,8 @@ bool QXMJGameScence::StartRecord(datastream& stream)
         return false;
     }
     const uint16_t kind = static_cast<uint16_t>(replay->data().kindId);
+    // Whatever the live table had open or running goes first.
+    HideAll();
     closeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
     if (dismiss_) dismiss_->setVisible(false);
@@ -1592,7 +1615,6 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     show(record_.get(), "Button_GameRecordPlay", true);
     show(record_.get(), "Button_GameRecordPase", false);
     putText(record_.get(), "GameRecordPercentTxt", "0%");
-    HideAll();
     showRecordCaption(true);
     setVisible(true);
     defaultHeads();

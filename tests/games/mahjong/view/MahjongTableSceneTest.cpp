@@ -34,6 +34,7 @@
 #include "games/mahjong/model/QXMJRules.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "framework/screen/PopScence.h"
 #include "framework/picture/ImagicDownManager.h"
 #include "kit/util/ScriptData.h"
 #include "framework/device/YvVoiceManager.h"
@@ -252,6 +253,18 @@ protected:
     int choices = 0;
     bool offerShot = false;
 };
+
+// A dealt hand of the local banker with its fourteenth tile drawn, ready to discard: pizi 0x04,
+// laizi 0x05.
+static void dealOwnTurn(QXMJGameScence* table)
+{
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
+    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
+    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    Bytes draw = Bytes(17).u8(0, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+}
 
 TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
 {
@@ -485,6 +498,37 @@ TEST_F(MahjongTable, TheSettingsButtonOpensTheSettingsOverTheTable)
     QXSetScence::Instance()->setVisible(false);
     EXPECT_TRUE(table->BackKey());
     EXPECT_TRUE(QXSetScence::Instance()->isVisible());
+}
+
+// Leaving the table closes what it had open and stops what it had running: the confirm box, the
+// location panel, the dismiss vote and its count, the send hint, the turn's warning.
+TEST_F(MahjongTable, LeavingTheTableClosesItsPanelsAndStopsItsTimers)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    dealOwnTurn(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_GPS")));
+    ASSERT_TRUE(shownWithAncestors(table->gpsPanel()));
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    QX::PopScence::Instance()->showAccessPlane("?", [] {});
+    ASSERT_TRUE(shownWithAncestors(QX::PopScence::Instance()->confirmBox()));
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    QX::QXGameManager::Instance()->HideAll();
+    EXPECT_FALSE(table->isVisible());
+    const engine::Node* box = QX::PopScence::Instance()->confirmBox();
+    EXPECT_TRUE(box == nullptr || !shownWithAncestors(box));
+    EXPECT_FALSE(table->gpsPanel()->isVisible());
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    seconds(8);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "0");
+    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "tishishoushi")->isVisible());
+    for (const auto& call : audio.recorder()->calls()) EXPECT_EQ(call.file.find("timeup"), std::string::npos) << call.file;
 }
 
 // The local turn warns once, six seconds in; another chair's turn never does.
@@ -1191,18 +1235,6 @@ TEST_F(MahjongTable, ASpecialGangDiscardShowsItsTipUntilAnswered)
     Bytes out = Bytes(3).u8(2, 0x35);
     table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
     EXPECT_FALSE(tip->isVisible());
-}
-
-// A dealt hand of the local banker with its fourteenth tile drawn, ready to discard: pizi 0x04,
-// laizi 0x05.
-static void dealOwnTurn(QXMJGameScence* table)
-{
-    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
-    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
-    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
-    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
-    Bytes draw = Bytes(17).u8(0, 0x29);
-    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
 }
 
 // The ready data names the discards that leave the hand ready: each such hand tile carries the
