@@ -82,9 +82,9 @@ std::string wholeTile(uint8_t tile)
 }
 
 // A seat tile: the plate of its form and view, its engraving centred on the face.
-RefPtr<ImageView> seatTile(TileArt::Form form, int view, uint8_t tile)
+RefPtr<ImageView> seatTile(TileArt::Form form, int view, uint8_t tile, int style)
 {
-    auto plate = picture(TileArt::plate(TileArt::facePrefix(false, form, view), QXMJGameScence::kTileStyle));
+    auto plate = picture(TileArt::plate(TileArt::facePrefix(false, form, view), style));
     if (TileArt::hasEngraving(form) && tile != 0) {
         auto value = picture(CGameLogic::Instance()->GetCardImageStr(TileArt::valuePrefix(false, form, view), tile));
         const engine::Size s = plate->getContentSize();
@@ -262,6 +262,11 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
         }
     }
     buildWall();
+    if (auto* e = engine::Engine::instance()) {
+        // The settings panel tells of a new tile style or cloth.
+        e->notifications().addObserver(this, "SET_MJBG", [this](engine::Ref*) { setMJStyle(); });
+        e->notifications().addObserver(this, "SET_zhuobu", [this](engine::Ref*) { drawCloth(); });
+    }
     initNet();
     initButton();
     initRoomBar();
@@ -269,7 +274,25 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     HideAll();
 }
 
-QXMJGameScence::~QXMJGameScence() = default;
+QXMJGameScence::~QXMJGameScence()
+{
+    if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
+}
+
+// The tile style of the settings ("MJStyle", 1 to 3): every seat's tiles and the wall take it; a
+// raised tile goes back down.
+void QXMJGameScence::setMJStyle()
+{
+    const int style = engine::SettingsStore::instance().getInt("MJStyle", 1);
+    if (style >= 1 && style <= 3) style_ = style;
+    raised_ = 0;
+    raisedIndex_ = -1;
+    for (SeatNodes& s : seats_) s.drawn.clear();
+    for (int side = 0; side < QXMJWall::kSides; ++side)
+        for (Node* t : wallTiles_[side])
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(t)) sprite->setTexture(TileArt::wallBack(side, style_));
+    Refresh();
+}
 
 void QXMJGameScence::initNet()
 {
@@ -389,6 +412,7 @@ void QXMJGameScence::EnterScence()
     const uint16_t kind = GV::GetGameKindID();
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
     setMJSound();
+    setMJStyle();
     QXMJSoundFun::playBackMusic(QXMJSoundPaths::kTableMusic);
     // A new room: the last one's end no longer leads anywhere.
     roomEndInfo_.reset();
@@ -563,7 +587,7 @@ void QXMJGameScence::showBigOut()
     if (!big || !seat || replay_) return;
     big->stopAllActions();
     big->removeAllChildren();
-    big->addChild(seatTile(TileArt::Form::Hand, 0, b.tile));
+    big->addChild(seatTile(TileArt::Form::Hand, 0, b.tile, style_));
     Node* spot = SceneLookups::child(seat, "ReadyState");
     big->setPosition(spot ? spot->getPosition() : Vec2(640, 360));
     big->setScale(1.0f);
@@ -976,7 +1000,7 @@ void QXMJGameScence::drawSeat(int view)
     drawGangRow(view, *seat);
     if (s.hu) {
         s.hu->removeAllChildren();
-        if (seat->getChiHuCard() != 0) s.hu->addChild(seatTile(TileArt::Form::Ming, view, seat->getChiHuCard()));
+        if (seat->getChiHuCard() != 0) s.hu->addChild(seatTile(TileArt::Form::Ming, view, seat->getChiHuCard(), style_));
     }
 }
 
@@ -1004,7 +1028,7 @@ void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
         for (std::size_t k = 0; k < tiles.size(); ++k) {
             // A concealed gang shows its backs, the last tile face up so the table knows what it is.
             const bool back = !w.open && k + 1 < tiles.size();
-            auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
+            auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k], style_);
             t->setTag(back ? 0 : tiles[k]);
             const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
             t->setPosition(step.x / len * d, step.y / len * d);
@@ -1033,9 +1057,9 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
         if (drawn && i + 1 == hand.size()) pos += 16;
         RefPtr<ImageView> t;
         if (seat.tilesKnown() && hand[i] != 0)
-            t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i]);
+            t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i], style_);
         else
-            t = seatTile(TileArt::Form::Hide, view, 0);
+            t = seatTile(TileArt::Form::Hide, view, 0, style_);
         const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
         Vec2 p{step.x / len * d, step.y / len * d};
         if (own) {
@@ -1083,7 +1107,7 @@ void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
     const auto& tiles = seat.discards();
     for (std::size_t n = 0; n < tiles.size(); ++n) {
         const bool second = n >= 10;
-        auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
+        auto t = seatTile(TileArt::Form::Out, view, tiles[n], style_);
         t->setTag(tiles[n]);
         t->setPosition(discardPosition(view, n));
         t->setName("QXMJ_OUT_" + std::to_string(view));
@@ -1101,7 +1125,7 @@ void QXMJGameScence::drawGangRow(int view, const QXMJSeatModel& seat)
     const Vec2 step = pointOf(seats_[view].discards, "OutAddPos", {40, 0});
     int i = 0;
     for (uint8_t tile : seat.gangRow()) {
-        auto t = seatTile(TileArt::Form::Out, view, tile);
+        auto t = seatTile(TileArt::Form::Out, view, tile, style_);
         t->setTag(tile);
         t->setPosition(step.x * i, step.y * i);
         addLaiziMark(t.get(), tile == model_->laizi());

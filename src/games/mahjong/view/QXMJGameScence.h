@@ -48,7 +48,6 @@ public:
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
     static constexpr float kDragSlop = 8.0f;     // a touch moving less than this is still a tap
     static constexpr float kDragOut = 140.0f;    // a tile let go higher than this above its row is played
-    static constexpr int kTileStyle = 1;
     static constexpr float kHintSeconds = 6.0f;  // into a turn that owes a discard, the finger shows
     static constexpr engine::Vec2 kHintHome{1070, 200};  // over the drawn tile
 
@@ -67,6 +66,9 @@ public:
     // Draws the whole table from the model.
     void Refresh();
     void HideAll();
+    // The tile style of the settings, on every tile of the table.
+    void setMJStyle();
+    int tileStyle() const { return style_; }
     // The ready button for the local player's status.
     void refreshReady();
     bool roomEndShown() const;
@@ -314,6 +316,7 @@ private:
     };
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
     bool warnArmed_ = false;
+    int style_ = 1;
     bool hintArmed_ = false;
     int dismissLeft_ = 0;  // the finger of the current owed discard is shown or on its way  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;

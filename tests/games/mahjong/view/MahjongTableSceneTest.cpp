@@ -531,6 +531,53 @@ TEST_F(MahjongTable, LeavingTheTableClosesItsPanelsAndStopsItsTimers)
     for (const auto& call : audio.recorder()->calls()) EXPECT_EQ(call.file.find("timeup"), std::string::npos) << call.file;
 }
 
+// The tile style chosen in the settings goes on every tile of the table at once, the wall's backs
+// too, and a raised tile goes back down; it is kept for the next table.
+TEST_F(MahjongTable, TheTileStyleChosenInTheSettingsDressesEveryTile)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    dealOwnTurn(table);
+    Bytes out = Bytes(3).u16(0, 1).u8(2, 0x11);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    Bytes draw = Bytes(17).u8(0, 0x21);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+    ASSERT_TRUE(click(table->handTiles().front()));
+    ASSERT_NE(table->raisedTile(), 0);
+    struct Row {
+        int view;
+        const char* row;
+        const char* prefix;  // the plates' names up to the style
+    };
+    const Row rows[] = {
+        {0, "CardNode1", "GameQXMJ/tiles/2d/hand0_"},
+        {1, "CardNode1", "GameQXMJ/tiles/2d/hide1_"},
+        {3, "CardNode2", "GameQXMJ/tiles/2d/out3_"},
+    };
+    for (int style : {3, 2, 1}) {
+        SCOPED_TRACE(style);
+        QXSetScence::Instance()->chooseMJStyle(style);
+        EXPECT_EQ(table->tileStyle(), style);
+        EXPECT_EQ(table->raisedTile(), 0);
+        for (const Row& r : rows) {
+            engine::Node* row = SceneLookups::child(table->seatNode(r.view), r.row);
+            ASSERT_FALSE(row->getChildren().empty()) << r.row;
+            for (engine::Node* t : row->getChildren())
+                EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(t)->getRenderFile(), r.prefix + std::to_string(style) + ".png");
+        }
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(table->wallTile(0, 5))->getFileName(),
+                  "GameQXMJ/Games/MJ3d/back_0" + std::to_string(style) + ".png");
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(table->wallTile(3, 0))->getFileName(),
+                  "GameQXMJ/Games/MJ3d/back_3" + std::to_string(style) + ".png");
+        if (style == 3) screenshot("table-360-style3.png");
+    }
+    // A style the settings never offer leaves the one in use.
+    engine::SettingsStore::instance().setInt("MJStyle", 7);
+    table->setMJStyle();
+    EXPECT_EQ(table->tileStyle(), 1);
+}
+
 // The local turn warns once, six seconds in; another chair's turn never does.
 TEST_F(MahjongTable, TheLocalTurnWarnsOnceSixSecondsIn)
 {
