@@ -485,11 +485,12 @@ void QXMJGameScence::HideAll()
     HideTishiImage();
     hintArmed_ = false;
     stopDismissCountdown();
-    for (Node* panel : {gps_.get(), dismiss_.get(), record_.get(), ting_.get(), static_cast<Node*>(chat_.get()), share_.get()})
+    for (Node* panel : {gps_.get(), dismiss_.get(), record_.get(), ting_.get(), static_cast<Node*>(chat_.get()), share_.get(),
+                        talkAnim_.get()})
         if (panel) panel->setVisible(false);
     if (Node* help = getChildByName("helpScene")) help->removeFromParent();
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
-                          "Image_roominfo", "Image_renshuChoose", "Image_array", "Node_talking"})
+                          "Image_roominfo", "Image_renshuChoose", "Image_array"})
         show(root_.get(), n, false);
 }
 

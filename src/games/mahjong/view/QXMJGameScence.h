@@ -22,7 +22,7 @@
 #include "games/mahjong/model/QXMJTableModel.h"
 #include "games/mahjong/model/QXMJWall.h"
 
-namespace engine { namespace ui { class Button; class Text; class ImageView; } }
+namespace engine { class ActionTimeline; namespace ui { class Button; class Text; class ImageView; } }
 class ChatTools;
 
 namespace QXMJ {
@@ -150,6 +150,10 @@ public:
     // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
     const QX::TalkButton* talkButton() const { return talk_.get(); }
+    // The recording overlay, shown and playing from its first frame; made once.
+    engine::Node* LoadAnimation();
+    engine::Node* talkOverlay() const { return talkAnim_.get(); }
+    static constexpr const char* kTalkAnimationFile = "Animation/AnimationNode.csb";
 
     // The winning-tile list over the hand: the tiles a ready hand waits on, or those a raised
     // candidate would wait on once discarded. "Button_chakanhupai" (shown while ready) opens it.
@@ -326,6 +330,8 @@ private:
     engine::RefPtr<engine::Node> ting_;
     bool wasReady_ = false;
     std::unique_ptr<QX::TalkButton> talk_;
+    engine::RefPtr<engine::Node> talkAnim_;
+    engine::RefPtr<engine::ActionTimeline> talkTimeline_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;

@@ -1143,11 +1143,15 @@ TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     ASSERT_NE(table, nullptr);
     table->EnterScence();
     QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    engine::Node* overlay = SceneLookups::child(table->tableRoot(), "Node_talking");
     ASSERT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Button_talk")));
 
     table->QXMJButton_TalkAll(Touch::Began);
-    EXPECT_TRUE(overlay->isVisible());
+    engine::Node* overlay = table->talkOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(shownWithAncestors(overlay));
+    EXPECT_FLOAT_EQ(overlay->getScale(), 1.0f);
+    seconds(0.35);
+    EXPECT_GT(SceneLookups::child(overlay, "Sprite_1")->getScale(), 1.0f) << "the microphone breathes";
     table->QXMJButton_TalkAll(Touch::Ended);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
