@@ -990,7 +990,7 @@ void QXMJGameScence::drawSeat(int view)
     if (view == 0) {
         key.push_back(raised_);
         key.push_back(static_cast<uint8_t>(raisedIndex_ + 1));
-        if (const auto& ting = model_->tingData()) key.insert(key.end(), ting->discards.begin(), ting->discards.end());
+        for (uint8_t t : seat->hand()) key.push_back(model_->isReadyDiscard(t));
     }
     if (key == s.drawn) return;
     s.drawn = std::move(key);
@@ -1073,7 +1073,7 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
                 onHandTouch(w, tile, index, type);
             });
             // A discard that would leave the hand ready is marked above the tile.
-            if (model_->waitsAfterDiscarding(tile)) {
+            if (model_->isReadyDiscard(tile)) {
                 auto mark = engine::Sprite::create("GameQXMJ/hutips.png");
                 mark->setName("spriteOutCard");
                 const engine::Size s = t->getContentSize();

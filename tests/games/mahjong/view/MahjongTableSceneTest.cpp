@@ -1375,6 +1375,25 @@ TEST_F(MahjongTable, ReadyDiscardsAreMarkedAndATileIsPlayedByTapGapOrDrag)
     }
 }
 
+// The ready test names the discards too, without their waits: the same marks, gone with the
+// discard.
+TEST_F(MahjongTable, TheReadyTestMarksItsDiscardsUntilTheDiscard)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    Bytes test = Bytes(15).u8(0, 2).u8(1, 0x27).u8(2, 0x01);
+    table->OnEventGameMessage(QXMJ::SUB_S_TING_TEST, test.b.data(), int(test.size()));
+    std::vector<int> marked;
+    for (engine::Node* h : table->handTiles())
+        if (h->getChildByName("spriteOutCard")) marked.push_back(h->getTag());
+    EXPECT_EQ(marked, (std::vector<int>{0x01, 0x01, 0x27})) << "every copy of a named tile";
+    ASSERT_TRUE(table->model().Discard(0x27));
+    Bytes out = Bytes(3).u8(2, 0x27);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    for (engine::Node* h : table->handTiles()) EXPECT_EQ(h->getChildByName("spriteOutCard"), nullptr);
+}
+
 // Six seconds into a turn that owes a discard the finger bobs over the hand; the discard takes it
 // away and puts it back in its place.
 TEST_F(MahjongTable, TheSendCardHintShowsSixSecondsIntoTheOwnTurn)
