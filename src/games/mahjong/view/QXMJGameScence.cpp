@@ -847,7 +847,8 @@ void QXMJGameScence::onHandTouch(engine::ui::Widget* w, uint8_t tile, int index,
     }
 }
 
-// A tap in the gap a raised tile left below itself plays it, as a second tap on the tile does.
+// A tap in the gap a raised tile left below itself plays it, as a second tap on the tile does; a
+// tap anywhere else on the table floor puts it back down.
 bool QXMJGameScence::tapBelowRaised(Vec2 world)
 {
     Node* row = seats_[0].hand;
@@ -858,7 +859,12 @@ bool QXMJGameScence::tapBelowRaised(Vec2 world)
     for (Node* n : row->getChildren())
         if (n->getBoundingBox().containsPoint(p)) return false;
     const engine::Rect box = tile->getBoundingBox();
-    if (p.y >= box.minY() || p.x < box.minX() || p.x > box.maxX()) return false;
+    if (p.y >= box.minY() || p.x < box.minX() || p.x > box.maxX()) {
+        raised_ = 0;
+        raisedIndex_ = -1;
+        Refresh();
+        return false;
+    }
     discardRaised();
     return true;
 }

@@ -1351,10 +1351,13 @@ TEST_F(MahjongTable, ReadyDiscardsAreMarkedAndATileIsPlayedByTapGapOrDrag)
             }
             if (c.gap) {
                 // A tap beside the gap, under the neighbour, plays nothing.
+                // A tap beside the gap, under the neighbour, plays nothing and puts the tile down.
                 const float x = tileOf(0x14)->getPositionX();
                 input().click(row->convertToWorldSpace({x + 80, -5}));
                 EXPECT_TRUE(link.sent.empty());
-                EXPECT_EQ(table->raisedTile(), 0x14);
+                EXPECT_EQ(table->raisedTile(), 0);
+                EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), 0);
+                ASSERT_TRUE(click(tileOf(0x14)));
                 input().click(row->convertToWorldSpace({x, 20}));
             } else {
                 ASSERT_TRUE(click(tileOf(0x14)));
