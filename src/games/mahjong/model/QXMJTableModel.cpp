@@ -85,6 +85,13 @@ const Tiles34* QXMJTableModel::waitsAfterDiscarding(uint8_t tile) const
     return nullptr;
 }
 
+bool QXMJTableModel::isReadyDiscard(uint8_t tile) const
+{
+    if (tile == 0) return false;
+    if (waitsAfterDiscarding(tile)) return true;
+    return tingTest_ && std::find(tingTest_->begin(), tingTest_->end(), tile) != tingTest_->end();
+}
+
 std::vector<TableCue> QXMJTableModel::TakeCues()
 {
     std::vector<TableCue> out;
@@ -98,6 +105,7 @@ void QXMJTableModel::defaultState()
     ready_ = false;
     waits_ = {};
     tingData_.reset();
+    tingTest_.reset();
     discardPending_ = false;
     autoPlay_ = false;
     localTrustee_ = false;
@@ -337,6 +345,7 @@ bool QXMJTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_t s
     case SUB_S_TING_TEST:
         if (auto t = DecodeTingTest(data, size)) {
             ready_ = true;
+            tingTest_ = *t;
             cue({TableCue::Kind::ReadyChanged, localChair_, kInvalidChair, 0, 0, false,
                  std::vector<uint8_t>(t->begin(), t->end())});
         }
@@ -434,6 +443,11 @@ void QXMJTableModel::OnSubOutCard(const OutCard& o)
     }
     offer_ = {};
     current_ = kInvalidChair;
+    // The candidates were for the hand before this discard.
+    if (o.chair == localChair_) {
+        tingData_.reset();
+        tingTest_.reset();
+    }
     clearClock();
 }
 

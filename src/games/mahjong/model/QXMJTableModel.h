@@ -107,6 +107,10 @@ public:
     const std::optional<TingPaiData>& tingData() const { return tingData_; }
     // The waits of a hand tile the ready data names as a discard candidate.
     const Tiles34* waitsAfterDiscarding(uint8_t tile) const;
+    // A hand tile whose discard leaves the hand ready, by the ready data or the ready test; both
+    // speak of the hand before the local player's next discard.
+    bool isReadyDiscard(uint8_t tile) const;
+    const std::optional<Tiles14>& tingTest() const { return tingTest_; }
     bool lastTile() const { return lastTile_; }
     bool discardPending() const { return discardPending_; }
     bool autoPlay() const { return autoPlay_; }
@@ -149,6 +153,7 @@ private:
     bool ready_ = false;
     Tiles34 waits_;
     std::optional<TingPaiData> tingData_;
+    std::optional<Tiles14> tingTest_;
     bool lastTile_ = false;
     bool discardPending_ = false;
     bool autoPlay_ = false;

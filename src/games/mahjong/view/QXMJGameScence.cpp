@@ -20,6 +20,8 @@
 #include "engine/ui/Text.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/picture/ImagicDownManager.h"
+#include "framework/popup/PopPlayerCard.h"
+#include "framework/screen/PopScence.h"
 #include "framework/screen/NoticeMsg.h"
 #include "kit/ui/PictureRefresh.h"
 #include "kit/util/PictureName.h"
@@ -80,9 +82,9 @@ std::string wholeTile(uint8_t tile)
 }
 
 // A seat tile: the plate of its form and view, its engraving centred on the face.
-RefPtr<ImageView> seatTile(TileArt::Form form, int view, uint8_t tile)
+RefPtr<ImageView> seatTile(TileArt::Form form, int view, uint8_t tile, int style)
 {
-    auto plate = picture(TileArt::plate(TileArt::facePrefix(false, form, view), QXMJGameScence::kTileStyle));
+    auto plate = picture(TileArt::plate(TileArt::facePrefix(false, form, view), style));
     if (TileArt::hasEngraving(form) && tile != 0) {
         auto value = picture(CGameLogic::Instance()->GetCardImageStr(TileArt::valuePrefix(false, form, view), tile));
         const engine::Size s = plate->getContentSize();
@@ -260,6 +262,11 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
         }
     }
     buildWall();
+    if (auto* e = engine::Engine::instance()) {
+        // The settings panel tells of a new tile style or cloth.
+        e->notifications().addObserver(this, "SET_MJBG", [this](engine::Ref*) { setMJStyle(); });
+        e->notifications().addObserver(this, "SET_zhuobu", [this](engine::Ref*) { drawCloth(); });
+    }
     initNet();
     initButton();
     initRoomBar();
@@ -267,7 +274,25 @@ QXMJGameScence::QXMJGameScence() : GameBase(kSoundFamily, kOptionWord)
     HideAll();
 }
 
-QXMJGameScence::~QXMJGameScence() = default;
+QXMJGameScence::~QXMJGameScence()
+{
+    if (auto* e = engine::Engine::instance()) e->notifications().removeAllObservers(this);
+}
+
+// The tile style of the settings ("MJStyle", 1 to 3): every seat's tiles and the wall take it; a
+// raised tile goes back down.
+void QXMJGameScence::setMJStyle()
+{
+    const int style = engine::SettingsStore::instance().getInt("MJStyle", 1);
+    if (style >= 1 && style <= 3) style_ = style;
+    raised_ = 0;
+    raisedIndex_ = -1;
+    for (SeatNodes& s : seats_) s.drawn.clear();
+    for (int side = 0; side < QXMJWall::kSides; ++side)
+        for (Node* t : wallTiles_[side])
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(t)) sprite->setTexture(TileArt::wallBack(side, style_));
+    Refresh();
+}
 
 void QXMJGameScence::initNet()
 {
@@ -321,7 +346,11 @@ void QXMJGameScence::initButton()
         sendReady();
         show(root_.get(), "Button_ready", false);
     });
-    onBarClick(root_.get(), "Button_set", [] { QX::GameScreens::get().showSettings(); });
+    onBarClick(root_.get(), "Button_set", [this] {
+        // The settings take the chat's place.
+        if (chat_) chat_->setVisible(false);
+        QX::GameScreens::get().showSettings();
+    });
     onBarClick(root_.get(), "Button_biaoqing", [this] { openChat(); });
     onClick(root_.get(), "Button_share", [this] { openShare(); });
     onBarClick(root_.get(), "Button_auto", [this] {
@@ -350,8 +379,9 @@ void QXMJGameScence::initButton()
     });
 }
 
-// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list;
-// it claims nothing, so what lies under it is unchanged.
+// A touch on the table, below every widget, closes the popups of the bar and the winning-tile list,
+// and in the gap under a raised hand tile plays that tile; it claims nothing, so what lies under it
+// is unchanged.
 void QXMJGameScence::initTouch()
 {
     auto layer = engine::make<Node>();
@@ -365,6 +395,7 @@ void QXMJGameScence::initTouch()
         show(root_.get(), "Image_array", false);
         show(root_.get(), "Image_roominfo", false);
         if (ting_ && ting_->isVisible()) hideTingCard();
+        tapBelowRaised(t->getLocation());
         return false;
     };
     engine::Engine::instance()->eventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
@@ -381,6 +412,7 @@ void QXMJGameScence::EnterScence()
     const uint16_t kind = GV::GetGameKindID();
     if (SeatsOfKind(kind) > 0 && kind != model_->kind()) EnterRoom(kind, model_->ruleWord());
     setMJSound();
+    setMJStyle();
     QXMJSoundFun::playBackMusic(QXMJSoundPaths::kTableMusic);
     // A new room: the last one's end no longer leads anywhere.
     roomEndInfo_.reset();
@@ -440,7 +472,23 @@ void QXMJGameScence::HideAll()
 {
     // The table itself goes too: it stands above the home screen, whose buttons it would cover.
     setVisible(false);
-    unschedule("dianchi");
+    // The player card and the confirm box belong to the table that is left.
+    if (QX::PopPlayerCard::hasInstance()) QX::PopPlayerCard::Instance()->HideAll();
+    else if (QX::PopScence::hasInstance()) QX::PopScence::Instance()->HideAll();
+    // Nothing of the table runs on behind the hall: the clock, the warnings, automatic play, the
+    // result on its way, the dismiss count, a replay's steps.
+    for (const char* key : {"dianchi", "QXMJ time up", "QXMJ auto", "QXMJ clock", "QXMJ result", "QXMJ record"})
+        unschedule(key);
+    warnArmed_ = false;
+    resultPending_ = false;
+    clockChair_ = kInvalidChair;
+    HideTishiImage();
+    hintArmed_ = false;
+    stopDismissCountdown();
+    for (Node* panel : {gps_.get(), dismiss_.get(), record_.get(), ting_.get(), static_cast<Node*>(chat_.get()), share_.get(),
+                        talkAnim_.get()})
+        if (panel) panel->setVisible(false);
+    if (Node* help = getChildByName("helpScene")) help->removeFromParent();
     for (const char* n : {"SelfActionNode", "ChiCardBg", "GangCardBg", "MJPoint", "TuoGuanStateNode", "BigOutNode",
                           "Image_roominfo", "Image_renshuChoose", "Image_array"})
         show(root_.get(), n, false);
@@ -523,6 +571,7 @@ void QXMJGameScence::afterModelChange()
     handleCues();
     planAuto();
     planTimeUp();
+    planSendHint();
     Refresh();
     showBigOut();
 }
@@ -539,7 +588,7 @@ void QXMJGameScence::showBigOut()
     if (!big || !seat || replay_) return;
     big->stopAllActions();
     big->removeAllChildren();
-    big->addChild(seatTile(TileArt::Form::Hand, 0, b.tile));
+    big->addChild(seatTile(TileArt::Form::Hand, 0, b.tile, style_));
     Node* spot = SceneLookups::child(seat, "ReadyState");
     big->setPosition(spot ? spot->getPosition() : Vec2(640, 360));
     big->setScale(1.0f);
@@ -725,15 +774,21 @@ void QXMJGameScence::pressOperation(const std::optional<OperateCommand>& command
     afterModelChange();
 }
 
+void QXMJGameScence::discardRaised()
+{
+    const uint8_t tile = raised_;
+    raised_ = 0;
+    raisedIndex_ = -1;
+    hideTingCard();
+    if (tile != 0) model_->Discard(tile);
+    afterModelChange();
+}
+
 void QXMJGameScence::onHandTile(uint8_t tile, int index)
 {
     if (!model_->CanTouchHand()) return;
     if (raised_ == tile && raisedIndex_ == index) {
-        raised_ = 0;
-        raisedIndex_ = -1;
-        hideTingCard();
-        model_->Discard(tile);
-        afterModelChange();
+        discardRaised();
         return;
     }
     const bool newKind = raised_ != tile;
@@ -744,6 +799,74 @@ void QXMJGameScence::onHandTile(uint8_t tile, int index)
     else hideTingCard();
     Refresh();
     if (newKind) showSameCardColor(tile, true);
+}
+
+// A hand tile follows the finger once it has moved a little; let go well above the row it is
+// played, anywhere lower it goes back down to its place. A touch that never moved is a tap.
+void QXMJGameScence::onHandTouch(engine::ui::Widget* w, uint8_t tile, int index, engine::ui::Widget::TouchEventType type)
+{
+    using Type = engine::ui::Widget::TouchEventType;
+    Node* row = w->getParent();
+    if (!row) return;
+    switch (type) {
+    case Type::Began:
+        dragging_ = false;
+        dragFrom_ = w->getPosition();
+        return;
+    case Type::Moved: {
+        if (!model_->CanTouchHand()) return;
+        const Vec2 a = row->convertToNodeSpace(w->getTouchBeganPosition());
+        const Vec2 b = row->convertToNodeSpace(w->getTouchMovePosition());
+        const Vec2 d{b.x - a.x, b.y - a.y};
+        if (!dragging_ && std::abs(d.x) < kDragSlop && std::abs(d.y) < kDragSlop) return;
+        if (!dragging_) w->setLocalZOrder(w->getLocalZOrder() + 200);
+        dragging_ = true;
+        w->setPosition(dragFrom_.x + d.x, dragFrom_.y + d.y);
+        return;
+    }
+    case Type::Ended:
+    case Type::Canceled:
+        if (!dragging_) {
+            if (type == Type::Ended) onHandTile(tile, index);
+            return;
+        }
+        dragging_ = false;
+        if (model_->CanTouchHand() && w->getPositionY() > kDragOut) {
+            raised_ = tile;
+            raisedIndex_ = index;
+            discardRaised();
+            return;
+        }
+        // Not far enough: down in its place, nothing chosen.
+        raised_ = 0;
+        raisedIndex_ = -1;
+        hideTingCard();
+        seats_[0].drawn.clear();
+        Refresh();
+        return;
+    }
+}
+
+// A tap in the gap a raised tile left below itself plays it, as a second tap on the tile does; a
+// tap anywhere else on the table floor puts it back down.
+bool QXMJGameScence::tapBelowRaised(Vec2 world)
+{
+    Node* row = seats_[0].hand;
+    if (!row || raised_ == 0 || !model_->CanTouchHand()) return false;
+    Node* tile = SceneLookups::child(row, "Card" + std::to_string(raisedIndex_));
+    if (!tile) return false;
+    const Vec2 p = row->convertToNodeSpace(world);
+    for (Node* n : row->getChildren())
+        if (n->getBoundingBox().containsPoint(p)) return false;
+    const engine::Rect box = tile->getBoundingBox();
+    if (p.y >= box.minY() || p.x < box.minX() || p.x > box.maxX()) {
+        raised_ = 0;
+        raisedIndex_ = -1;
+        Refresh();
+        return false;
+    }
+    discardRaised();
+    return true;
 }
 
 namespace {
@@ -873,6 +996,7 @@ void QXMJGameScence::drawSeat(int view)
     if (view == 0) {
         key.push_back(raised_);
         key.push_back(static_cast<uint8_t>(raisedIndex_ + 1));
+        for (uint8_t t : seat->hand()) key.push_back(model_->isReadyDiscard(t));
     }
     if (key == s.drawn) return;
     s.drawn = std::move(key);
@@ -883,7 +1007,7 @@ void QXMJGameScence::drawSeat(int view)
     drawGangRow(view, *seat);
     if (s.hu) {
         s.hu->removeAllChildren();
-        if (seat->getChiHuCard() != 0) s.hu->addChild(seatTile(TileArt::Form::Ming, view, seat->getChiHuCard()));
+        if (seat->getChiHuCard() != 0) s.hu->addChild(seatTile(TileArt::Form::Ming, view, seat->getChiHuCard(), style_));
     }
 }
 
@@ -911,7 +1035,7 @@ void QXMJGameScence::drawWeaves(int view, const QXMJSeatModel& seat, float& pos)
         for (std::size_t k = 0; k < tiles.size(); ++k) {
             // A concealed gang shows its backs, the last tile face up so the table knows what it is.
             const bool back = !w.open && k + 1 < tiles.size();
-            auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k]);
+            auto t = seatTile(back ? TileArt::Form::Back : TileArt::Form::Ming, view, back ? 0 : tiles[k], style_);
             t->setTag(back ? 0 : tiles[k]);
             const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
             t->setPosition(step.x / len * d, step.y / len * d);
@@ -940,9 +1064,9 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
         if (drawn && i + 1 == hand.size()) pos += 16;
         RefPtr<ImageView> t;
         if (seat.tilesKnown() && hand[i] != 0)
-            t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i]);
+            t = seatTile(view == 0 ? TileArt::Form::Hand : TileArt::Form::Ming, view, hand[i], style_);
         else
-            t = seatTile(TileArt::Form::Hide, view, 0);
+            t = seatTile(TileArt::Form::Hide, view, 0, style_);
         const float d = hangDown(t.get(), view) ? pos : pos + len / 2;
         Vec2 p{step.x / len * d, step.y / len * d};
         if (own) {
@@ -951,7 +1075,17 @@ void QXMJGameScence::drawHand(int view, const QXMJSeatModel& seat, float& pos)
             if (tile == model_->laizi() && tile != 0) addLaiziMark(t.get(), true);
             const int index = static_cast<int>(i);
             t->setTouchEnabled(true);
-            t->addClickEventListener([this, tile, index](engine::Ref*) { onHandTile(tile, index); });
+            t->addTouchEventListener([this, w = t.get(), tile, index](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+                onHandTouch(w, tile, index, type);
+            });
+            // A discard that would leave the hand ready is marked above the tile.
+            if (model_->isReadyDiscard(tile)) {
+                auto mark = engine::Sprite::create("GameQXMJ/hutips.png");
+                mark->setName("spriteOutCard");
+                const engine::Size s = t->getContentSize();
+                mark->setPosition(s.width / 2, s.height + 20);
+                t->addChild(mark.get(), 10);
+            }
             t->setName("Card" + std::to_string(i));
             t->setTag(tile);
         }
@@ -980,7 +1114,7 @@ void QXMJGameScence::drawDiscards(int view, const QXMJSeatModel& seat)
     const auto& tiles = seat.discards();
     for (std::size_t n = 0; n < tiles.size(); ++n) {
         const bool second = n >= 10;
-        auto t = seatTile(TileArt::Form::Out, view, tiles[n]);
+        auto t = seatTile(TileArt::Form::Out, view, tiles[n], style_);
         t->setTag(tiles[n]);
         t->setPosition(discardPosition(view, n));
         t->setName("QXMJ_OUT_" + std::to_string(view));
@@ -998,7 +1132,7 @@ void QXMJGameScence::drawGangRow(int view, const QXMJSeatModel& seat)
     const Vec2 step = pointOf(seats_[view].discards, "OutAddPos", {40, 0});
     int i = 0;
     for (uint8_t tile : seat.gangRow()) {
-        auto t = seatTile(TileArt::Form::Out, view, tile);
+        auto t = seatTile(TileArt::Form::Out, view, tile, style_);
         t->setTag(tile);
         t->setPosition(step.x * i, step.y * i);
         addLaiziMark(t.get(), tile == model_->laizi());
@@ -1039,22 +1173,6 @@ void QXMJGameScence::drawClock()
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", secondsLeft_);
     putText(clock, "ActPlayerLastTime", view >= 0 ? buf : "");
-}
-
-void QXMJGameScence::drawLaizi()
-{
-    Node* panel = SceneLookups::child(root_.get(), "Panel_shengyu");
-    if (!panel) return;
-    const uint8_t laizi = replay_ ? replay_->data().laizi : model_->laizi();
-    panel->setVisible(laizi != 0);
-    Node* slot = SceneLookups::child(panel, "sprite_lai");
-    if (!slot) return;
-    slot->removeAllChildren();
-    if (laizi != 0) {
-        auto t = picture(wholeTile(laizi));
-        t->setAnchorPoint({0.5f, 0.5f});
-        slot->addChild(t);
-    }
 }
 
 void QXMJGameScence::drawRoomInfo()
@@ -1412,6 +1530,7 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
 {
     if (!dismiss_) {
         dismiss_ = engine::SceneReader::instance().load(kDismissFile);
+        dismiss_->setVisible(false);
         addChild(dismiss_.get(), 55);
         onClick(dismiss_.get(), "Button_DismissPrivate", [] {
             if (auto* room = QX::QXPrivateScenceBase::get()) room->Button_SureeDismissPrivate();
@@ -1424,6 +1543,7 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
     const uint32_t refuse = std::min(info.dwRefuseCount, CMD_GF_Private_Dismiss_Info::kMaxRefuse);
     // Everybody refused or everybody answered ends the vote: the panel goes.
     if (agree == 0 && refuse == 0) {
+        stopDismissCountdown();
         dismiss_->setVisible(false);
         // The rules panel opened during the vote goes with it.
         if (Node* help = getChildByName("helpScene")) help->removeFromParent();
@@ -1447,10 +1567,31 @@ void QXMJGameScence::showDismiss(const CMD_GF_Private_Dismiss_Info& info)
                 p ? p->GetNickName() : std::to_string(i + 1));
         putText(dismiss_.get(), ("DissPrivateState" + std::to_string(i)).c_str(), state);
     }
-    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info.dwSecondsLeft));
+    // A vote already on show keeps its running countdown; only a new one starts from the record.
+    if (!dismiss_->isVisible()) runDismissCountdown(static_cast<int>(std::min<uint32_t>(info.dwSecondsLeft, 3600)));
     show(dismiss_.get(), "Button_DismissPrivate", !answered);
     show(dismiss_.get(), "Button_DismissPrivateNot", !answered);
     dismiss_->setVisible(true);
+}
+
+void QXMJGameScence::runDismissCountdown(int seconds)
+{
+    stopDismissCountdown();
+    dismissLeft_ = std::max(seconds, 0);
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_));
+    if (dismissLeft_ == 0) return;
+    schedule([this](float) {
+        if (dismissLeft_ > 0) --dismissLeft_;
+        if (dismiss_) putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_));
+        if (dismissLeft_ == 0) unschedule("QXMJ dismiss");
+    }, "QXMJ dismiss", 1.0f);
+}
+
+void QXMJGameScence::stopDismissCountdown()
+{
+    unschedule("QXMJ dismiss");
+    dismissLeft_ = 0;
+    if (dismiss_) putText(dismiss_.get(), "DissPrivateStateWaiteTime", "0");
 }
 
 }  // namespace QXMJ
@@ -1482,6 +1623,8 @@ bool QXMJGameScence::StartRecord(datastream& stream)
         return false;
     }
     const uint16_t kind = static_cast<uint16_t>(replay->data().kindId);
+    // Whatever the live table had open or running goes first.
+    HideAll();
     closeResult();
     if (roomEnd_) roomEnd_->setVisible(false);
     if (dismiss_) dismiss_->setVisible(false);
@@ -1503,7 +1646,6 @@ bool QXMJGameScence::StartRecord(datastream& stream)
     show(record_.get(), "Button_GameRecordPlay", true);
     show(record_.get(), "Button_GameRecordPase", false);
     putText(record_.get(), "GameRecordPercentTxt", "0%");
-    HideAll();
     showRecordCaption(true);
     setVisible(true);
     defaultHeads();

@@ -22,7 +22,7 @@
 #include "games/mahjong/model/QXMJTableModel.h"
 #include "games/mahjong/model/QXMJWall.h"
 
-namespace engine { namespace ui { class Button; class Text; class ImageView; } }
+namespace engine { class ActionTimeline; namespace ui { class Button; class Text; class ImageView; } }
 class ChatTools;
 
 namespace QXMJ {
@@ -46,7 +46,10 @@ public:
     static constexpr const char* kHuAnimationFile = "GameQXMJ/hupaiAnimation/hupai_Node.csb";
     static constexpr float kDiceLinger = 1.0f;
     static constexpr float kRaise = 40.0f;       // a chosen hand tile stands this much higher
-    static constexpr int kTileStyle = 1;
+    static constexpr float kDragSlop = 8.0f;     // a touch moving less than this is still a tap
+    static constexpr float kDragOut = 140.0f;    // a tile let go higher than this above its row is played
+    static constexpr float kHintSeconds = 6.0f;  // into a turn that owes a discard, the finger shows
+    static constexpr engine::Vec2 kHintHome{1070, 200};  // over the drawn tile
 
     QXMJGameScence();
     ~QXMJGameScence() override;
@@ -63,6 +66,9 @@ public:
     // Draws the whole table from the model.
     void Refresh();
     void HideAll();
+    // The tile style of the settings, on every tile of the table.
+    void setMJStyle();
+    int tileStyle() const { return style_; }
     // The ready button for the local player's status.
     void refreshReady();
     bool roomEndShown() const;
@@ -144,6 +150,10 @@ public:
     // here and, once uploaded, sent as its address and length; moved off the button, it is cancelled.
     void QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type);
     const QX::TalkButton* talkButton() const { return talk_.get(); }
+    // The recording overlay, shown and playing from its first frame; made once.
+    engine::Node* LoadAnimation();
+    engine::Node* talkOverlay() const { return talkAnim_.get(); }
+    static constexpr const char* kTalkAnimationFile = "Animation/AnimationNode.csb";
 
     // The winning-tile list over the hand: the tiles a ready hand waits on, or those a raised
     // candidate would wait on once discarded. "Button_chakanhupai" (shown while ready) opens it.
@@ -246,6 +256,9 @@ private:
     void drawPointer();
 
     void onHandTile(uint8_t tile, int index);
+    void onHandTouch(engine::ui::Widget* tile, uint8_t value, int index, engine::ui::Widget::TouchEventType type);
+    bool tapBelowRaised(engine::Vec2 world);
+    void discardRaised();
     void pressOperation(const std::optional<OperateCommand>& command);
     void openChiChoice();
     void openGangChoice();
@@ -259,8 +272,15 @@ private:
     void showBigOut();
     engine::Vec2 discardPosition(int view, std::size_t n) const;
     void planTimeUp();
+    void planSendHint();
+    // The finger over the hand, bobbing from `seconds` on; hidden and back at its place.
+    void setTishiSendCardImage(float seconds);
+    void HideTishiImage();
     void setMJSound();
     void showDismiss(const CMD_GF_Private_Dismiss_Info& info);
+    // The vote's seconds left, counted down once a second to 0; stopped, it reads 0.
+    void runDismissCountdown(int seconds);
+    void stopDismissCountdown();
     void buildChat();
     void openChat();
     void showBubble(int view, const std::string& text);
@@ -285,6 +305,8 @@ private:
     engine::RefPtr<engine::Node> dismiss_;
     uint8_t raised_ = 0;
     int raisedIndex_ = -1;
+    bool dragging_ = false;
+    engine::Vec2 dragFrom_{};
     int secondsLeft_ = 0;
     uint16_t clockChair_ = kInvalidChair;
     bool resultPending_ = false;
@@ -297,7 +319,10 @@ private:
         uint8_t tile;
     };
     std::optional<BigOut> bigOut_;  // a tile played by the last message, to show large
-    bool warnArmed_ = false;  // the time-up warning of the local turn is pending or has sounded
+    bool warnArmed_ = false;
+    int style_ = 1;
+    bool hintArmed_ = false;
+    int dismissLeft_ = 0;  // the finger of the current owed discard is shown or on its way  // the time-up warning of the local turn is pending or has sounded
     std::vector<uint32_t> roomUsers_;
     engine::RefPtr<ChatTools> chat_;
     engine::RefPtr<engine::Node> gps_;
@@ -305,6 +330,8 @@ private:
     engine::RefPtr<engine::Node> ting_;
     bool wasReady_ = false;
     std::unique_ptr<QX::TalkButton> talk_;
+    engine::RefPtr<engine::Node> talkAnim_;
+    engine::RefPtr<engine::ActionTimeline> talkTimeline_;
     std::optional<CMD_GF_Private_Room_Info> roomInfo_;
     std::array<std::string, kMaxChairs> statusPicture_{};  // by view: the seat's hu or pao mark
     QXMJWall wall_;

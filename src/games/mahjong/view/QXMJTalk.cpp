@@ -5,7 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/InstantActions.h"
 #include "engine/core/IntervalActions.h"
+#include "engine/scene/ActionTimeline.h"
 #include "engine/scene/SceneLookups.h"
+#include "engine/scene/SceneReader.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -165,11 +167,37 @@ void QXMJGameScence::showBubble(int view, const std::string& text)
 void QXMJGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType type)
 {
     if (!talk_) {
-        auto hooks = QX::TalkButton::OverlayNode([this] { return SceneLookups::child(root_.get(), "Node_talking"); });
+        QX::TalkButton::Hooks hooks;
+        hooks.overlay = [this](bool shown) {
+            if (shown) LoadAnimation();
+            else if (talkAnim_) talkAnim_->setVisible(false);
+        };
+        hooks.look = [this](bool cancelling) {
+            if (!talkAnim_) return;
+            show(talkAnim_.get(), "Sprite_1", !cancelling);
+            show(talkAnim_.get(), "Sprite_3", cancelling);
+        };
         hooks.send = [this](const std::string& clip) { sendTalkFile(getSelfChairID(), clip); };
         talk_ = std::make_unique<QX::TalkButton>(std::move(hooks));
     }
     talk_->touch(type, SceneLookups::child<engine::ui::Widget>(root_.get(), "Button_talk"));
+}
+
+// The recording overlay over the table, its microphone breathing from the first frame on.
+engine::Node* QXMJGameScence::LoadAnimation()
+{
+    if (!talkAnim_) {
+        talkAnim_ = engine::SceneReader::instance().load(kTalkAnimationFile);
+        talkAnim_->setPosition(640, 360);
+        addChild(talkAnim_.get(), 2);
+        talkTimeline_ = engine::SceneReader::instance().loadTimeline(kTalkAnimationFile);
+        if (talkTimeline_) talkAnim_->runAction(talkTimeline_);
+    }
+    show(talkAnim_.get(), "Sprite_1", true);
+    show(talkAnim_.get(), "Sprite_3", false);
+    talkAnim_->setVisible(true);
+    if (talkTimeline_) talkTimeline_->gotoFrameAndPlay(0, true);
+    return talkAnim_.get();
 }
 
 }  // namespace QXMJ

@@ -20,7 +20,8 @@ void QXMJGameScence::showTingCard(const std::vector<uint8_t>& tiles)
 {
     if (!ting_) {
         ting_ = engine::SceneReader::instance().load("GameQXMJ/HupaiTips/GameTingNode.csb");
-        ting_->setPosition(640, 170);
+        // Above a raised hand tile and its mark, so a second tap still reaches the tile.
+        ting_->setPosition(640, 248);
         ting_->setVisible(false);
         addChild(ting_.get(), 40);
         if (auto* panel = SceneLookups::child<engine::ui::Widget>(ting_.get(), "Panel_1"))

@@ -19,6 +19,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "hall/QXHelpScence.h"
@@ -33,6 +34,7 @@
 #include "games/mahjong/model/QXMJRules.h"
 #include "framework/chat/ChatTools.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "framework/screen/PopScence.h"
 #include "framework/picture/ImagicDownManager.h"
 #include "kit/util/ScriptData.h"
 #include "framework/device/YvVoiceManager.h"
@@ -228,6 +230,18 @@ protected:
     bool offerShot = false;
 };
 
+// A dealt hand of the local banker with its fourteenth tile drawn, ready to discard: pizi 0x04,
+// laizi 0x05.
+static void dealOwnTurn(QXMJGameScence* table)
+{
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(68, 0x04).u8(69, 0x05);
+    const uint8_t row[] = {0x35, 0x01, 0x01, 0x11, 0x11, 0x12, 0x13, 0x14, 0x22, 0x23, 0x24, 0x27, 0x28};
+    for (int i = 0; i < 13; ++i) start.u8(10 + i, row[i]);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    Bytes draw = Bytes(17).u8(0, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+}
+
 TEST_F(MahjongTable, EveryKindPlaysWholeDealsWithItsOwnButtons)
 {
     const std::pair<uint16_t, int> rooms[] = {{360, 4}, {364, 2}, {365, 3}, {361, 4}, {362, 4}, {366, 2}, {367, 3}};
@@ -350,6 +364,39 @@ TEST_F(MahjongTable, TheRoomEndFollowsTheLastResultAndTheVoteShowsEveryAnswer)
     EXPECT_TRUE(manager->getRootNode()->getChildByName("QXHomeScence")->isVisible());
 }
 
+// The dismiss vote counts its seconds down from the first record; a later record of the same vote
+// leaves the count running, the vote's end stops it.
+TEST_F(MahjongTable, TheDismissVoteCountsDownFromItsFirstRecord)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    ASSERT_NE(table->dismissPanel(), nullptr);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "60");
+    seconds(3.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "57");
+    vote.dwAgreeCount = 2;
+    vote.dwAgreeChair[1] = 2;
+    vote.dwSecondsLeft = 30;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "57");
+    seconds(60);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "0") << "it stops at nothing";
+    CMD_GF_Private_Dismiss_Info over{};
+    table->OnSocketSubPrivateDismissInfo(&over);
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    // A new vote starts its own count.
+    vote.dwSecondsLeft = 45;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "45");
+    seconds(1.05);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "44");
+}
+
 // The table's music, and every tile, operation and win spoken in Mandarin or the game's dialect as
 // the settings say; an effect volume of nothing silences the voices but not the music.
 TEST_F(MahjongTable, VoicesFollowTheLanguageTheKindAndTheEffectVolume)
@@ -427,6 +474,84 @@ TEST_F(MahjongTable, TheSettingsButtonOpensTheSettingsOverTheTable)
     QXSetScence::Instance()->setVisible(false);
     EXPECT_TRUE(table->BackKey());
     EXPECT_TRUE(QXSetScence::Instance()->isVisible());
+}
+
+// Leaving the table closes what it had open and stops what it had running: the confirm box, the
+// location panel, the dismiss vote and its count, the send hint, the turn's warning.
+TEST_F(MahjongTable, LeavingTheTableClosesItsPanelsAndStopsItsTimers)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    dealOwnTurn(table);
+    ASSERT_TRUE(click(SceneLookups::descendant(table->tableRoot(), "Button_GPS")));
+    ASSERT_TRUE(shownWithAncestors(table->gpsPanel()));
+    CMD_GF_Private_Dismiss_Info vote{};
+    vote.dwAgreeCount = 1;
+    vote.dwAgreeChair[0] = 1;
+    vote.dwSecondsLeft = 60;
+    table->OnSocketSubPrivateDismissInfo(&vote);
+    QX::PopScence::Instance()->showAccessPlane("?", [] {});
+    ASSERT_TRUE(shownWithAncestors(QX::PopScence::Instance()->confirmBox()));
+    auto& audio = engine::AudioEngine::instance();
+    audio.recorder()->clear();
+    QX::QXGameManager::Instance()->HideAll();
+    EXPECT_FALSE(table->isVisible());
+    const engine::Node* box = QX::PopScence::Instance()->confirmBox();
+    EXPECT_TRUE(box == nullptr || !shownWithAncestors(box));
+    EXPECT_FALSE(table->gpsPanel()->isVisible());
+    EXPECT_FALSE(table->dismissPanel()->isVisible());
+    seconds(8);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "0");
+    EXPECT_FALSE(SceneLookups::child(table->tableRoot(), "tishishoushi")->isVisible());
+    for (const auto& call : audio.recorder()->calls()) EXPECT_EQ(call.file.find("timeup"), std::string::npos) << call.file;
+}
+
+// The tile style chosen in the settings goes on every tile of the table at once, the wall's backs
+// too, and a raised tile goes back down; it is kept for the next table.
+TEST_F(MahjongTable, TheTileStyleChosenInTheSettingsDressesEveryTile)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    dealOwnTurn(table);
+    Bytes out = Bytes(3).u16(0, 1).u8(2, 0x11);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    Bytes draw = Bytes(17).u8(0, 0x21);
+    table->OnEventGameMessage(QXMJ::SUB_S_SEND_CARD, draw.b.data(), int(draw.size()));
+    ASSERT_TRUE(click(table->handTiles().front()));
+    ASSERT_NE(table->raisedTile(), 0);
+    struct Row {
+        int view;
+        const char* row;
+        const char* prefix;  // the plates' names up to the style
+    };
+    const Row rows[] = {
+        {0, "CardNode1", "GameQXMJ/tiles/2d/hand0_"},
+        {1, "CardNode1", "GameQXMJ/tiles/2d/hide1_"},
+        {3, "CardNode2", "GameQXMJ/tiles/2d/out3_"},
+    };
+    for (int style : {3, 2, 1}) {
+        SCOPED_TRACE(style);
+        QXSetScence::Instance()->chooseMJStyle(style);
+        EXPECT_EQ(table->tileStyle(), style);
+        EXPECT_EQ(table->raisedTile(), 0);
+        for (const Row& r : rows) {
+            engine::Node* row = SceneLookups::child(table->seatNode(r.view), r.row);
+            ASSERT_FALSE(row->getChildren().empty()) << r.row;
+            for (engine::Node* t : row->getChildren())
+                EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(t)->getRenderFile(), r.prefix + std::to_string(style) + ".png");
+        }
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(table->wallTile(0, 5))->getFileName(),
+                  "GameQXMJ/Games/MJ3d/back_0" + std::to_string(style) + ".png");
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(table->wallTile(3, 0))->getFileName(),
+                  "GameQXMJ/Games/MJ3d/back_3" + std::to_string(style) + ".png");
+        if (style == 3) screenshot("table-360-style3.png");
+    }
+    // A style the settings never offer leaves the one in use.
+    engine::SettingsStore::instance().setInt("MJStyle", 7);
+    table->setMJStyle();
+    EXPECT_EQ(table->tileStyle(), 1);
 }
 
 // The local turn warns once, six seconds in; another chair's turn never does.
@@ -970,11 +1095,15 @@ TEST_F(MahjongTable, AVoiceClipIsSentOnceUploadedAndAShortPressIsDropped)
     ASSERT_NE(table, nullptr);
     table->EnterScence();
     QX::YvVoiceManager* voice = QX::YvVoiceManager::GetInstance();
-    engine::Node* overlay = SceneLookups::child(table->tableRoot(), "Node_talking");
     ASSERT_TRUE(shownWithAncestors(SceneLookups::child(table->tableRoot(), "Button_talk")));
 
     table->QXMJButton_TalkAll(Touch::Began);
-    EXPECT_TRUE(overlay->isVisible());
+    engine::Node* overlay = table->talkOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(shownWithAncestors(overlay));
+    EXPECT_FLOAT_EQ(overlay->getScale(), 1.0f);
+    seconds(0.35);
+    EXPECT_GT(SceneLookups::child(overlay, "Sprite_1")->getScale(), 1.0f) << "the microphone breathes";
     table->QXMJButton_TalkAll(Touch::Ended);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(voice->uploadListener, nullptr) << "released in the second it was pressed";
@@ -1109,6 +1238,170 @@ TEST_F(MahjongTable, ASpecialGangDiscardShowsItsTipUntilAnswered)
     Bytes out = Bytes(3).u8(2, 0x35);
     table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
     EXPECT_FALSE(tip->isVisible());
+}
+
+// The ready data names the discards that leave the hand ready: each such hand tile carries the
+// mark until the discard is made; raising one lists what it would wait on. A raised tile is played
+// by a second tap, by a tap in the gap under it, or by dragging it well above the row.
+TEST_F(MahjongTable, ReadyDiscardsAreMarkedAndATileIsPlayedByTapGapOrDrag)
+{
+    struct Case {
+        const char* what;
+        float dragUp;  // 0: no drag
+        bool gap;      // the second touch goes under the raised tile
+        bool played;
+    };
+    const Case cases[] = {
+        {"a second tap", 0, false, true},
+        {"a tap in the gap below", 0, true, true},
+        {"a drag to 141 above the row", 141, false, true},
+        {"a drag to 140 above the row", 140, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QXMJGameScence* table = enter(360, 0x1002, 4);
+        ASSERT_NE(table, nullptr);
+        dealOwnTurn(table);
+        Bytes ting(490);
+        ting.u8(0, 0x29).u8(1, 0x14).u8(14, 0x26).u8(15, 0x29).u8(14 + 34, 0x15);
+        table->OnEventGameMessage(QXMJ::SUB_S_TING_PAI_DATA, ting.b.data(), int(ting.size()));
+        auto tileOf = [&](uint8_t value) -> engine::Node* {
+            for (engine::Node* h : table->handTiles())
+                if (h->getTag() == value) return h;
+            return nullptr;
+        };
+        auto marks = [&] {
+            std::vector<int> marked;
+            for (engine::Node* h : table->handTiles())
+                if (auto* m = h->getChildByName("spriteOutCard")) {
+                    EXPECT_FLOAT_EQ(m->getPositionY(), h->getContentSize().height + 20);
+                    marked.push_back(h->getTag());
+                }
+            return marked;
+        };
+        EXPECT_EQ(marks(), (std::vector<int>{0x14, 0x29}));
+        engine::Node* row = seatHand(table);
+        link.sent.clear();
+        if (c.dragUp > 0) {
+            engine::Node* t = tileOf(0x14);
+            const engine::Vec2 from = row->convertToWorldSpace({t->getPositionX(), 50});
+            input().injectTouchBegan(0, from);
+            input().injectTouchMoved(0, {from.x, from.y + c.dragUp / 2});
+            input().injectTouchMoved(0, {from.x, from.y + c.dragUp});
+            EXPECT_FLOAT_EQ(t->getPositionY(), c.dragUp) << "the tile follows the finger";
+            input().injectTouchEnded(0, {from.x, from.y + c.dragUp});
+        } else {
+            ASSERT_TRUE(click(tileOf(0x14)));
+            EXPECT_EQ(table->raisedTile(), 0x14);
+            EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), QXMJGameScence::kRaise);
+            auto* list = SceneLookups::descendant<engine::ui::ListView>(table->tingPanel(), "ListView_tips");
+            ASSERT_TRUE(shownWithAncestors(table->tingPanel()));
+            EXPECT_EQ(list->getItemCount(), 1u) << "the waits of the raised candidate";
+            if (!c.gap) {
+                seconds(6.5);
+                screenshot("table-360-marks.png");
+            }
+            if (c.gap) {
+                // A tap beside the gap, under the neighbour, plays nothing.
+                // A tap beside the gap, under the neighbour, plays nothing and puts the tile down.
+                const float x = tileOf(0x14)->getPositionX();
+                input().click(row->convertToWorldSpace({x + 80, -5}));
+                EXPECT_TRUE(link.sent.empty());
+                EXPECT_EQ(table->raisedTile(), 0);
+                EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), 0);
+                ASSERT_TRUE(click(tileOf(0x14)));
+                input().click(row->convertToWorldSpace({x, 20}));
+            } else {
+                ASSERT_TRUE(click(tileOf(0x14)));
+            }
+        }
+        const bool sent = link.sent.size() == 1 && link.sent[0].sub == QXMJ::SUB_C_OUT_CARD &&
+                          link.sent[0].bytes == std::vector<uint8_t>{0x14};
+        EXPECT_EQ(sent, c.played);
+        if (!c.played) {
+            EXPECT_TRUE(link.sent.empty());
+            EXPECT_EQ(table->raisedTile(), 0);
+            EXPECT_FLOAT_EQ(tileOf(0x14)->getPositionY(), 0) << "back down in its place";
+            continue;
+        }
+        Bytes out = Bytes(3).u8(2, 0x14);
+        table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+        EXPECT_EQ(marks(), std::vector<int>{}) << "the marks were for the hand before the discard";
+    }
+}
+
+// The ready test names the discards too, without their waits: the same marks, gone with the
+// discard.
+TEST_F(MahjongTable, TheReadyTestMarksItsDiscardsUntilTheDiscard)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    Bytes test = Bytes(15).u8(0, 2).u8(1, 0x27).u8(2, 0x01);
+    table->OnEventGameMessage(QXMJ::SUB_S_TING_TEST, test.b.data(), int(test.size()));
+    std::vector<int> marked;
+    for (engine::Node* h : table->handTiles())
+        if (h->getChildByName("spriteOutCard")) marked.push_back(h->getTag());
+    EXPECT_EQ(marked, (std::vector<int>{0x01, 0x01, 0x27})) << "every copy of a named tile";
+    ASSERT_TRUE(table->model().Discard(0x27));
+    Bytes out = Bytes(3).u8(2, 0x27);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    for (engine::Node* h : table->handTiles()) EXPECT_EQ(h->getChildByName("spriteOutCard"), nullptr);
+}
+
+// Six seconds into a turn that owes a discard the finger bobs over the hand; the discard takes it
+// away and puts it back in its place.
+TEST_F(MahjongTable, TheSendCardHintShowsSixSecondsIntoTheOwnTurn)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    engine::Node* hint = SceneLookups::child(table->tableRoot(), "tishishoushi");
+    ASSERT_NE(hint, nullptr);
+    seconds(5.9);
+    EXPECT_FALSE(hint->isVisible());
+    seconds(0.4);
+    EXPECT_TRUE(shownWithAncestors(hint));
+    seconds(0.3);
+    EXPECT_GT(hint->getPositionY(), QXMJGameScence::kHintHome.y) << "it bobs";
+    ASSERT_TRUE(table->model().Discard(0x29));
+    Bytes out = Bytes(3).u8(2, 0x29);
+    table->OnEventGameMessage(QXMJ::SUB_S_OUT_CARD, out.b.data(), int(out.size()));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FLOAT_EQ(hint->getPositionX(), QXMJGameScence::kHintHome.x);
+    EXPECT_FLOAT_EQ(hint->getPositionY(), QXMJGameScence::kHintHome.y);
+    seconds(7);
+    EXPECT_FALSE(hint->isVisible()) << "another seat's turn";
+}
+
+// The deal's laizi and pizi stand side by side at the top, each with its mark; a deal without a
+// pizi shows the laizi alone.
+TEST_F(MahjongTable, TheLaiziAndThePiziShowAtTheTop)
+{
+    QXMJGameScence* table = enter(360, 0x1002, 4);
+    ASSERT_NE(table, nullptr);
+    dealOwnTurn(table);
+    engine::Node* panel = SceneLookups::child(table->tableRoot(), "Panel_shengyu");
+    ASSERT_TRUE(shownWithAncestors(panel));
+    auto tileIn = [&](const char* slot) -> engine::ui::ImageView* {
+        engine::Node* s = SceneLookups::child(panel, slot);
+        return s && !s->getChildren().empty() ? dynamic_cast<engine::ui::ImageView*>(s->getChildren().front().get()) : nullptr;
+    };
+    ASSERT_NE(tileIn("sprite_lai"), nullptr);
+    ASSERT_NE(tileIn("sprite_pi"), nullptr);
+    EXPECT_EQ(tileIn("sprite_lai")->getRenderFile(), "GameQXMJ/2/mingmah_15.png");
+    EXPECT_EQ(tileIn("sprite_pi")->getRenderFile(), "GameQXMJ/2/mingmah_14.png");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(panel, "Text_pizi")));
+    // The box leaves the settings button clear.
+    const engine::Rect box = SceneLookups::child(panel, "Image_laizibg")->getBoundingBox();
+    const engine::Rect onScreen{panel->convertToWorldSpace(box.origin), {box.size.width * 0.75f, box.size.height * 0.75f}};
+    EXPECT_FALSE(onScreen.intersectsRect(SceneLookups::child(table->tableRoot(), "Button_set")->getBoundingBox()));
+    screenshot("table-360-laizi-pizi.png");
+    Bytes start = Bytes(71).u8(0, 3).u8(1, 4).u8(66, 68).u8(69, 0x05);
+    table->OnEventGameMessage(QXMJ::SUB_S_GAME_START, start.b.data(), int(start.size()));
+    EXPECT_EQ(tileIn("sprite_pi"), nullptr);
+    EXPECT_FALSE(SceneLookups::child(panel, "Text_pizi")->isVisible());
+    EXPECT_NE(tileIn("sprite_lai"), nullptr);
 }
 
 // Records a server must not send change nothing on screen: a start one byte short, an operation of
