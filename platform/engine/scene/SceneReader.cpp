@@ -24,6 +24,9 @@ std::unique_ptr<SceneReader>& slot()
     return r;
 }
 
+// Names compared often: the first letter turns most others away without a call.
+bool named(const char* name, const char* want) { return name[0] == want[0] && std::strcmp(name, want) == 0; }
+
 bool endsWith(std::string_view s, std::string_view tail)
 {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -32,9 +35,6 @@ bool endsWith(std::string_view s, std::string_view tail)
 SceneAttributes attributesOf(const XMLElement* e, const std::string& file)
 {
     SceneAttributes a(file, e->GetLineNum());
-    int count = 0;
-    for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) ++count;
-    a.reserve(count);
     for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) a.add(at->Name(), at->Value());
     return a;
 }
@@ -57,6 +57,17 @@ struct SceneReader::Build {
     size_t elements = 0;
     bool overBudget = false;
     bool tooDeep = false;
+    // The few element names of one description, each looked up in the registry once.
+    std::vector<std::pair<std::string, const SceneNodeType*>> types;
+
+    const SceneNodeType* typeOf(const char* name)
+    {
+        for (auto& [n, t] : types)
+            if (named(n.c_str(), name)) return t;
+        const SceneNodeType* t = SceneNodeRegistry::instance().find(name);
+        types.emplace_back(name, t);
+        return t;
+    }
 
     bool take(const XMLElement* e)
     {
@@ -234,12 +245,12 @@ void SceneReader::buildChildren(Build& b, Node& node, const SceneNodeType* type,
     }
     for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const char* name = c->Name();
-        if (std::strcmp(name, "Timeline") == 0) {
+        if (named(name, "Timeline")) {
             if (nesting > 1) engine::log("scene %s:%d: <Timeline> belongs under <SceneFile>; ignored", b.file.c_str(),
                                          c->GetLineNum());
             continue;
         }
-        if (std::strcmp(name, "Stencil") == 0) {
+        if (named(name, "Stencil")) {
             auto* clip = dynamic_cast<ClippingNode*>(&node);
             const XMLElement* s = c->FirstChildElement();
             if (!clip || !s) {
@@ -272,9 +283,9 @@ RefPtr<Node> SceneReader::buildElement(Build& b, const XMLElement* e, int nestin
         return nullptr;
     }
     SceneAttributes a = attributesOf(e, b.file);
-    if (std::strcmp(e->Name(), "ProjectNode") == 0) return buildProjectNode(b, e, a);
+    if (named(e->Name(), "ProjectNode")) return buildProjectNode(b, e, a);
 
-    const SceneNodeType* type = SceneNodeRegistry::instance().find(e->Name());
+    const SceneNodeType* type = b.typeOf(e->Name());
     if (!type) {
         engine::log("scene %s:%d: unknown node type <%s>; made a plain Node", b.file.c_str(), e->GetLineNum(),
                     e->Name());
