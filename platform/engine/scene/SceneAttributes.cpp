@@ -28,12 +28,46 @@ int hexDigit(char c)
 }
 }  // namespace
 
+namespace {
+// Most numbers in a description are short decimals ("590", "-0.5"): up to seven significant digits
+// are exact in a float, and so is a power of ten up to 10^7, so one float division rounds as
+// from_chars would.
+bool shortDecimal(std::string_view s, float& out)
+{
+    static constexpr float kTen[] = {1.f, 10.f, 100.f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative) ++i;
+    uint32_t m = 0;
+    int digits = 0, significant = 0, fraction = -1;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if ((m > 0 || c != '0') && ++significant > 7) return false;
+            m = m * 10 + uint32_t(c - '0');
+            if (fraction >= 0 && ++fraction > 7) return false;
+        } else if (c == '.' && fraction < 0 && digits > 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || fraction == 0) return false;
+    const float v = fraction > 0 ? float(m) / kTen[fraction] : float(m);
+    out = negative ? -v : v;
+    return true;
+}
+}  // namespace
+
 std::optional<float> number(std::string_view s)
 {
     s = trim(s);
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
     float v = 0;
+    if (shortDecimal(s, v)) return v;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     // NaN or infinity would poison every transform below the node.
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
@@ -99,28 +133,28 @@ std::optional<Vec2> pair(std::string_view s)
 
 }  // namespace sceneparse
 
-SceneAttributes::Item* SceneAttributes::find(std::string_view name)
+const SceneAttributes::Item* SceneAttributes::find(std::string_view name) const
 {
-    if (!(present_ & bitOf(name))) return nullptr;
-    for (auto& it : items())
-        if (it.name == name) return &it;
+    const uint8_t slot = slotOf(name);
+    if (!(present_ & (uint64_t(1) << slot))) return nullptr;
+    std::span<const Item> all = items();
+    // Names rarely share a slot: the first one of it is nearly always the one asked for.
+    for (std::size_t i = first_[slot]; i < all.size(); ++i)
+        if (all[i].slot == slot && all[i].name == name) return &all[i];
     return nullptr;
 }
 
-bool SceneAttributes::has(std::string_view name) const
+SceneAttributes::Item* SceneAttributes::find(std::string_view name)
 {
-    if (!(present_ & bitOf(name))) return false;
-    for (auto& it : items())
-        if (it.name == name) return true;
-    return false;
+    return const_cast<Item*>(static_cast<const SceneAttributes*>(this)->find(name));
 }
 
-bool SceneAttributes::isTaken(std::string_view name) const
+bool SceneAttributes::hasOf(std::string_view name) const { return find(name) != nullptr; }
+
+bool SceneAttributes::isTakenOf(std::string_view name) const
 {
-    if (!(present_ & bitOf(name))) return false;
-    for (auto& it : items())
-        if (it.name == name) return it.taken;
-    return false;
+    const Item* it = find(name);
+    return it && it->taken;
 }
 
 void SceneAttributes::bad(const Item& it, const char* expected) const
@@ -130,7 +164,7 @@ void SceneAttributes::bad(const Item& it, const char* expected) const
                 expected);
 }
 
-std::optional<std::string> SceneAttributes::str(std::string_view name)
+std::optional<std::string> SceneAttributes::strOf(std::string_view name)
 {
     Item* it = find(name);
     if (!it) return std::nullopt;
@@ -150,39 +184,39 @@ auto SceneAttributes::read(std::string_view name, Parse parse, const char* expec
     return v;
 }
 
-std::optional<float> SceneAttributes::number(std::string_view name)
+std::optional<float> SceneAttributes::numberOf(std::string_view name)
 {
     return read(name, sceneparse::number, "a number");
 }
 
-std::optional<int> SceneAttributes::integer(std::string_view name)
+std::optional<int> SceneAttributes::integerOf(std::string_view name)
 {
     return read(name, sceneparse::integer, "an integer");
 }
 
-std::optional<bool> SceneAttributes::flag(std::string_view name)
+std::optional<bool> SceneAttributes::flagOf(std::string_view name)
 {
     return read(name, sceneparse::flag, "a flag (0/1, true/false)");
 }
 
-std::optional<Color4B> SceneAttributes::color4(std::string_view name)
+std::optional<Color4B> SceneAttributes::color4Of(std::string_view name)
 {
     return read(name, sceneparse::color, "a colour (#rrggbb)");
 }
 
-std::optional<Color3B> SceneAttributes::color(std::string_view name)
+std::optional<Color3B> SceneAttributes::colorOf(std::string_view name)
 {
     auto c = color4(name);
     if (!c) return std::nullopt;
     return Color3B(c->r, c->g, c->b);
 }
 
-std::optional<Vec2> SceneAttributes::pair(std::string_view name)
+std::optional<Vec2> SceneAttributes::pairOf(std::string_view name)
 {
     return read(name, sceneparse::pair, "two numbers (\"x y\")");
 }
 
-std::optional<Rect> SceneAttributes::quad(std::string_view name)
+std::optional<Rect> SceneAttributes::quadOf(std::string_view name)
 {
     Item* it = find(name);
     if (!it) return std::nullopt;
@@ -195,7 +229,7 @@ std::optional<Rect> SceneAttributes::quad(std::string_view name)
     return Rect(v[0], v[1], v[2], v[3]);
 }
 
-std::optional<uint8_t> SceneAttributes::byte(std::string_view name)
+std::optional<uint8_t> SceneAttributes::byteOf(std::string_view name)
 {
     auto v = number(name);
     if (!v) return std::nullopt;

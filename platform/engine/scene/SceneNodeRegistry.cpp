@@ -119,9 +119,9 @@ void applyButton(Button& b, SceneAttributes& a)
     TextureResType type = resTypeOf(a);
     if (auto s = a.flag("scale9")) b.setScale9Enabled(*s);
     if (auto q = a.quad("capInsets")) b.setCapInsets(insetsOf(*q));
-    if (auto f = a.str("normal")) b.loadTextureNormal(*f, type);
-    if (auto f = a.str("pressed")) b.loadTexturePressed(*f, type);
-    if (auto f = a.str("disabled")) b.loadTextureDisabled(*f, type);
+    if (auto f = a.str("normal")) b.loadTextureNormal(std::move(*f), type);
+    if (auto f = a.str("pressed")) b.loadTexturePressed(std::move(*f), type);
+    if (auto f = a.str("disabled")) b.loadTextureDisabled(std::move(*f), type);
     if (auto f = a.str("font")) b.setTitleFontName(*f);
     if (auto s = a.number("fontSize")) b.setTitleFontSize(*s);
     if (auto c = a.color("textColor")) b.setTitleColor(*c);
@@ -131,9 +131,9 @@ void applyButton(Button& b, SceneAttributes& a)
 void applyCheckBox(CheckBox& c, SceneAttributes& a)
 {
     TextureResType type = resTypeOf(a);
-    if (auto f = a.str("background")) c.loadTextureBackGround(*f, type);
+    if (auto f = a.str("background")) c.loadTextureBackGround(std::move(*f), type);
     if (auto f = a.str("backgroundSelected")) c.loadTextureBackGroundSelected(*f, type);
-    if (auto f = a.str("cross")) c.loadTextureFrontCross(*f, type);
+    if (auto f = a.str("cross")) c.loadTextureFrontCross(std::move(*f), type);
     if (auto f = a.str("backgroundDisabled")) c.loadTextureBackGroundDisabled(*f, type);
     if (auto f = a.str("crossDisabled")) c.loadTextureFrontCrossDisabled(*f, type);
     if (auto s = a.flag("selected")) c.setSelected(*s);
@@ -143,8 +143,8 @@ void applyImageView(ImageView& v, SceneAttributes& a)
 {
     if (auto s = a.flag("scale9")) v.setScale9Enabled(*s);
     if (auto q = a.quad("capInsets")) v.setCapInsets(insetsOf(*q));
-    if (auto f = a.str("frame")) v.loadTexture(*f, TextureResType::Plist);
-    else if (auto p = a.str("picture")) v.loadTexture(*p, resTypeOf(a));
+    if (auto f = a.str("frame")) v.loadTexture(std::move(*f), TextureResType::Plist);
+    else if (auto p = a.str("picture")) v.loadTexture(std::move(*p), resTypeOf(a));
 }
 
 void applyTextAtlas(TextAtlas& t, SceneAttributes& a)

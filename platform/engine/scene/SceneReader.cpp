@@ -24,6 +24,9 @@ std::unique_ptr<SceneReader>& slot()
     return r;
 }
 
+// Names compared often: the first letter turns most others away without a call.
+bool named(const char* name, const char* want) { return name[0] == want[0] && std::strcmp(name, want) == 0; }
+
 bool endsWith(std::string_view s, std::string_view tail)
 {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -32,9 +35,6 @@ bool endsWith(std::string_view s, std::string_view tail)
 SceneAttributes attributesOf(const XMLElement* e, const std::string& file)
 {
     SceneAttributes a(file, e->GetLineNum());
-    int count = 0;
-    for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) ++count;
-    a.reserve(count);
     for (const tinyxml2::XMLAttribute* at = e->FirstAttribute(); at; at = at->Next()) a.add(at->Name(), at->Value());
     return a;
 }
@@ -57,6 +57,17 @@ struct SceneReader::Build {
     size_t elements = 0;
     bool overBudget = false;
     bool tooDeep = false;
+    // The few element names of one description, each looked up in the registry once.
+    std::vector<std::pair<std::string, const SceneNodeType*>> types;
+
+    const SceneNodeType* typeOf(const char* name)
+    {
+        for (auto& [n, t] : types)
+            if (named(n.c_str(), name)) return t;
+        const SceneNodeType* t = SceneNodeRegistry::instance().find(name);
+        types.emplace_back(name, t);
+        return t;
+    }
 
     bool take(const XMLElement* e)
     {
@@ -83,23 +94,46 @@ std::string SceneReader::descriptionPath(const std::string& path)
     return endsWith(path, ".xml") ? path : path + ".xml";
 }
 
-RefPtr<Node> SceneReader::load(const std::string& path) { return describe(path).prototype->clone(); }
+SceneReader::Entry::Entry() = default;
+SceneReader::Entry::~Entry() = default;
+
+RefPtr<Node> SceneReader::load(const std::string& path) { return instantiate(path); }
 
 RefPtr<ActionTimeline> SceneReader::loadTimeline(const std::string& path)
 {
-    const Entry& e = describe(path);
-    if (!e.timeline && e.ok) engine::log("timeline %s: the description has no <Timeline>", path.c_str());
-    return ActionTimeline::create(e.timeline, path);
+    std::shared_ptr<const Entry> e = describe(path);
+    if (!e->timeline && e->ok) engine::log("timeline %s: the description has no <Timeline>", path.c_str());
+    return ActionTimeline::create(e->timeline, path);
 }
 
 RefPtr<Node> SceneReader::loadFromText(const std::string& path, std::string_view text)
 {
     cache_.erase(path);
-    loading_.push_back(path);
-    auto entry = parse(path, text);
-    loading_.pop_back();
-    cache_[path] = entry;
-    return entry->prototype->clone();
+    cache_[path] = parse(path, text);
+    return instantiate(path);
+}
+
+RefPtr<Node> SceneReader::instantiate(const std::string& path)
+{
+    // Held here: a nested file built below may grow the cache.
+    std::shared_ptr<Entry> e = describe(path);
+    if (e->prototype) return e->prototype->clone();
+    if (!e->handedOut) {
+        // The first user gets the tree itself; the document stays for a second user.
+        e->handedOut = true;
+        loading_.push_back(path);
+        RefPtr<Node> tree = buildRoot(path, *e);
+        loading_.pop_back();
+        return tree;
+    }
+    {
+        ScopedLogQuiet quiet;
+        loading_.push_back(path);
+        e->prototype = buildRoot(path, *e);
+        loading_.pop_back();
+    }
+    e->doc.reset();
+    return e->prototype->clone();
 }
 
 bool SceneReader::isValid(const std::string& path) const
@@ -118,9 +152,9 @@ std::shared_ptr<SceneReader::Entry> SceneReader::placeholder(const std::string& 
     return e;
 }
 
-const SceneReader::Entry& SceneReader::describe(const std::string& path)
+std::shared_ptr<SceneReader::Entry> SceneReader::describe(const std::string& path)
 {
-    if (auto it = cache_.find(path); it != cache_.end()) return *it->second;
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
 
     std::shared_ptr<Entry> entry;
     std::string desc = descriptionPath(path);
@@ -133,14 +167,11 @@ const SceneReader::Entry& SceneReader::describe(const std::string& path)
                     bytes.size(), kMaxBytes);
         entry = placeholder(path);
     } else {
-        loading_.push_back(path);
         entry = parse(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        loading_.pop_back();
     }
     // Placeholders are kept too: one log line per file, not one per load.
-    auto& slotRef = cache_[path];
-    slotRef = std::move(entry);
-    return *slotRef;
+    cache_[path] = entry;
+    return entry;
 }
 
 std::shared_ptr<SceneReader::Entry> SceneReader::parse(const std::string& path, std::string_view text)
@@ -152,13 +183,13 @@ std::shared_ptr<SceneReader::Entry> SceneReader::parse(const std::string& path, 
                     text.size(), kMaxBytes);
         return placeholder(path);
     }
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+    auto doc = std::make_unique<tinyxml2::XMLDocument>();
+    if (doc->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         engine::log("scene %s: malformed description %s, line %d: %s; loaded empty", path.c_str(), desc.c_str(),
-                    doc.ErrorLineNum(), doc.ErrorStr());
+                    doc->ErrorLineNum(), doc->ErrorStr());
         return placeholder(path);
     }
-    const XMLElement* root = doc.RootElement();
+    const XMLElement* root = doc->RootElement();
     if (!root || std::strcmp(root->Name(), "SceneFile") != 0) {
         engine::log("scene %s: description %s has root <%s>, not <SceneFile>; loaded empty", path.c_str(),
                     desc.c_str(), root ? root->Name() : "");
@@ -166,6 +197,26 @@ std::shared_ptr<SceneReader::Entry> SceneReader::parse(const std::string& path, 
     }
 
     Build b{path};
+    auto entry = std::make_shared<Entry>();
+    for (const XMLElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (std::strcmp(c->Name(), "Timeline") != 0) continue;
+        if (entry->timeline) {
+            engine::log("scene %s:%d: a second <Timeline>; ignored", path.c_str(), c->GetLineNum());
+            continue;
+        }
+        entry->timeline = parseTimeline(b, c);
+    }
+    entry->doc = std::move(doc);
+    entry->timelineElements = b.elements;
+    entry->ok = true;
+    return entry;
+}
+
+RefPtr<Node> SceneReader::buildRoot(const std::string& path, const Entry& e)
+{
+    const XMLElement* root = e.doc->RootElement();
+    // One budget for the whole description: the timeline took its share when it was parsed.
+    Build b{path, e.timelineElements, e.timelineElements > kMaxElements};
     SceneAttributes a = attributesOf(root, path);
     a.str("file");  // the name the description gives itself; documentation only
     std::string typeName = a.str("type").value_or("Node");
@@ -175,26 +226,14 @@ std::shared_ptr<SceneReader::Entry> SceneReader::parse(const std::string& path, 
                     typeName.c_str());
         type = SceneNodeRegistry::instance().find("Node");
     }
-    auto entry = std::make_shared<Entry>();
     RefPtr<Node> node = type->create(a);
     node->setName(path);
     for (auto& f : type->apply) f(*node, a);
     SceneNodeRegistry::applyNode(*node, a);
     if (type->finish) type->finish(*node, a);
     keepUserInfo(*node, a, path);
-
-    for (const XMLElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        if (std::strcmp(c->Name(), "Timeline") != 0) continue;
-        if (entry->timeline) {
-            engine::log("scene %s:%d: a second <Timeline>; ignored", path.c_str(), c->GetLineNum());
-            continue;
-        }
-        entry->timeline = parseTimeline(b, c);
-    }
     buildChildren(b, *node, type, root, 1);
-    entry->prototype = node;
-    entry->ok = true;
-    return entry;
+    return node;
 }
 
 void SceneReader::buildChildren(Build& b, Node& node, const SceneNodeType* type, const XMLElement* e, int nesting)
@@ -206,12 +245,12 @@ void SceneReader::buildChildren(Build& b, Node& node, const SceneNodeType* type,
     }
     for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const char* name = c->Name();
-        if (std::strcmp(name, "Timeline") == 0) {
+        if (named(name, "Timeline")) {
             if (nesting > 1) engine::log("scene %s:%d: <Timeline> belongs under <SceneFile>; ignored", b.file.c_str(),
                                          c->GetLineNum());
             continue;
         }
-        if (std::strcmp(name, "Stencil") == 0) {
+        if (named(name, "Stencil")) {
             auto* clip = dynamic_cast<ClippingNode*>(&node);
             const XMLElement* s = c->FirstChildElement();
             if (!clip || !s) {
@@ -244,9 +283,9 @@ RefPtr<Node> SceneReader::buildElement(Build& b, const XMLElement* e, int nestin
         return nullptr;
     }
     SceneAttributes a = attributesOf(e, b.file);
-    if (std::strcmp(e->Name(), "ProjectNode") == 0) return buildProjectNode(b, e, a);
+    if (named(e->Name(), "ProjectNode")) return buildProjectNode(b, e, a);
 
-    const SceneNodeType* type = SceneNodeRegistry::instance().find(e->Name());
+    const SceneNodeType* type = b.typeOf(e->Name());
     if (!type) {
         engine::log("scene %s:%d: unknown node type <%s>; made a plain Node", b.file.c_str(), e->GetLineNum(),
                     e->Name());
@@ -286,8 +325,7 @@ RefPtr<Node> SceneReader::buildProjectNode(Build& b, const XMLElement* e, SceneA
         node = Node::create();
         nestedFile = file;
     } else {
-        const Entry& nested = describe(file);
-        node = nested.prototype->clone();
+        node = instantiate(file);
         nestedFile = file;
         if (const SceneUserInfo* info = SceneUserInfo::of(node)) {
             inherited = info->values();

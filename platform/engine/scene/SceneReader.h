@@ -4,8 +4,10 @@
 // "<path the code names>.xml" through FileUtils ("platform/loading/loading.csb" reads
 // "platform/loading/loading.csb.xml"; a name that already ends in ".xml" is read as it stands).
 //
-// Each file is parsed once into a prototype tree and kept; load() hands out a deep clone of it, so
-// a screen of four hundred widgets costs a clone, not a parse. A file that is missing or malformed
+// Each file is parsed once. The first load is handed the tree built from the parsed document; the
+// second builds the file's prototype from the same document (quietly: its faults were logged the
+// first time) and then drops the document; every later load is a deep clone of the prototype, so a
+// screen of four hundred widgets costs a clone, not a parse. A file that is missing or malformed
 // logs one line naming it and loads as an empty node named after the file (that answer is kept too,
 // so the line is not repeated; clear() forgets it). Nested files (<ProjectNode file="...">) are
 // loaded the same way, up to kMaxDepth deep; a file that includes itself logs and stays empty there.
@@ -24,6 +26,7 @@
 #include "engine/scene/TimelineData.h"
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
 }
 
@@ -65,15 +68,24 @@ public:
 
 private:
     struct Entry {
+        Entry();
+        ~Entry();
+        // Kept until the prototype is built from it.
+        std::unique_ptr<tinyxml2::XMLDocument> doc;
         RefPtr<Node> prototype;
         std::shared_ptr<const TimelineData> timeline;
         bool ok = false;
+        bool handedOut = false;  // a tree built from doc went to a caller
+        size_t timelineElements = 0;
     };
     struct Build;
 
-    const Entry& describe(const std::string& path);
+    std::shared_ptr<Entry> describe(const std::string& path);
     std::shared_ptr<Entry> parse(const std::string& path, std::string_view text);
     std::shared_ptr<Entry> placeholder(const std::string& path) const;
+    // The tree for one user of the file: built for the first, a clone of the prototype after.
+    RefPtr<Node> instantiate(const std::string& path);
+    RefPtr<Node> buildRoot(const std::string& path, const Entry& e);
     RefPtr<Node> buildElement(Build& b, const tinyxml2::XMLElement* e, int nesting);
     RefPtr<Node> buildProjectNode(Build& b, const tinyxml2::XMLElement* e, SceneAttributes& a);
     void buildChildren(Build& b, Node& node, const SceneNodeType* type, const tinyxml2::XMLElement* e, int nesting);

@@ -11,6 +11,8 @@ struct LogState {
     LogSink sink;
 };
 
+thread_local int t_quiet = 0;
+
 LogState& state()
 {
     static LogState s;
@@ -32,6 +34,7 @@ void emit(std::string_view line)
 
 void vlog(const char* fmt, va_list args)
 {
+    if (t_quiet > 0) return;
     char small[512];
     va_list copy;
     va_copy(copy, args);
@@ -67,6 +70,10 @@ LogSink setLogSink(LogSink sink)
     s.sink = std::move(sink);
     return old;
 }
+
+ScopedLogQuiet::ScopedLogQuiet() { ++t_quiet; }
+
+ScopedLogQuiet::~ScopedLogQuiet() { --t_quiet; }
 
 ScopedLogCapture::ScopedLogCapture()
 {

@@ -22,6 +22,16 @@ void vlog(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 // An empty sink restores stderr. Returns the sink it replaces.
 LogSink setLogSink(LogSink sink);
 
+// Drops the lines this thread writes for its lifetime: work done again whose faults were reported
+// the first time.
+class ScopedLogQuiet {
+public:
+    ScopedLogQuiet();
+    ~ScopedLogQuiet();
+    ScopedLogQuiet(const ScopedLogQuiet&) = delete;
+    ScopedLogQuiet& operator=(const ScopedLogQuiet&) = delete;
+};
+
 // Captures every line for its lifetime and puts the previous sink back when it ends.
 class ScopedLogCapture {
 public:

@@ -31,27 +31,27 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
     loadTextureDisabled(disabled, type);
 }
 
-void Button::loadTextureNormal(const std::string& file, TextureResType type)
+void Button::loadTextureNormal(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    normal_.set(file, type);
+    normal_.set(std::move(file), type);
     adoptNormalSize();
 }
 
-void Button::loadTexturePressed(const std::string& file, TextureResType type)
+void Button::loadTexturePressed(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    pressed_.set(file, type);
+    pressed_.set(std::move(file), type);
     pressed_.resolve();
 }
 
-void Button::loadTextureDisabled(const std::string& file, TextureResType type)
+void Button::loadTextureDisabled(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    disabled_.set(file, type);
+    disabled_.set(std::move(file), type);
     disabled_.resolve();
 }
 

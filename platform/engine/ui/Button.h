@@ -21,9 +21,9 @@ public:
 
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled = "",
                       TextureResType type = TextureResType::Local);
-    void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::Local);
-    void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::Local);
-    void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::Local);
+    void loadTextureNormal(std::string file, TextureResType type = TextureResType::Local);
+    void loadTexturePressed(std::string file, TextureResType type = TextureResType::Local);
+    void loadTextureDisabled(std::string file, TextureResType type = TextureResType::Local);
     const Picture& getNormalPicture() const { return normal_; }
     const Picture& getPressedPicture() const { return pressed_; }
     const Picture& getDisabledPicture() const { return disabled_; }

@@ -27,11 +27,11 @@ void CheckBox::loadTextures(const std::string& background, const std::string& ba
     loadTextureFrontCrossDisabled(crossDisabled, type);
 }
 
-void CheckBox::loadTextureBackGround(const std::string& file, TextureResType type)
+void CheckBox::loadTextureBackGround(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    background_.set(file, type);
+    background_.set(std::move(file), type);
     if (background_.resolve()) setContentSize(background_.size());
 }
 
@@ -41,11 +41,11 @@ void CheckBox::loadTextureBackGroundSelected(const std::string& file, TextureRes
     if (!file.empty()) backgroundSelected_.set(file, type);
 }
 
-void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type)
+void CheckBox::loadTextureFrontCross(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    cross_.set(file, type);
+    cross_.set(std::move(file), type);
     const Size cs = getContentSize();
     if (!(cs.width > 0 && cs.height > 0) && cross_.resolve()) setContentSize(cross_.size());
 }

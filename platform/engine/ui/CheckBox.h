@@ -24,9 +24,9 @@ public:
     void loadTextures(const std::string& background, const std::string& backgroundSelected,
                       const std::string& cross, const std::string& backgroundDisabled,
                       const std::string& crossDisabled, TextureResType type = TextureResType::Local);
-    void loadTextureBackGround(const std::string& file, TextureResType type = TextureResType::Local);
+    void loadTextureBackGround(std::string file, TextureResType type = TextureResType::Local);
     void loadTextureBackGroundSelected(const std::string& file, TextureResType type = TextureResType::Local);
-    void loadTextureFrontCross(const std::string& file, TextureResType type = TextureResType::Local);
+    void loadTextureFrontCross(std::string file, TextureResType type = TextureResType::Local);
     void loadTextureBackGroundDisabled(const std::string& file, TextureResType type = TextureResType::Local);
     void loadTextureFrontCrossDisabled(const std::string& file, TextureResType type = TextureResType::Local);
     const Picture& getBackGroundPicture() const { return background_; }

@@ -13,11 +13,11 @@ RefPtr<ImageView> ImageView::create(const std::string& file, TextureResType type
     return v;
 }
 
-void ImageView::loadTexture(const std::string& file, TextureResType type)
+void ImageView::loadTexture(std::string file, TextureResType type)
 {
     markDirty();
     if (file.empty()) return;
-    picture_.set(file, type);
+    picture_.set(std::move(file), type);
     adoptPictureSize();
 }
 

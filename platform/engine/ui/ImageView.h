@@ -15,7 +15,7 @@ public:
     static RefPtr<ImageView> create();
     static RefPtr<ImageView> create(const std::string& file, TextureResType type = TextureResType::Local);
 
-    void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
+    void loadTexture(std::string file, TextureResType type = TextureResType::Local);
     const Picture& getPicture() const { return picture_; }
     const std::string& getRenderFile() const { return picture_.name(); }
 

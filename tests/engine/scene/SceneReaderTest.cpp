@@ -277,6 +277,46 @@ TEST_F(SceneReaderTest, ParsedOnceAndEveryLoadIsAnIndependentCopy)
     EXPECT_EQ(SceneLookups::fileOf(tb), "platform/tip/tipNode.csb");
 }
 
+TEST_F(SceneReaderTest, TheFirstLoadKeepsNothingOfLaterLoadsAndFaultsAreLoggedOnce)
+{
+    // The first load is handed the tree that was built; what its owner does to it must not reach
+    // the copies made later, nested files included, nor may the later builds repeat the faults.
+    writeScene("t/inner.csb", R"(<Button name="Button_b" scale9="maybe"/>)");
+    writeScene("t/once.csb", R"(<Text name="Text_a" text="a" fontSize="big"/><Node name="Node_n" x="3"/>
+                               <ProjectNode name="inner" file="t/inner.csb"/>)");
+    ScopedLogCapture log;
+    RefPtr<Node> first = reader().load("t/once.csb");
+    static_cast<Text*>(first->getChildByName("Text_a"))->setString("changed");
+    first->getChildByName("Node_n")->setPosition(9, 9);
+    first->getChildByName("Node_n")->addChild(Node::create());
+    first->getChildByPath("inner/Button_b")->setVisible(false);
+
+    RefPtr<Node> second = reader().load("t/once.csb");
+    RefPtr<Node> third = reader().load("t/once.csb");
+    EXPECT_EQ(reader().parseCount(), 2u);  // each file once
+    for (Node* n : {second.get(), third.get()}) {
+        ASSERT_NE(n, first.get());
+        EXPECT_EQ(n->getChildrenCount(), 3u);
+        EXPECT_EQ(static_cast<Text*>(n->getChildByName("Text_a"))->getString(), "a");
+        EXPECT_EQ(n->getChildByName("Node_n")->getPosition(), Vec2(3, 0));
+        EXPECT_EQ(n->getChildByName("Node_n")->getChildrenCount(), 0u);
+        Node* b = n->getChildByPath("inner/Button_b");
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(SceneLookups::fileOf(b), "t/inner.csb");
+    }
+    EXPECT_NE(second->getChildByPath("inner/Button_b"), third->getChildByPath("inner/Button_b"));
+    // The nested file alone is a copy of what the outer file was given.
+    RefPtr<Node> inner = reader().load("t/inner.csb");
+    ASSERT_NE(inner->getChildByName("Button_b"), nullptr);
+    EXPECT_TRUE(inner->getChildByName("Button_b")->isVisible());
+    EXPECT_EQ(reader().parseCount(), 2u);
+
+    EXPECT_EQ(log.count({"t/once.csb", "fontSize=\"big\""}), 1u);
+    EXPECT_EQ(log.count({"t/inner.csb", "scale9=\"maybe\""}), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 TEST_F(SceneReaderTest, ChildrenKeepOrderAndZ)
 {
     RefPtr<Node> root = reader().loadFromText(
