@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/scene/SceneLookups.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/device/YvVoiceManager.h"
@@ -26,6 +28,7 @@
 #include "games/zipai/logic/DayeZipaiGameLogic.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
+#include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
 #include "hall/QXHelpScence.h"
 #include "kit/records/CMD_Frame.h"
@@ -885,6 +888,233 @@ TEST_F(ZipaiTable, TheHelpButtonOpensTheTablesOwnRules)
         help->exit();
         table->HideAll();
     }
+}
+
+// Each seat fills its weave columns from its own end (the right seat from the far one), marks each
+// weave as its kind wants, and fills a played column from its bottom row up.
+TEST_F(ZipaiTable, ASeatDrawsItsWeavesAndPlayedCardsFromItsOwnEnd)
+{
+    using PaoHuZi::tagWeaveItem;
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    const std::vector<tagWeaveItem> weaves = {
+        {1, 4, 3, {3, 3, 3, 3}},        // ti: three face down, the last face up
+        {2, 4, 5, {5, 5, 5, 5}},        // pao: the fourth marked
+        {32, 3, 7, {7, 7, 7, 0}},       // peng: the third marked
+        {8, 3, 2, {2, 2, 18, 0}},       // chi of a 2 with two of them: only the first marked
+    };
+    const std::vector<uint8_t> played = {1, 4, 6, 9};
+    static constexpr struct {
+        int view;
+        int firstWeaveColumn, firstPlayedColumn;
+    } kCases[] = {{0, 1, 1}, {1, 7, 4}, {2, 1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.view);
+        PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(c.view);
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(seat->getIdex(), c.view);
+        seat->showTable(weaves, played);
+        const int step = c.view == 1 ? -1 : 1;
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 4; ++i) {
+                PaoHuZi::SmallCardNode* cell = seat->weaveCell(k, i);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->getcsbNode()->getName(),
+                          "column_" + std::to_string(c.firstWeaveColumn + step * k) + "_" + std::to_string(i + 1));
+                const uint8_t want = i < weaves[k].cardCount ? weaves[k].cardList[i] : 0;
+                EXPECT_EQ(cell->getCardValue(), want) << k << i;
+                EXPECT_EQ(cell->getcsbNode()->isVisible(), want != 0) << k << i;
+                EXPECT_EQ(cell->backShown(), k == 0 && i < 3) << k << i;
+                const bool marked = (k == 1 && i == 3) || (k == 2 && i == 2) || (k == 3 && i == 0);
+                EXPECT_EQ(cell->centreShown(), marked) << k << i;
+            }
+        EXPECT_EQ(seat->getVisibleCloumn(), 4);
+        // Played cards: bottom, middle, top of the first column, then the bottom of the next.
+        const std::pair<int, int> at[4] = {{0, 3}, {0, 2}, {0, 1}, {1, 3}};
+        for (int n = 0; n < 4; ++n) {
+            PaoHuZi::SmallCardNode* cell = seat->outCell(at[n].first, 3 - at[n].second);
+            ASSERT_NE(cell, nullptr);
+            const int column = c.firstPlayedColumn + (c.view == 1 ? -1 : 1) * at[n].first;
+            EXPECT_EQ(cell->getcsbNode()->getName(), "column_" + std::to_string(column) + "_" + std::to_string(at[n].second));
+            EXPECT_EQ(cell->getCardValue(), played[n]);
+        }
+        EXPECT_EQ(seat->getVisibleSendOutPt(), seat->outCell(1, 1)->getcsbNodePt());
+        // A pao turning the peng in place redraws the columns; an emptied table clears them.
+        std::vector<tagWeaveItem> upgraded = weaves;
+        upgraded[2] = {2, 4, 7, {7, 7, 7, 7}};
+        seat->showTable(upgraded, played);
+        EXPECT_EQ(seat->weaveCell(2, 3)->getCardValue(), 7);
+        EXPECT_TRUE(seat->weaveCell(2, 3)->centreShown());
+        EXPECT_FALSE(seat->weaveCell(2, 2)->centreShown());
+        seat->showTable({}, {});
+        EXPECT_EQ(seat->getVisibleCloumn(), 0);
+        EXPECT_EQ(seat->getVisibleSendOutCloumn(), 0);
+        EXPECT_FALSE(seat->weaveCell(0, 3)->getcsbNode()->isVisible());
+        EXPECT_FALSE(seat->weaveCell(0, 0)->backShown());
+    }
+}
+
+// The hu-xi counts every weave the seat lists, an eighth with no column to show it too; without a
+// jiang card the label is left as it is.
+TEST_F(ZipaiTable, ASeatCountsTheHuXiOfEveryWeaveItLists)
+{
+    using PaoHuZi::tagWeaveItem;
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(2);
+    std::vector<tagWeaveItem> weaves;
+    for (uint8_t card : {1, 2, 3, 4, 5, 6, 7, 17}) weaves.push_back({1, 4, card, {card, card, card, card}});
+    seat->showTable(weaves, {});
+    EXPECT_EQ(seat->weaves().size(), 8u);
+    EXPECT_EQ(seat->getVisibleCloumn(), -1);
+    EXPECT_EQ(textOf(seat->seatNode(), "Text_huValue"), "0");
+    EXPECT_FALSE(SceneLookups::child(seat->seatNode(), "Panel_hu")->isVisible());
+    seat->setJiangValue(9);
+    int total = 0;
+    for (const auto& w : weaves) total += ZipaiCardRules::GetWeaveHuXi(9, w);
+    EXPECT_GT(ZipaiCardRules::GetWeaveHuXi(9, weaves.back()), 0);
+    EXPECT_EQ(seat->huXi(), total);
+    EXPECT_EQ(textOf(seat->seatNode(), "Text_huValue"), std::to_string(total));
+    EXPECT_TRUE(SceneLookups::child(seat->seatNode(), "Panel_hu")->isVisible());
+}
+
+// The local clock reads 15 down to 00, ticks three times and stops; another seat's stops at the first
+// second past its time.
+TEST_F(ZipaiTable, TheLocalClockTicksThreeTimesPastItsTimeAndAnotherSeatsStops)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    static constexpr struct {
+        int view;
+        int stopsAt;
+        int ticks;
+    } kCases[] = {{0, 19, 3}, {1, 16, 0}, {2, 16, 0}};
+    auto* audio = engine::AudioEngine::instance().recorder();
+    ASSERT_NE(audio, nullptr);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.view);
+        PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(c.view);
+        Node* clock = SceneLookups::child(seat->seatNode(), "clock_bg");
+        audio->clear();
+        seat->showClock();
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_EQ(textOf(clock, "timeValue"), "15");
+        ticks(1);
+        EXPECT_EQ(textOf(clock, "timeValue"), "14");
+        ticks(14);
+        EXPECT_EQ(textOf(clock, "timeValue"), "00");
+        ticks(10);
+        EXPECT_EQ(seat->clockCount(), c.stopsAt);
+        EXPECT_EQ(textOf(clock, "timeValue"), "00");
+        int played = 0;
+        for (const auto& call : audio->calls())
+            played += call.op == engine::AudioOp::PlayEffect && call.file == QXPaoHuZiSoundPaths::kClockTick;
+        EXPECT_EQ(played, c.ticks);
+        seat->hideClock();
+        EXPECT_FALSE(clock->isVisible());
+        EXPECT_EQ(seat->clockCount(), 0);
+    }
+}
+
+// Users sit in the seat of their view, counted from the local player's chair; a seat whose user
+// leaves stays with the table for the next one, and nobody else takes the local seat.
+TEST_F(ZipaiTable, UsersSitInTheSeatOfTheirViewAndTheSeatsStay)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    struct Named : SeatedUser {
+        Named(uint32_t id, uint16_t chair, std::string n) : SeatedUser(id, chair), name(std::move(n)) {}
+        std::string GetNickName() const override { return name; }
+        std::string name;
+    };
+    Named me(UserInfo::Instance()->getUserID(), 1, "me");
+    Named right(9001, 0, "right");
+    Named left(9002, 2, "left");
+    Named stray(9003, 1, "stray");
+    struct Table : FakeLink {
+        std::vector<IUserItem*> users;
+        IUserItem* meUserItem() const override { return users.front(); }
+        IUserItem* tableUserItem(uint16_t chair) const override
+        {
+            for (IUserItem* u : users)
+                if (u->GetChairID() == chair) return u;
+            return nullptr;
+        }
+    } seated;
+    seated.users = {&me, &right, &left};
+    GameLink::setCurrent(&seated);
+    const std::size_t owned = table->ownedPlayerCount();
+    table->OnEventUserEnter(&me, false);
+    EXPECT_EQ(table->ownedPlayerCount(), owned) << "no seat is made for a user";
+    static constexpr struct {
+        uint16_t chair;
+        int view;
+        const char* name;
+    } kSeats[] = {{1, 0, "me"}, {0, 1, "right"}, {2, 2, "left"}};
+    for (const auto& s : kSeats) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(table->getPlayerByChairID(s.chair), table->seat(s.view));
+        EXPECT_EQ(textOf(table->seatNode(s.view), "Text_name"), s.name);
+        EXPECT_TRUE(table->seatNode(s.view)->isVisible());
+    }
+    EXPECT_EQ(table->CreatePlayer(&stray), nullptr);
+    table->OnEventUserLeave(&left, false);
+    EXPECT_EQ(table->getPlayerByChairID(2), nullptr);
+    EXPECT_EQ(table->ownedPlayerCount(), owned);
+    EXPECT_FALSE(table->seatNode(2)->isVisible()) << "an empty seat between deals";
+    EXPECT_EQ(textOf(table->seatNode(2), "Text_name"), "");
+    table->OnEventUserEnter(&left, false);
+    EXPECT_EQ(table->getPlayerByChairID(2), table->seat(2));
+    EXPECT_EQ(textOf(table->seatNode(2), "Text_name"), "left");
+    for (IUserItem* u : {static_cast<IUserItem*>(&right), static_cast<IUserItem*>(&left), static_cast<IUserItem*>(&me)})
+        table->OnEventUserLeave(u, false);
+    GameLink::setCurrent(&link);
+}
+
+// Every card node hides for a byte that is no card and shows the face of one that is.
+TEST_F(ZipaiTable, CardNodesShowOnlyCards)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    auto skin = &GamePaoHuZiLogic::skin;
+    PaoHuZi::BigCardNode* hand = table->handCard(0, 0);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->getColumn(), 0);
+    EXPECT_EQ(hand->getRow(), 0);
+    auto loose = PaoHuZi::BigCardNode::create(skin, engine::Vec2(100, 50));
+    EXPECT_EQ(loose->getCardPosition(), engine::Vec2(100, 50));
+    PaoHuZi::SmallCardNode* small = table->seat(0)->weaveCell(0, 0);
+    static constexpr struct {
+        uint8_t card;
+        bool shown;
+    } kCases[] = {{0, false}, {1, true}, {10, true}, {11, false}, {16, false}, {17, true}, {26, true}, {27, false}, {255, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(int(c.card));
+        for (PaoHuZi::BigCardNode* big : {hand, loose.get()}) {
+            big->setCardValue(c.card);
+            EXPECT_EQ(big->getCsbNode()->isVisible(), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(SceneLookups::child<engine::ui::ImageView>(big->getCsbNode(), "Image_1")->getRenderFile(),
+                          ZipaiCardRules::getCardPath(skin(), true, c.card));
+            }
+        }
+        small->setCardValue(c.card);
+        small->setBackBGVisible(true);
+        small->setCardValue(c.card);
+        EXPECT_EQ(small->getcsbNode()->isVisible(), c.shown);
+        if (!c.shown) {
+            EXPECT_FALSE(small->backShown());
+        }
+        auto centre = PaoHuZi::BigBigCardNode::create(skin, c.card);
+        for (const char* face : {"Image_1", "Image_2"})
+            EXPECT_EQ(SceneLookups::child(centre->getCsbNode(), face)->isVisible(), c.shown) << face;
+    }
+    hand->setCardValue(3);
+    hand->setCardPosition({5, 5});
+    hand->resetCardPosition();
+    EXPECT_EQ(hand->getCardPosition(), hand->getoriginalPt());
 }
 
 }  // namespace
