@@ -136,6 +136,9 @@ private:
     std::optional<PendingPlay> playPending_;
     std::optional<double> continueIn_;
     std::optional<GameEnd> lastGameEnd_;
+    // The columns of a deal under way when its snapshot comes again (the link dropped): the
+    // snapshot carries only the counts, so the player's own order is taken back from here.
+    std::optional<HandGrid> heldColumns_;
     std::vector<TableCue> cues_;
 
     bool isLocal(uint16_t chair) const { return chair != kInvalidChair && chair == localChair_; }

@@ -304,6 +304,33 @@ TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
     for (uint16_t c = 0; c < 3; ++c) weaves[c] = table->model().seat(c).weaves, played[c] = table->model().seat(c).played;
     const auto hand = table->model().hand();
     const int wall = table->model().wallLeft();
+    // The player rearranges his hand with the table's own drag: a card of his first column dropped
+    // below the play line onto his last column.
+    auto shownGrid = [&] {
+        PaoHuZi::HandGrid g{};
+        for (int c = 0; c < PaoHuZi::kColumns; ++c)
+            for (int r = 0; r < PaoHuZi::kRows; ++r)
+                if (Node* cell = table->handCell(c, r); cell && cell->isVisible()) g[c][r] = uint8_t(cell->getTag());
+        return g;
+    };
+    const PaoHuZi::HandGrid dealt = table->model().columns().grid();
+    int first = -1, last = -1;
+    for (int c = 0; c < PaoHuZi::kColumns; ++c)
+        if (dealt[c][0] && PaoHuZi::CountOf(hand, dealt[c][0]) != 3) {
+            if (first < 0) first = c;
+            if (!dealt[c][3]) last = c;
+        }
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    const engine::Vec2 from = SceneLookups::child(table->handCell(first, 0), "Image_1")->convertToWorldSpaceAR({0, 0});
+    const engine::Vec2 onto = SceneLookups::child(table->handCell(last, 0), "Image_bg")->convertToWorldSpaceAR({0, 0});
+    ASSERT_LT(onto.y, table->playLineY());
+    input().injectTouchBegan(0, from);
+    input().injectTouchMoved(0, onto);
+    input().injectTouchEnded(0, onto);
+    const PaoHuZi::HandGrid arranged = table->model().columns().grid();
+    ASSERT_NE(arranged, dealt) << "the drag moved the card";
+    EXPECT_EQ(shownGrid(), arranged);
     screenshot("zipai-before-reconnect.png");
 
     // The link drops; the table comes back to the free scene, then the play snapshot.
@@ -314,6 +341,8 @@ TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
     table->OnEventSceneMessage(snap.data(), int(snap.size()));
     screenshot("zipai-after-reconnect.png");
     EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->model().columns().grid(), arranged) << "the columns as the player left them";
+    EXPECT_EQ(shownGrid(), arranged);
     EXPECT_EQ(table->model().wallLeft(), wall);
     for (uint16_t c = 0; c < 3; ++c) {
         EXPECT_EQ(table->model().seat(c).weaves.size(), weaves[c].size());
