@@ -85,6 +85,9 @@ public:
     const PaoHuZiHand& columns() const { return hand_; }
     const PaoHuZiSeat& seat(uint16_t chair) const { return seats_[chair < kChairs ? chair : 0]; }
     int huXi(uint16_t chair) const { return chair < kChairs ? seats_[chair].HuXi(jiang_) : 0; }
+    uint8_t bankerCard() const { return bankerCard_; }
+    // The banker's extra card is known and not yet in his hand.
+    bool bankerCardPending() const { return bankerCard_ != 0 && !bankerCardUsed_; }
     uint8_t centreCard() const { return centreCard_; }
     uint16_t centreChair() const { return centreChair_; }
     uint8_t offerCard() const { return offerCard_; }

@@ -236,6 +236,7 @@ void QXPaoHuZiGameScence::initButtons()
         playButton();
         show(top_, "Button_ready", false);
         closeResult();
+        removeTiNode();
         sendReady();
     });
     onClick(top_, "Button_share", [this] {
@@ -379,6 +380,8 @@ void QXPaoHuZiGameScence::HideAll()
     unschedule("dianchi");
     removeTouchNode();
     removeCardAction();
+    removeTiNode();
+    removeFlyingCard();
     closeChi();
     for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
 }
@@ -505,7 +508,11 @@ bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
         liang->stopAllActions();
         liang->setVisible(false);
     }
+    removeTiNode();
+    removeFlyingCard();
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    // A banker card still to give stands at the banker's seat.
+    if (model_->bankerCardPending()) showBankerCard(viewOfChair(model_->banker()), model_->bankerCard(), false);
     roundOver_ = false;
     afterModelChange();
     refreshReady();
@@ -583,7 +590,10 @@ void QXPaoHuZiGameScence::handleCues()
         voiceOf(c);
         const int view = viewOfChair(c.chair);
         switch (c.kind) {
-        case TableCue::Kind::Turned: centreTurned_ = true; break;
+        case TableCue::Kind::Turned:
+            flyToPlayed();
+            centreTurned_ = true;
+            break;
         case TableCue::Kind::Played: centreTurned_ = false; break;
         case TableCue::Kind::Ti:
             createCardAction(1, view == 0, view, c.card);
@@ -608,9 +618,13 @@ void QXPaoHuZiGameScence::handleCues()
             animate(view < 0 ? 0 : view, c.chair == kInvalidChair ? 128 : 64);
             scheduleResult();
             break;
+        case TableCue::Kind::BankerCardShown: showBankerCard(view, c.card, true); break;
+        case TableCue::Kind::BankerCardGiven: giveBankerCard(view); break;
         case TableCue::Kind::Dealt: {
             closeResult();
             roundOver_ = false;
+            removeTiNode();
+            removeFlyingCard();
             onLiangAction(c.card);
             if (top_ && !top_->getChildByName("liangpai")) {
                 auto liang = ImageView::create();
@@ -669,6 +683,80 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     });
     animation_->runAction(timeline);
     timeline->gotoFrameAndPlay(0, false);
+}
+
+// The banker's extra card: it comes from the wall to the banker's seat, and when it is given it goes
+// into the banker's corner.
+void QXPaoHuZiGameScence::showBankerCard(int view, uint8_t card, bool fly)
+{
+    if (!top_ || view < 0 || view >= kChairs || top_->getChildByName("diCard")) return;
+    auto node = BigBigCardNode::create(look_.skin, card);
+    node->setName("diCard");
+    node->setTag(card);
+    node->setChick(view == 0);
+    top_->addChild(node.get(), 2513);
+    const float scale = view == 0 ? 0.8f : 0.7f;
+    if (!fly) {
+        node->setCardPosition(kSeatCardLive[view]);
+        node->getCsbNode()->setScale(scale);
+        return;
+    }
+    node->setCardPosition({640, 630});
+    node->getCsbNode()->setScale(0.2f);
+    node->runMyAction(
+        engine::Spawn::create(engine::MoveTo::create(0.4f, kSeatCardLive[view]), engine::ScaleTo::create(0.4f, scale)));
+}
+
+void QXPaoHuZiGameScence::giveBankerCard(int view)
+{
+    auto* node = top_ ? dynamic_cast<BigBigCardNode*>(top_->getChildByName("diCard")) : nullptr;
+    if (!node || view < 0 || view >= kChairs) return;
+    static constexpr Vec2 kCorner[kChairs] = {{640, 180}, {1200, 650}, {64, 650}};
+    Node* shown = node->getCsbNode();
+    shown->stopAllActions();
+    shown->setScale(view == 0 ? 0.8f : 0.7f);
+    node->setCardPosition(kSeatCardLive[view]);
+    node->runMyAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.2f, kCorner[view]), engine::ScaleTo::create(0.2f, 0.0f)),
+        engine::CallFunc::create([this] { removeTiNode(); })));
+}
+
+// A wall card taken by nobody goes to its owner's played cards: a copy of the centre card flies to the
+// seat's next free place, which shows the card once it is there.
+void QXPaoHuZiGameScence::flyToPlayed()
+{
+    removeFlyingCard();
+    QXPaoHuZiPlayer* s = seat(viewOfChair(centreChair_));
+    SmallCardNode* cell = s ? s->nextOutCell() : nullptr;
+    if (!centre_ || !top_ || !cell || !centreCard_) return;
+    auto copy = BigBigCardNode::create(look_.skin, centreCard_);
+    copy->setName("bigbigNode11");
+    copy->setChick(viewOfChair(centreChair_) == 0);
+    top_->addChild(copy.get(), 2514);
+    copy->setCardPosition(centre_->getCardPosition());
+    copy->getCsbNode()->setScale(0.85f);
+    const Vec2 to = top_->convertToNodeSpace(cell->getcsbNode()->convertToWorldSpaceAR({0, 0}));
+    landing_ = cell;
+    copy->runMyAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.2f)),
+        engine::CallFunc::create([this] { removeFlyingCard(); })));
+}
+
+void QXPaoHuZiGameScence::removeFlyingCard()
+{
+    if (landing_ && landing_->getCardValue()) landing_->getcsbNode()->setVisible(true);
+    landing_ = nullptr;
+    if (top_)
+        while (Node* node = top_->getChildByName("bigbigNode11")) node->removeFromParent();
+}
+
+void QXPaoHuZiGameScence::removeTiNode()
+{
+    if (!top_) return;
+    while (Node* node = top_->getChildByName("diCard")) {
+        if (auto* card = dynamic_cast<BigBigCardNode*>(node)) card->getCsbNode()->stopAllActions();
+        node->removeFromParent();
+    }
 }
 
 void QXPaoHuZiGameScence::removeCardAction()
@@ -964,6 +1052,8 @@ void QXPaoHuZiGameScence::drawSeat(int view)
     const uint8_t j = playing ? jiang() : 0;
     s->setTableShown(playing);
     s->showTable(seat.weaves, seat.played);
+    // A played card on its way shows when it lands.
+    if (landing_ && landing_->getCardValue() && s->owns(landing_.get())) landing_->getcsbNode()->setVisible(false);
     s->setJiangValue(j);
     if (!j) s->setHuLayout(false);
 }

@@ -187,6 +187,11 @@ private:
     // weave for a moment; another seat's from the centre into its weave column.
     void createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows = 0);
     void removeCardAction();
+    void showBankerCard(int view, uint8_t card, bool fly);
+    void giveBankerCard(int view);
+    void removeTiNode();
+    void flyToPlayed();
+    void removeFlyingCard();
     void refreshPowerAndTime();
     void handerShareBtn();
 
@@ -247,6 +252,8 @@ private:
     // The seats by view; the scene base owns them.
     std::array<QXPaoHuZiPlayer*, kChairs> seats_{};
     engine::RefPtr<BigBigCardNode> centre_;
+    // The played cell a flying card lands in; hidden until it is there.
+    engine::RefPtr<SmallCardNode> landing_;
     // The card the centre showed last and whose it was: a new one comes in with its flight.
     uint8_t centreCard_ = 0;
     uint16_t centreChair_ = kInvalidChair;

@@ -432,13 +432,27 @@ int QXPaoHuZiPlayer::getVisibleSendOutCloumn() const
     return -1;
 }
 
-Vec2 QXPaoHuZiPlayer::getVisibleSendOutPt() const
+SmallCardNode* QXPaoHuZiPlayer::nextOutCell() const
 {
     const int k = getVisibleSendOutCloumn();
-    if (k < 0) return {};
+    if (k < 0) return nullptr;
     for (const auto& cell : outGrid_[k])
-        if (cell && cell->getCardValue() == 0) return cell->getcsbNodePt();
-    return {};
+        if (cell && cell->getCardValue() == 0) return cell.get();
+    return nullptr;
+}
+
+Vec2 QXPaoHuZiPlayer::getVisibleSendOutPt() const
+{
+    const SmallCardNode* cell = nextOutCell();
+    return cell ? cell->getcsbNodePt() : Vec2{};
+}
+
+bool QXPaoHuZiPlayer::owns(const SmallCardNode* cell) const
+{
+    for (const auto& column : outGrid_)
+        for (const auto& c : column)
+            if (c.get() == cell) return true;
+    return false;
 }
 
 void QXPaoHuZiPlayer::setSendOutCard(uint8_t card)

@@ -98,6 +98,9 @@ public:
     void setSendOutCard(uint8_t card);
     int getVisibleSendOutCloumn() const;
     engine::Vec2 getVisibleSendOutPt() const;
+    // The cell the next played card goes into, or none when all twelve are taken.
+    SmallCardNode* nextOutCell() const;
+    bool owns(const SmallCardNode* cell) const;
     const std::vector<tagWeaveItem>& weaves() const { return weaves_; }
     const std::vector<uint8_t>& outCards() const { return outCards_; }
     // Shows these weaves and played cards: new ones are added as they came, anything else redraws.

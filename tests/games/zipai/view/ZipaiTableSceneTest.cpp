@@ -1146,5 +1146,50 @@ TEST_F(ZipaiTable, CardNodesShowOnlyCards)
     EXPECT_EQ(hand->getCardPosition(), hand->getoriginalPt());
 }
 
+// The banker's extra card comes from the wall to the banker's seat and, given, into his corner; a
+// wall card nobody takes flies to its owner's played cards, whose cell shows it once it is there.
+TEST_F(ZipaiTable, TheBankerCardAndAnUntakenWallCardFlyToTheirSeats)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    std::vector<uint8_t> start(25, 0);
+    const uint8_t hand[20] = {1, 1, 2, 3, 4, 5, 5, 5, 17, 18, 19, 7, 8, 9, 20, 20, 10, 26, 6, 22};
+    std::memcpy(start.data() + 2, hand, sizeof hand);
+    start[23] = 0x13;
+    start[24] = 40;
+    table->OnEventGameMessage(100, start.data(), int(start.size()));
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    uint8_t banker[4] = {0x13, 0, 0, 0};
+    table->OnEventGameMessage(112, banker, 4);
+    auto* di = dynamic_cast<PaoHuZi::BigBigCardNode*>(top->getChildByName("diCard"));
+    ASSERT_NE(di, nullptr);
+    EXPECT_EQ(di->getTag(), 0x13);
+    seconds(0.5);
+    EXPECT_EQ(di->getCardPosition(), engine::Vec2(844, 497));
+    EXPECT_FLOAT_EQ(di->getCsbNode()->getScaleX(), 0.8f);
+    banker[3] = 1;
+    table->OnEventGameMessage(112, banker, 4);
+    seconds(0.3);
+    EXPECT_EQ(top->getChildByName("diCard"), nullptr);
+    EXPECT_EQ(PaoHuZi::CardTotal(table->model().hand()), 21);
+
+    uint8_t turned[3] = {9, 1, 0};  // chair 1: the left seat
+    table->OnEventGameMessage(109, turned, 3);
+    ASSERT_NE(table->centreCard(), nullptr);
+    turned[0] = 7;
+    turned[1] = 2;
+    table->OnEventGameMessage(109, turned, 3);
+    Node* flying = top->getChildByName("bigbigNode11");
+    ASSERT_NE(flying, nullptr);
+    PaoHuZi::SmallCardNode* cell = table->seat(2)->outCell(0, 0);
+    EXPECT_EQ(cell->getCardValue(), 9);
+    EXPECT_FALSE(cell->getcsbNode()->isVisible()) << "shown when the card is there";
+    seconds(0.3);
+    EXPECT_EQ(top->getChildByName("bigbigNode11"), nullptr);
+    EXPECT_TRUE(cell->getcsbNode()->isVisible());
+    EXPECT_EQ(table->centreCard()->getCardValue(), 7);
+}
+
 }  // namespace
 }  // namespace qxtest
