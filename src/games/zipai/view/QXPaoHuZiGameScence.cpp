@@ -445,6 +445,17 @@ void QXPaoHuZiGameScence::LocalPlayerLeave()
     Refresh();
 }
 
+void QXPaoHuZiGameScence::onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl)
+{
+    GameBase::onGPAccountInfoHttpIP(userId, ip, headUrl);
+    if (!replay_ || headUrl.empty() || userId == 0) return;
+    int chair = -1;
+    for (int i = 0; i < kChairs; ++i)
+        if (replay_->data().players[static_cast<std::size_t>(i)].userId == userId) chair = i;
+    if (QXPaoHuZiPlayer* s = chair < 0 ? nullptr : seat(viewOfChair(static_cast<uint16_t>(chair))))
+        s->setRecordHeadView(headUrl, static_cast<int>(userId));
+}
+
 void QXPaoHuZiGameScence::upSelfPlayerInfo()
 {
     handerShareBtn();

@@ -97,6 +97,8 @@ public:
     void ButtonPlayerHeadClick(GamePlayer* player);
     // A seat taken or left redraws the table: the seat's weaves stay on show during a deal.
     void LocalPlayerLeave() override;
+    // In a replay the head picture of a recorded player goes to his seat.
+    void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
     void upSelfPlayerInfo() override;
     void playInGameMusic() override;
     bool StartRecord(datastream& stream) override;

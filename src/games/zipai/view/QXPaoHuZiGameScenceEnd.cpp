@@ -484,6 +484,9 @@ bool QXPaoHuZiGameScence::StartRecord(datastream& stream)
     if (auto* title = SceneLookups::childByPath(root_.get(), "Panel_bg/bg_view/Image_title")) picture(title, look_.title);
     if (Node* play = SceneLookups::descendant(record_.get(), "Button_play_pause")) play->setTag(0);
     Refresh();
+    // The recorded players' heads come with their information from the login server.
+    for (const auto& p : replay_->data().players)
+        if (p.userId != 0) SendUserInfo(static_cast<int>(p.userId));
     Button_GameRecordPlayPause();
     return true;
 }

@@ -22,6 +22,7 @@
 #include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
+#include "framework/picture/ImagicDownManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/tables/GameTables.h"
@@ -1189,6 +1190,28 @@ TEST_F(ZipaiTable, TheBankerCardAndAnUntakenWallCardFlyToTheirSeats)
     EXPECT_EQ(top->getChildByName("bigbigNode11"), nullptr);
     EXPECT_TRUE(cell->getcsbNode()->isVisible());
     EXPECT_EQ(table->centreCard()->getCardValue(), 7);
+}
+
+// In a replay the head picture of a recorded player is asked for his seat, the seat of his view.
+TEST_F(ZipaiTable, AReplayAsksForTheRecordedPlayersHeadsForTheirSeats)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4157);
+    dealer.Start(0);
+    std::vector<standin::RecordedPlayer> recorded;
+    for (int c = 0; c < 3; ++c) recorded.push_back({uint32_t(200 + c), utility::u8_a("玩家" + std::to_string(c))});
+    const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+    datastream stream(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(415, stream));
+    auto* pictures = QX::ImagicDownManager::GetInstance();
+    const std::size_t before = pictures->pending().size();
+    table->onGPAccountInfoHttpIP(201, "", "http://head.example/201.png");
+    ASSERT_EQ(pictures->pending().size(), before + 1);
+    EXPECT_EQ(pictures->pending().back().url, "http://head.example/201.png");
+    table->onGPAccountInfoHttpIP(999, "", "http://head.example/999.png");
+    EXPECT_EQ(pictures->pending().size(), before + 1) << "nobody of the record";
+    ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_exit")));
 }
 
 }  // namespace
