@@ -1116,12 +1116,16 @@ void QXPaoHuZiGameScence::drawCentre()
     const Vec2 at = replay_ ? kSeatCardReplay[view] : kSeatCardLive[view];
     const float scale = view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f;
     if (centre_ && card == centreCard_ && chair == centreChair_) return;
-    if (centre_) centre_->removeFromParent();
-    centre_ = BigBigCardNode::create(look_.skin, card);
-    centre_->setName("bigbigNode");
+    if (centre_) {
+        centre_->getCsbNode()->stopAllActions();
+        centre_->setCardValue(card);
+    } else {
+        centre_ = BigBigCardNode::create(look_.skin, card);
+        centre_->setName("bigbigNode");
+        top_->addChild(centre_.get(), 2513);
+    }
     centre_->setcurChairPlayerId(chair);
     centre_->setChick(view == 0);
-    top_->addChild(centre_.get(), 2513);
     centreCard_ = card;
     centreChair_ = chair;
     Node* shown = centre_->getCsbNode();

@@ -117,7 +117,7 @@ void BigCardNode::refreshSkin()
 
 RefPtr<BigBigCardNode> BigBigCardNode::create(SkinOf skin, uint8_t card) { return engine::make<BigBigCardNode>(skin, card); }
 
-BigBigCardNode::BigBigCardNode(SkinOf skin, uint8_t card) : skin_(skin), card_(card)
+BigBigCardNode::BigBigCardNode(SkinOf skin, uint8_t card) : skin_(skin), card_(0)
 {
     csb_ = engine::SceneReader::instance().load(kFile);
     addChild(csb_.get());
@@ -126,9 +126,15 @@ BigBigCardNode::BigBigCardNode(SkinOf skin, uint8_t card) : skin_(skin), card_(c
     back_ = SceneLookups::child(csb_.get(), "Image_card_back");
     faces_[0] = SceneLookups::child(csb_.get(), "Image_1");
     faces_[1] = SceneLookups::child(csb_.get(), "Image_2");
-    setTag(card);
     updateSkinForeground();
     updateSkinBackground();
+    setCardValue(card);
+}
+
+void BigBigCardNode::setCardValue(uint8_t card)
+{
+    card_ = card;
+    setTag(card);
     const bool valid = ZipaiCardRules::IsValidCard(card);
     for (Node* face : faces_)
         if (face) {

@@ -77,6 +77,8 @@ public:
     BigBigCardNode(SkinOf skin, uint8_t card);
 
     uint8_t getCardValue() const { return card_; }
+    // Another card on the same node (the centre card shows the next card without a new node).
+    void setCardValue(uint8_t card);
     int getcurChairPlayerId() const { return chair_; }
     void setcurChairPlayerId(int chair) { chair_ = chair; }
     // The highlight of a card of the local player, or of another's.
