@@ -100,6 +100,21 @@ void PaoHuZiHand::Regroup(const CardCounts& counts)
     compactOnly();
 }
 
+bool PaoHuZiHand::Restore(const HandGrid& columns, const CardCounts& counts)
+{
+    CardCounts shown{};
+    for (const auto& col : columns)
+        for (uint8_t c : col)
+            if (c) {
+                if (!ZipaiCardRules::IsValidCard(c)) return Regroup(counts), false;
+                ++CountOf(shown, c);
+            }
+    if (shown != counts) return Regroup(counts), false;
+    grid_ = columns;
+    compactOnly();
+    return true;
+}
+
 bool PaoHuZiHand::Remove(uint8_t card, int column, int row)
 {
     if (card == 0) return false;

@@ -30,6 +30,9 @@ public:
 
     // Lays the whole hand out again from its counts.
     void Regroup(const CardCounts& counts);
+    // Takes columns laid out before when they hold exactly these counts (compacted), else regroups;
+    // returns whether they were taken.
+    bool Restore(const HandGrid& columns, const CardCounts& counts);
     // Empties the cell at column and row when it holds the card, else the first cell holding it.
     bool Remove(uint8_t card, int column = -1, int row = -1);
     // Empties the last cell holding the card, from the last column and its top row down.

@@ -100,6 +100,7 @@ bool PaoHuZiTableModel::OnGameMessage(uint16_t sub, const void* data, std::size_
 
 void PaoHuZiTableModel::OnSceneMessage(uint8_t status, const void* data, std::size_t size)
 {
+    if (state_ == GameState::Playing && hand_.cardsShown() > 0) heldColumns_ = hand_.grid();
     if (status == GS_FREE) {
         defaultState();
         state_ = GameState::Free;
@@ -161,6 +162,7 @@ void PaoHuZiTableModel::Tick(double seconds)
 void PaoHuZiTableModel::OnSubGameStart(const GameStart& g)
 {
     defaultState();
+    heldColumns_.reset();
     lastGameEnd_.reset();
     state_ = GameState::Playing;
     banker_ = g.banker;
@@ -312,6 +314,7 @@ void PaoHuZiTableModel::OnGameEnd(const GameEnd& e)
 {
     lastGameEnd_ = e;
     state_ = GameState::RoundOver;
+    heldColumns_.reset();
     clearOffer();
     paoChoice_ = false;
     playPending_.reset();
@@ -325,7 +328,11 @@ void PaoHuZiTableModel::OnPlayScence(const StatusPlay& p)
     defaultState();
     state_ = GameState::Playing;
     counts_ = p.hand;
-    hand_.Regroup(counts_);
+    // Columns the client still holds, showing exactly these cards, stand as the player left them;
+    // any other hand is laid out from its counts, as a deal is.
+    if (heldColumns_) hand_.Restore(*heldColumns_, counts_);
+    else hand_.Regroup(counts_);
+    heldColumns_.reset();
     banker_ = p.banker;
     wallLeft_ = p.wallLeft;
     jiang_ = p.jiang;

@@ -85,6 +85,9 @@ public:
     const PaoHuZiHand& columns() const { return hand_; }
     const PaoHuZiSeat& seat(uint16_t chair) const { return seats_[chair < kChairs ? chair : 0]; }
     int huXi(uint16_t chair) const { return chair < kChairs ? seats_[chair].HuXi(jiang_) : 0; }
+    uint8_t bankerCard() const { return bankerCard_; }
+    // The banker's extra card is known and not yet in his hand.
+    bool bankerCardPending() const { return bankerCard_ != 0 && !bankerCardUsed_; }
     uint8_t centreCard() const { return centreCard_; }
     uint16_t centreChair() const { return centreChair_; }
     uint8_t offerCard() const { return offerCard_; }
@@ -136,6 +139,9 @@ private:
     std::optional<PendingPlay> playPending_;
     std::optional<double> continueIn_;
     std::optional<GameEnd> lastGameEnd_;
+    // The columns of a deal under way when its snapshot comes again (the link dropped): the
+    // snapshot carries only the counts, so the player's own order is taken back from here.
+    std::optional<HandGrid> heldColumns_;
     std::vector<TableCue> cues_;
 
     bool isLocal(uint16_t chair) const { return chair != kInvalidChair && chair == localChair_; }

@@ -24,6 +24,7 @@
 #include "framework/device/JniFun.h"
 #include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
+#include "framework/popup/PopPlayerCard.h"
 #include "framework/room/QXPrivateScenceBase.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/model/PaoHuZiAutoplay.h"
@@ -109,13 +110,6 @@ const char* animationFile(uint8_t kind)
     }
 }
 
-std::string twoDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", std::max(0, n));
-    return buf;
-}
-
 }  // namespace
 
 int QXPaoHuZiGameScence::missingPictures() { return missingPictureCount(); }
@@ -173,32 +167,18 @@ void QXPaoHuZiGameScence::init()
     dfeng_ = SceneLookups::childByPath(root_.get(), "Panel_bg/Panel_dfeng");
     Node* panel = hand_ ? SceneLookups::child(hand_, "card_panel") : nullptr;
     for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
-            cells_[c][r] = panel ? SceneLookups::child(panel, "card_" + std::to_string(c) + "_" + std::to_string(r)) : nullptr;
+        for (int r = 0; r < kRows; ++r) {
+            Node* cell = panel ? SceneLookups::child(panel, "card_" + std::to_string(c) + "_" + std::to_string(r)) : nullptr;
+            if (!cell) continue;
+            cells_[c][r] = BigCardNode::create(look_.skin, cell, c, r);
+            cells_[c][r]->setTag(r);
+            cells_[c][r]->setCardValue(0);
+        }
     for (int v = 0; v < kChairs; ++v) {
-        SeatNodes& s = seats_[v];
-        s.root = SceneLookups::child(root_.get(), "player_node_" + std::to_string(v));
-        if (!s.root) continue;
-        s.player = SceneLookups::child(s.root, "Panel_player");
-        s.clock = SceneLookups::child(s.root, "clock_bg");
-        s.hu = SceneLookups::child(s.root, "Panel_hu");
-        s.eat = SceneLookups::child(s.root, "eat_card");
-        s.out = SceneLookups::child(s.root, "send_out_card");
-        Node* weaves = s.eat ? SceneLookups::child(s.eat, "Panel_send_card") : nullptr;
-        Node* outs = s.out ? SceneLookups::child(s.out, "Panel_send_out_card") : nullptr;
-        // The right seat's columns count from the other end.
-        for (int k = 0; k < 7; ++k)
-            for (int i = 0; i < 4; ++i) {
-                const int column = v == 1 ? 7 - k : k + 1;
-                s.weaveCells[k][i] =
-                    weaves ? SceneLookups::child(weaves, "column_" + std::to_string(column) + "_" + std::to_string(i + 1)) : nullptr;
-            }
-        for (int k = 0; k < 4; ++k)
-            for (int i = 0; i < 3; ++i) {
-                const int column = v == 1 ? 4 - k : k + 1;
-                s.outCells[k][i] =
-                    outs ? SceneLookups::child(outs, "column_" + std::to_string(column) + "_" + std::to_string(3 - i)) : nullptr;
-            }
+        Node* node = SceneLookups::child(root_.get(), "player_node_" + std::to_string(v));
+        if (!node) continue;
+        seats_[v] = static_cast<QXPaoHuZiPlayer*>(
+            adoptPlayer(std::make_unique<QXPaoHuZiPlayer>(v, node, this, look_.skin, look_.clockKey)));
     }
     initNet();
     initButtons();
@@ -256,6 +236,7 @@ void QXPaoHuZiGameScence::initButtons()
         playButton();
         show(top_, "Button_ready", false);
         closeResult();
+        removeTiNode();
         sendReady();
     });
     onClick(top_, "Button_share", [this] {
@@ -325,11 +306,8 @@ void QXPaoHuZiGameScence::EnterScence()
         replay_.reset();
         if (record_) record_->setVisible(false);
     }
-    for (SeatNodes& s : seats_)
-        if (s.replayHand) {
-            s.replayHand->removeFromParent();
-            s.replayHand = nullptr;
-        }
+    for (QXPaoHuZiPlayer* s : seats_)
+        if (s) s->removeRcordCard();
     // A room that ended before leaves nothing behind: the next room starts clean on the same table.
     if (roomEnded_ || roomEndInfo_) {
         roomEnded_ = false;
@@ -344,7 +322,6 @@ void QXPaoHuZiGameScence::EnterScence()
     if (auto* title = SceneLookups::childByPath(root_.get(), "Panel_bg/bg_view/Image_title")) loadPicture(title, look_.title);
     show(root_.get(), "Panel_control", true);
     playInGameMusic();
-    schedule([this](float) { tickClock(); }, look_.clockKey, 1.0f);
     refreshPowerAndTime();
     schedule([this](float) { refreshPowerAndTime(); }, "dianchi", 60.0f);
     // Time for the model: the continue command after a turn without a play, the unanswered play.
@@ -397,11 +374,14 @@ void QXPaoHuZiGameScence::HideAll()
 {
     // The table itself goes too: it stands above the home screen, whose buttons it would cover.
     setVisible(false);
-    unschedule(look_.clockKey);
+    for (QXPaoHuZiPlayer* s : seats_)
+        if (s) s->hideClock();
     unschedule("zipai time");
     unschedule("dianchi");
     removeTouchNode();
     removeCardAction();
+    removeTiNode();
+    removeFlyingCard();
     closeChi();
     for (const char* n : {"hu_chi_peng_guo", "chibi_node", "send_or_not_send_card"}) show(root_.get(), n, false);
 }
@@ -428,9 +408,73 @@ const PaoHuZiSeat& QXPaoHuZiGameScence::seatAt(int view) const
 
 uint8_t QXPaoHuZiGameScence::jiang() const { return replay_ ? replay_->data().jiang : model_->jiang(); }
 
+BigCardNode* QXPaoHuZiGameScence::handCard(int column, int row) const
+{
+    return column >= 0 && column < kColumns && row >= 0 && row < kRows ? cells_[column][row].get() : nullptr;
+}
+
 Node* QXPaoHuZiGameScence::handCell(int column, int row) const
 {
-    return column >= 0 && column < kColumns && row >= 0 && row < kRows ? cells_[column][row] : nullptr;
+    BigCardNode* card = handCard(column, row);
+    return card ? card->getCsbNode() : nullptr;
+}
+
+GamePlayer* QXPaoHuZiGameScence::CreatePlayer(IUserItem* user)
+{
+    if (!user) return nullptr;
+    if (user->GetUserID() == UserInfo::Instance()->getUserID() || user == link().meUserItem()) return seats_[0];
+    const uint16_t chair = user->GetChairID();
+    if (chair >= kChairs) return nullptr;
+    // Views count from the local player's chair, known once he sits.
+    const GamePlayer* me = getSelfGamePlayer();
+    const int local = me ? me->GetChairID() : model_->localChair() == kInvalidChair ? 0 : model_->localChair();
+    const int view = (local - chair + kChairs) % kChairs;
+    // Nobody else takes the local player's seat.
+    return local < kChairs && view != 0 ? seats_[view] : nullptr;
+}
+
+void QXPaoHuZiGameScence::LocalPlayerLeave()
+{
+    GameBase::LocalPlayerLeave();
+    // The player card of somebody who has gone closes.
+    if (QX::PopPlayerCard::hasInstance()) {
+        auto* card = QX::PopPlayerCard::Instance();
+        if (card->card() && card->shownUserId() != 0 && !getPlayerByUserID(card->shownUserId())) card->removePlayerInfoCab();
+    }
+    handerShareBtn();
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl)
+{
+    GameBase::onGPAccountInfoHttpIP(userId, ip, headUrl);
+    if (!replay_ || headUrl.empty() || userId == 0) return;
+    int chair = -1;
+    for (int i = 0; i < kChairs; ++i)
+        if (replay_->data().players[static_cast<std::size_t>(i)].userId == userId) chair = i;
+    if (QXPaoHuZiPlayer* s = chair < 0 ? nullptr : seat(viewOfChair(static_cast<uint16_t>(chair))))
+        s->setRecordHeadView(headUrl, static_cast<int>(userId));
+}
+
+void QXPaoHuZiGameScence::upSelfPlayerInfo()
+{
+    handerShareBtn();
+    Refresh();
+}
+
+void QXPaoHuZiGameScence::ButtonPlayerHeadClick(GamePlayer* player)
+{
+    if (!player || replay_ || !player->GetUserInfo()) return;
+    const GamePlayer* me = getSelfGamePlayer();
+    const bool self = player == me;
+    // The room's owner may send another player away before the first round.
+    const bool kick = me && !self && haveRoom_ && me->GetUserID() == room_.dwCreateUserID && room_.dwPlayCout == 0;
+    auto* card = QX::PopPlayerCard::Instance();
+    card->setGameBasePoint(this);
+    card->showIPInfo(self, player->GetNickName(), player->GetUserID(), static_cast<int32_t>(player->GetUserScore()),
+                     player->GetHeadHttp(), player->getHeadNode());
+    card->ShowOrHideBtnTiRen(kick);
+    card->setOtherUserID(GetOtherUserID());
 }
 
 Node* QXPaoHuZiGameScence::visibleButton(const std::string& name) const
@@ -475,7 +519,11 @@ bool QXPaoHuZiGameScence::OnEventSceneMessage(void* data, int size)
         liang->stopAllActions();
         liang->setVisible(false);
     }
+    removeTiNode();
+    removeFlyingCard();
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
+    // A banker card still to give stands at the banker's seat.
+    if (model_->bankerCardPending()) showBankerCard(viewOfChair(model_->banker()), model_->bankerCard(), false);
     roundOver_ = false;
     afterModelChange();
     refreshReady();
@@ -553,7 +601,10 @@ void QXPaoHuZiGameScence::handleCues()
         voiceOf(c);
         const int view = viewOfChair(c.chair);
         switch (c.kind) {
-        case TableCue::Kind::Turned: centreTurned_ = true; break;
+        case TableCue::Kind::Turned:
+            flyToPlayed();
+            centreTurned_ = true;
+            break;
         case TableCue::Kind::Played: centreTurned_ = false; break;
         case TableCue::Kind::Ti:
             createCardAction(1, view == 0, view, c.card);
@@ -578,9 +629,13 @@ void QXPaoHuZiGameScence::handleCues()
             animate(view < 0 ? 0 : view, c.chair == kInvalidChair ? 128 : 64);
             scheduleResult();
             break;
+        case TableCue::Kind::BankerCardShown: showBankerCard(view, c.card, true); break;
+        case TableCue::Kind::BankerCardGiven: giveBankerCard(view); break;
         case TableCue::Kind::Dealt: {
             closeResult();
             roundOver_ = false;
+            removeTiNode();
+            removeFlyingCard();
             onLiangAction(c.card);
             if (top_ && !top_->getChildByName("liangpai")) {
                 auto liang = ImageView::create();
@@ -641,6 +696,80 @@ void QXPaoHuZiGameScence::animate(int view, uint8_t kind)
     timeline->gotoFrameAndPlay(0, false);
 }
 
+// The banker's extra card: it comes from the wall to the banker's seat, and when it is given it goes
+// into the banker's corner.
+void QXPaoHuZiGameScence::showBankerCard(int view, uint8_t card, bool fly)
+{
+    if (!top_ || view < 0 || view >= kChairs || top_->getChildByName("diCard")) return;
+    auto node = BigBigCardNode::create(look_.skin, card);
+    node->setName("diCard");
+    node->setTag(card);
+    node->setChick(view == 0);
+    top_->addChild(node.get(), 2513);
+    const float scale = view == 0 ? 0.8f : 0.7f;
+    if (!fly) {
+        node->setCardPosition(kSeatCardLive[view]);
+        node->getCsbNode()->setScale(scale);
+        return;
+    }
+    node->setCardPosition({640, 630});
+    node->getCsbNode()->setScale(0.2f);
+    node->runMyAction(
+        engine::Spawn::create(engine::MoveTo::create(0.4f, kSeatCardLive[view]), engine::ScaleTo::create(0.4f, scale)));
+}
+
+void QXPaoHuZiGameScence::giveBankerCard(int view)
+{
+    auto* node = top_ ? dynamic_cast<BigBigCardNode*>(top_->getChildByName("diCard")) : nullptr;
+    if (!node || view < 0 || view >= kChairs) return;
+    static constexpr Vec2 kCorner[kChairs] = {{640, 180}, {1200, 650}, {64, 650}};
+    Node* shown = node->getCsbNode();
+    shown->stopAllActions();
+    shown->setScale(view == 0 ? 0.8f : 0.7f);
+    node->setCardPosition(kSeatCardLive[view]);
+    node->runMyAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.2f, kCorner[view]), engine::ScaleTo::create(0.2f, 0.0f)),
+        engine::CallFunc::create([this] { removeTiNode(); })));
+}
+
+// A wall card taken by nobody goes to its owner's played cards: a copy of the centre card flies to the
+// seat's next free place, which shows the card once it is there.
+void QXPaoHuZiGameScence::flyToPlayed()
+{
+    removeFlyingCard();
+    QXPaoHuZiPlayer* s = seat(viewOfChair(centreChair_));
+    SmallCardNode* cell = s ? s->nextOutCell() : nullptr;
+    if (!centre_ || !top_ || !cell || !centreCard_) return;
+    auto copy = BigBigCardNode::create(look_.skin, centreCard_);
+    copy->setName("bigbigNode11");
+    copy->setChick(viewOfChair(centreChair_) == 0);
+    top_->addChild(copy.get(), 2514);
+    copy->setCardPosition(centre_->getCardPosition());
+    copy->getCsbNode()->setScale(0.85f);
+    const Vec2 to = top_->convertToNodeSpace(cell->getcsbNode()->convertToWorldSpaceAR({0, 0}));
+    landing_ = cell;
+    copy->runMyAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, 0.2f)),
+        engine::CallFunc::create([this] { removeFlyingCard(); })));
+}
+
+void QXPaoHuZiGameScence::removeFlyingCard()
+{
+    if (landing_ && landing_->getCardValue()) landing_->getcsbNode()->setVisible(true);
+    landing_ = nullptr;
+    if (top_)
+        while (Node* node = top_->getChildByName("bigbigNode11")) node->removeFromParent();
+}
+
+void QXPaoHuZiGameScence::removeTiNode()
+{
+    if (!top_) return;
+    while (Node* node = top_->getChildByName("diCard")) {
+        if (auto* card = dynamic_cast<BigBigCardNode*>(node)) card->getCsbNode()->stopAllActions();
+        node->removeFromParent();
+    }
+}
+
 void QXPaoHuZiGameScence::removeCardAction()
 {
     unschedule("zipai card action");
@@ -675,15 +804,15 @@ void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, u
         static constexpr float kRight[7] = {1235, 1195, 1155, 1115, 1075, 1035, 995};
         static constexpr float kLeft[7] = {32, 70, 110, 150, 190, 230, 270};
         const float x = view == 1 ? kRight[column] : kLeft[column];
-        RefPtr<Node> flying = centre_;
+        RefPtr<BigBigCardNode> flying = centre_;
         centre_ = nullptr;
         centreCard_ = 0;
         centreChair_ = kInvalidChair;
         flying->setName("bigbigNodeFly");
-        flying->stopAllActions();
-        flying->runAction(engine::Sequence::create(
+        flying->getCsbNode()->stopAllActions();
+        flying->runMyAction(engine::Sequence::create(
             engine::Spawn::create(engine::MoveTo::create(0.95f, Vec2(x, 460)), engine::ScaleTo::create(0.95f, 0.0f)),
-            engine::RemoveSelf::create()));
+            engine::CallFunc::create([f = flying.get()] { f->removeFromParent(); })));
         return;
     }
     // One card action a record: a record of two ti raises two cues.
@@ -706,7 +835,7 @@ void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, u
             if (!c || gone[ZipaiCardRules::SwitchToCardIndex(c)] == 0 || !cells_[col][row]) continue;
             --gone[ZipaiCardRules::SwitchToCardIndex(c)];
             cards.push_back(c);
-            points.push_back(top_->convertToNodeSpace(cells_[col][row]->convertToWorldSpaceAR({0, 0})));
+            points.push_back(top_->convertToNodeSpace(cells_[col][row]->getCsbNode()->convertToWorldSpaceAR({0, 0})));
         }
     if (cards.size() > 21) cards.resize(21), points.resize(21);
     if (cards.empty()) return;
@@ -725,11 +854,10 @@ void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, u
     CardAction* action = cardAction_.get();
     const int n = static_cast<int>(cards.size());
     for (int i = 0; i < n; ++i) {
-        RefPtr<Node> flying = engine::SceneReader::instance().load(kDragCardFile);
-        setMiddleCard(flying.get(), cards[i]);
+        RefPtr<BigCardNode> flying = BigCardNode::create(look_.skin, points[i]);
+        flying->setCardValue(cards[i]);
         flying->setTag(100 + i);
-        flying->setScale(0.8f);
-        flying->setPosition(points[i]);
+        flying->getCsbNode()->setScale(0.8f);
         top_->addChild(flying.get(), 2555);
         Vec2 to;
         float scale = 0.6f;
@@ -738,15 +866,15 @@ void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, u
         else to = Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(i)), scale = 0.0f;
         if (i == 0 && centre_ && kind != 1) {
             const Vec2 centreTo = kind == 8 ? Vec2(430, 520) : Vec2(430.0f, 400.0f + 40.0f * static_cast<float>(n));
-            RefPtr<Node> centre = centre_;
+            RefPtr<BigBigCardNode> centre = centre_;
             centre_ = nullptr;
             centreCard_ = 0;
             centreChair_ = kInvalidChair;
             centre->setName("bigbigNodeFly");
-            centre->stopAllActions();
-            centre->runAction(engine::Sequence::create(
+            centre->getCsbNode()->stopAllActions();
+            centre->runMyAction(engine::Sequence::create(
                 engine::Spawn::create(engine::MoveTo::create(0.2f, centreTo), engine::ScaleTo::create(0.2f, 0.0f)),
-                engine::RemoveSelf::create()));
+                engine::CallFunc::create([c = centre.get()] { c->removeFromParent(); })));
         }
         const bool last = i == n - 1;
         auto land = [this, action, kind, i, n, last, cards, rows, tiPanels] {
@@ -765,9 +893,9 @@ void QXPaoHuZiGameScence::createCardAction(uint8_t kind, bool local, int view, u
                 if (last) action->setCardValue(0, n, cards[0]);
             }
         };
-        flying->runAction(engine::Sequence::create(
+        flying->runMyAction(engine::Sequence::create(
             engine::Spawn::create(engine::MoveTo::create(0.2f, to), engine::ScaleTo::create(0.2f, scale)),
-            engine::CallFunc::create(land), engine::RemoveSelf::create()));
+            engine::CallFunc::create(land), engine::CallFunc::create([f = flying.get()] { f->removeFromParent(); })));
     }
     // Shown for a moment, unless the seat's columns are all taken: then until the next card record.
     if (weaves.size() <= 7) scheduleOnce([this](float) { removeCardAction(); }, "zipai card action", 0.5f);
@@ -799,22 +927,6 @@ void QXPaoHuZiGameScence::onLiangAction(uint8_t card)
         })));
 }
 
-void QXPaoHuZiGameScence::tickClock()
-{
-    const uint16_t chair = replay_ ? kInvalidChair : model_->outCardChair();
-    if (chair != clockChair_) {
-        clockChair_ = chair;
-        clockCount_ = 0;
-    } else if (chair != kInvalidChair) {
-        ++clockCount_;
-        // Three ticks for the local player once the time is up.
-        if (chair == model_->localChair() && clockCount_ > kTurnSeconds && clockCount_ <= kTurnSeconds + 3)
-            QXPaoHuZiSoundFun::playTime();
-    }
-    for (int v = 0; v < kChairs; ++v)
-        if (seats_[v].clock) putText(seats_[v].clock, "timeValue", twoDigits(kTurnSeconds - clockCount_));
-}
-
 void QXPaoHuZiGameScence::refreshPowerAndTime()
 {
     const std::time_t now = std::time(nullptr);
@@ -825,11 +937,17 @@ void QXPaoHuZiGameScence::refreshPowerAndTime()
     if (setting_) putText(setting_, "timerlb", buf);
 }
 
-// Every card on show takes the new skin: the cells keep which skin they show, so a redraw reloads them.
+// Every card on show takes the new skin; the centre card only its front.
 void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
 {
     look_.setSkin(skin);
-    if (drag_.node) setMiddleCard(drag_.node.get(), drag_.card);
+    for (auto& column : cells_)
+        for (auto& cell : column)
+            if (cell) cell->refreshSkin();
+    if (drag_.node) drag_.node->refreshSkin();
+    if (centre_) centre_->refreshSkin();
+    for (QXPaoHuZiPlayer* s : seats_)
+        if (s) s->refreshSkin();
     if (Node* chibi = chibi_ ? SceneLookups::child(chibi_, "Panel_chibi") : nullptr)
         for (const char* strip : {"Image_chi_bg", "Image_bi_bg", "Image_bibi_bg"})
             if (Node* st = SceneLookups::child(chibi, strip))
@@ -837,27 +955,6 @@ void QXPaoHuZiGameScence::changedForegroundSkin(int skin)
                     if (auto* cell = dynamic_cast<ChiLayer*>(n)) cell->refreshSkin();
     Refresh();
 }
-
-namespace {
-
-// Only the files the chat panel itself sends are loaded from a talk: anything else a sender names is
-// dropped (its text still shows).
-bool isChatEmoji(const std::string& file)
-{
-    for (int i = 0; i < ChatTools::kEmojiCount; ++i)
-        if (file == ChatTools::emojiFile(i)) return true;
-    return false;
-}
-
-bool isPhraseSound(const std::string& file)
-{
-    for (int gender = 0; gender < 2; ++gender)
-        for (int k = 1; k <= 11; ++k)
-            if (file == QXPaoHuZiSoundFun::getDefineSound(gender, std::to_string(k))) return true;
-    return false;
-}
-
-}  // namespace
 
 void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
 {
@@ -871,62 +968,8 @@ void QXPaoHuZiGameScence::RevTalkAll(CMD_GR_C_TableTalk* talk)
                 show(SceneLookups::child(root_.get(), "Panel_control"), "Image_tishi", unread);
             }
         }
-    const int view = viewOfChair(talk->cbChairID);
-    if (view < 0 || !seats_[view].root) return;
-    const std::string text = records::TalkText(*talk);
-    switch (talk->cbType) {
-    case CMD_GR_C_TableTalk::kVoice:
-        if (!records::TalkData(*talk).empty()) showTalkFileAction(view);
-        break;
-    case CMD_GR_C_TableTalk::kText: showTalkText(view, text); break;
-    case CMD_GR_C_TableTalk::kPhrase: {
-        const std::size_t colon = text.find(':');
-        const std::string sound = text.substr(0, colon);
-        if (isPhraseSound(sound)) QXPaoHuZiSoundFun::playEffect(sound);
-        else engine::log("QXPaoHuZiGameScence: phrase sound %s is not one of the chat's: not played", sound.c_str());
-        if (colon != std::string::npos) showTalkText(view, text.substr(colon + 1));
-        break;
-    }
-    case CMD_GR_C_TableTalk::kEmoji: {
-        Node* holder = SceneLookups::child(seats_[view].root, "Node_biaoqing");
-        if (!holder) return;
-        if (!isChatEmoji(text)) {
-            engine::log("QXPaoHuZiGameScence: emoji %s is not one of the chat's: dropped", text.c_str());
-            return;
-        }
-        holder->removeChildByName("imagebq");
-        auto face = ImageView::create();
-        loadPicture(face.get(), text);
-        face->setName("imagebq");
-        face->setScale(2.0f);
-        holder->addChild(face.get());
-        holder->setVisible(true);
-        holder->scheduleOnce([holder](float) {
-            holder->setVisible(false);
-            holder->removeChildByName("imagebq");
-        }, "emoji", 4.0f);
-        break;
-    }
-    default: break;
-    }
-}
-
-void QXPaoHuZiGameScence::showTalkText(int view, const std::string& text)
-{
-    Node* bubble = SceneLookups::child(seats_[view].root, "Panel_Talk");
-    if (!bubble || text.empty()) return;
-    auto* label = SceneLookups::child<Text>(bubble, "Text_1");
-    if (!label) return;
-    label->setString(text);
-    const float w = label->getContentSize().width + 20;
-    bubble->setContentSize({w, bubble->getContentSize().height});
-    if (Node* bg = SceneLookups::child(bubble, "Image_bg")) {
-        bg->setContentSize({w, bg->getContentSize().height});
-        bg->setPositionX(w / 2);
-    }
-    label->setPositionX(w / 2);
-    bubble->setVisible(true);
-    bubble->scheduleOnce([bubble](float) { bubble->setVisible(false); }, "talk", 3.6f);
+    // The sender's seat shows it; the framework's own call for the same record finds it shown.
+    if (QXPaoHuZiPlayer* seat = this->seat(viewOfChair(talk->cbChairID))) seat->showTalk(talk);
 }
 
 void QXPaoHuZiGameScence::updateGPSView(bool on)
@@ -977,51 +1020,6 @@ void QXPaoHuZiGameScence::updateGPSView(bool on)
 
 // --- drawing ---
 
-void QXPaoHuZiGameScence::setSmallCard(Node* cell, uint8_t card, bool faceDown, bool mark) const
-{
-    if (!cell) return;
-    const bool valid = ZipaiCardRules::IsValidCard(card);
-    cell->setVisible(valid);
-    if (!valid) return;
-    const auto skin = look_.skin();
-    // A cell that shows this card already, in this skin, is left as it is.
-    const int shown = 1 + card + (faceDown << 8) + (mark << 9) + (skin.value << 10) + (skin.foreground << 14);
-    if (cell->getTag() == shown) return;
-    cell->setTag(shown);
-    loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getsmallCardBgPath1(skin));
-    loadPicture(SceneLookups::child(cell, "Image_card_va"), ZipaiCardRules::getCardPath(skin, false, card));
-    show(cell, "Image_card_back", faceDown);
-    show(cell, "small_chick_bg", mark);
-}
-
-void QXPaoHuZiGameScence::setMiddleCard(Node* cell, uint8_t card) const
-{
-    if (!cell) return;
-    const bool valid = ZipaiCardRules::IsValidCard(card);
-    cell->setVisible(valid);
-    cell->setTag(card);
-    if (!valid) return;
-    Node* face = SceneLookups::child(cell, "Image_1");
-    const auto skin = look_.skin();
-    const int shown = 1 + card + (skin.value << 8) + (skin.foreground << 12);
-    if (!face || face->getTag() == shown) return;
-    face->setTag(shown);
-    loadPicture(face, ZipaiCardRules::getCardPath(skin, true, card));
-    loadPicture(SceneLookups::child(cell, "Image_bg"), ZipaiCardRules::getbigCardBgPath1(skin));
-}
-
-void QXPaoHuZiGameScence::setBigBigCard(Node* node, uint8_t value, bool own) const
-{
-    if (!node) return;
-    const auto skin = look_.skin();
-    loadPicture(SceneLookups::child(node, "Image_chick_bg"),
-                own ? "GamePaoHuZi/images/bg_self.png" : "GamePaoHuZi/images/bg_other.png");
-    loadPicture(SceneLookups::child(node, "Image_bg"), ZipaiCardRules::getbigbigCardBgPath1(skin));
-    for (const char* face : {"Image_1", "Image_2"})
-        loadPicture(SceneLookups::child(node, face), ZipaiCardRules::getCardPath(skin, true, value));
-    node->setTag(value);
-}
-
 void QXPaoHuZiGameScence::Refresh()
 {
     for (int v = 0; v < kChairs; ++v) drawSeat(v);
@@ -1035,60 +1033,40 @@ void QXPaoHuZiGameScence::Refresh()
 
 void QXPaoHuZiGameScence::drawSeat(int view)
 {
-    SeatNodes& s = seats_[view];
-    if (!s.root) return;
+    QXPaoHuZiPlayer* s = seat(view);
+    if (!s || !s->seatNode()) return;
     const uint16_t chair = chairOfView(view);
     const bool playing = replay_ || model_->gameState() != GameState::Free;
     GamePlayer* p = replay_ ? nullptr : getPlayerByChairID(chair);
+    s->setGameRecord(replay_ != nullptr);
+    s->setrecordChairId(chair);
     // The weaves and played cards of a seat show during a deal even while its player is away.
-    s.root->setVisible(p != nullptr || playing);
-    if (s.player) s.player->setVisible(p != nullptr || replay_ != nullptr);
-    if (s.player) {
-        std::string name;
-        if (replay_ && chair < replay_->data().players.size()) name = utility::a_u8(replay_->data().players[chair].name);
-        else if (p) name = p->GetNickName();
-        putText(s.player, "Text_name", utility::TruncationName(name, 7, 5));
-        std::string score = "0";
-        if (!replay_ && haveRoom_ && chair < room_.kTotalScore.size()) score = std::to_string(static_cast<long long>(room_.kTotalScore[chair]));
-        putText(s.player, "Text_fen", score);
-        show(s.player, "Text_fen", true);
-        show(s.player, "Image_4", true);
-        const uint16_t banker = replay_ ? kInvalidChair : model_->banker();
-        show(s.player, "Image_zhuang", playing && chair == banker);
-        show(s.player, "Image_fengzhu", p && haveRoom_ && p->GetUserID() == room_.dwCreateUserID);
-        show(s.player, "Image_off_line_sign", p && p->GetUserStatus() == kit::US_OFFLINE);
+    s->seatNode()->setVisible(p != nullptr || playing);
+    if (Node* head = s->playerPanel()) head->setVisible(p != nullptr || replay_ != nullptr);
+    if (replay_ && chair < replay_->data().players.size()) s->setRecordName(replay_->data().players[chair].name);
+    else s->setNickName(p ? p->GetNickName() : "");
+    if (Node* face = s->getHeadNode()) face->setVisible(p != nullptr || replay_ != nullptr);
+    double score = 0;
+    if (!replay_ && haveRoom_ && chair < room_.kTotalScore.size()) score = room_.kTotalScore[chair];
+    s->setFengValue(score);
+    const uint16_t banker = replay_ ? kInvalidChair : model_->banker();
+    s->setZhuang(playing && chair == banker);
+    s->setFengJu(p && haveRoom_ && p->GetUserID() == room_.dwCreateUserID);
+    s->setOffline(p && p->GetUserStatus() == kit::US_OFFLINE);
+    s->setReadyState(!playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
+    if (!replay_ && playing && model_->roundStarted() && chair == model_->outCardChair()) {
+        if (!s->clockShown()) s->showClock();
+    } else if (s->clockShown()) {
+        s->hideClock();
     }
-    show(s.root, "Image_ready", !playing && p && p->GetUserStatus() == kit::US_READY && !(result_ && result_->isVisible()));
-    if (s.clock) s.clock->setVisible(!replay_ && playing && model_->roundStarted() && chair == model_->outCardChair());
     const PaoHuZiSeat& seat = seatAt(view);
-    const uint8_t j = jiang();
-    if (s.hu) {
-        s.hu->setVisible(playing && j != 0);
-        putText(s.hu, "Text_huValue", std::to_string(seat.HuXi(j)));
-    }
-    if (s.eat) s.eat->setVisible(playing);
-    for (int k = 0; k < 7; ++k) {
-        const tagWeaveItem* w = k < static_cast<int>(seat.weaves.size()) ? &seat.weaves[k] : nullptr;
-        bool marked = false;
-        for (int i = 0; i < 4; ++i) {
-            const uint8_t card = w && i < w->cardCount ? w->cardList[i] : 0;
-            bool mark = false;
-            if (w) {
-                if (w->kind == ZipaiCardRules::kWeavePeng) mark = i == 2;
-                else if (w->kind == ZipaiCardRules::kWeavePao) mark = i == 3;
-                else if ((w->kind == ZipaiCardRules::kWeaveChi || w->kind == ZipaiCardRules::kWeaveChi2) && !marked &&
-                         card == w->centerCard)
-                    mark = marked = true;
-            }
-            setSmallCard(s.weaveCells[k][i], card, w && w->kind == ZipaiCardRules::kWeaveTi && i < 3, mark);
-        }
-    }
-    if (s.out) s.out->setVisible(playing);
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i) {
-            const std::size_t n = static_cast<std::size_t>(k * 3 + i);
-            setSmallCard(s.outCells[k][i], n < seat.played.size() ? seat.played[n] : 0);
-        }
+    const uint8_t j = playing ? jiang() : 0;
+    s->setTableShown(playing);
+    s->showTable(seat.weaves, seat.played);
+    // A played card on its way shows when it lands.
+    if (landing_ && landing_->getCardValue() && s->owns(landing_.get())) landing_->getcsbNode()->setVisible(false);
+    s->setJiangValue(j);
+    if (!j) s->setHuLayout(false);
 }
 
 void QXPaoHuZiGameScence::drawHand()
@@ -1105,9 +1083,10 @@ void QXPaoHuZiGameScence::drawHand()
     }
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) {
-            Node* cell = cells_[c][r];
-            setMiddleCard(cell, playing ? grid[c][r] : 0);
-            if (cell) cell->setOpacity(drag_.node && drag_.column == c && drag_.row == r ? 100 : 255);
+            BigCardNode* cell = cells_[c][r].get();
+            if (!cell) continue;
+            cell->setCardValue(playing ? grid[c][r] : 0);
+            cell->setChickAction(drag_.node && drag_.column == c && drag_.row == r ? 100 : 255);
         }
     Node* holder = holder_;
     if (!holder) return;
@@ -1134,31 +1113,35 @@ void QXPaoHuZiGameScence::drawCentre()
         centreChair_ = kInvalidChair;
         return;
     }
-    if (!centre_) {
-        centre_ = engine::SceneReader::instance().load(kCentreCardFile);
+    const Vec2 at = replay_ ? kSeatCardReplay[view] : kSeatCardLive[view];
+    const float scale = view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f;
+    if (centre_ && card == centreCard_ && chair == centreChair_) return;
+    if (centre_) {
+        centre_->getCsbNode()->stopAllActions();
+        centre_->setCardValue(card);
+    } else {
+        centre_ = BigBigCardNode::create(look_.skin, card);
         centre_->setName("bigbigNode");
         top_->addChild(centre_.get(), 2513);
     }
-    const Vec2 at = replay_ ? kSeatCardReplay[view] : kSeatCardLive[view];
-    const float scale = view == 0 ? (replay_ ? 0.78f : 0.95f) : 0.7f;
-    setBigBigCard(centre_.get(), card, view == 0);
-    if (card == centreCard_ && chair == centreChair_) return;
+    centre_->setcurChairPlayerId(chair);
+    centre_->setChick(view == 0);
     centreCard_ = card;
     centreChair_ = chair;
-    centre_->stopAllActions();
+    Node* shown = centre_->getCsbNode();
     // A card turned from the wall comes from the wall; one played by another seat from that seat.
     static constexpr Vec2 kPlayedFrom[kChairs] = {{615, 200}, {1207, 648}, {64, 648}};
     if (centreTurned_) {
-        centre_->setPosition(640, 630);
-        centre_->setScale(scale);
-        centre_->runAction(engine::MoveTo::create(0.5f, at));
+        centre_->setCardPosition({640, 630});
+        shown->setScale(scale);
+        centre_->runMyAction(engine::MoveTo::create(0.5f, at));
     } else if (view != 0 || replay_) {
-        centre_->setPosition(kPlayedFrom[view]);
-        centre_->setScale(0);
-        centre_->runAction(engine::Spawn::create(engine::MoveTo::create(0.2f, at), engine::ScaleTo::create(0.2f, scale)));
+        centre_->setCardPosition(kPlayedFrom[view]);
+        shown->setScale(0);
+        centre_->runMyAction(engine::Spawn::create(engine::MoveTo::create(0.2f, at), engine::ScaleTo::create(0.2f, scale)));
     } else {
-        centre_->setPosition(at);
-        centre_->setScale(scale);
+        centre_->setCardPosition(at);
+        shown->setScale(scale);
     }
 }
 
@@ -1325,9 +1308,9 @@ std::optional<std::pair<int, int>> QXPaoHuZiGameScence::cellAt(Vec2 world, bool 
 {
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) {
-            Node* cell = cells_[c][r];
-            if (!cell || (visibleOnly && !shownInTree(cell))) continue;
-            if (contains(SceneLookups::child(cell, "Image_bg"), world)) return std::make_pair(c, r);
+            BigCardNode* cell = cells_[c][r].get();
+            if (!cell || (visibleOnly && !shownInTree(cell->getCsbNode()))) continue;
+            if (contains(cell->getBGView(), world)) return std::make_pair(c, r);
         }
     return std::nullopt;
 }
@@ -1337,8 +1320,8 @@ void QXPaoHuZiGameScence::removeTouchNode()
     if (drag_.node) drag_.node->removeFromParent();
     drag_ = {};
     for (auto& column : cells_)
-        for (Node* cell : column)
-            if (cell) cell->setOpacity(255);
+        for (auto& cell : column)
+            if (cell) cell->setChickAction(255);
     if (line_) line_->setVisible(false);
 }
 
@@ -1358,19 +1341,17 @@ bool QXPaoHuZiGameScence::ccTouchBegan(Vec2 point)
         return false;
     const auto at = cellAt(point, true);
     if (!at) return false;
-    const uint8_t card = static_cast<uint8_t>(cells_[at->first][at->second]->getTag());
+    const uint8_t card = cells_[at->first][at->second]->getCardValue();
     if (CountOf(model_->hand(), card) == 3) return false;  // a kan stays together
     drag_.column = at->first;
     drag_.row = at->second;
     drag_.card = card;
     drag_.turnKnown = model_->CanPlay();
-    drag_.node = engine::SceneReader::instance().load(kDragCardFile);
+    drag_.node = BigCardNode::create(look_.skin, top_->convertToNodeSpace(point), at->first, at->second);
     drag_.node->setName("touchCardNode");
+    drag_.node->setCardValue(card);
     drag_.node->setTag(kDragTag);
-    drag_.node->setScale(0.8f);
-    setMiddleCard(drag_.node.get(), card);
-    drag_.node->setTag(kDragTag);
-    drag_.node->setPosition(top_->convertToNodeSpace(point));
+    drag_.node->getCsbNode()->setScale(0.8f);
     top_->addChild(drag_.node.get(), 2514);
     Refresh();
     return true;
@@ -1383,7 +1364,7 @@ void QXPaoHuZiGameScence::ccTouchMoved(Vec2 point)
         removeTouchNode();
         return;
     }
-    drag_.node->setPosition(top_->convertToNodeSpace(point));
+    drag_.node->setCardPosition(top_->convertToNodeSpace(point));
 }
 
 void QXPaoHuZiGameScence::ccTouchEnded(Vec2 point)
@@ -1400,7 +1381,7 @@ void QXPaoHuZiGameScence::ccTouchEnded(Vec2 point)
         int target = -1;
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r)
-                if ((c != d.column || r != d.row) && contains(SceneLookups::child(cells_[c][r], "Image_bg"), point)) target = c;
+                if ((c != d.column || r != d.row) && cells_[c][r] && contains(cells_[c][r]->getBGView(), point)) target = c;
         if (target >= 0) model_->MoveCard(d.column, d.row, target);
     } else if (CountOf(model_->hand(), d.card) != 3) {
         if (!model_->CanPlay()) {
@@ -1456,8 +1437,9 @@ bool QXPaoHuZiGameScence::NextDrag(Vec2& from, Vec2& to) const
     if (!press || press->kind != AutoPress::Kind::Play) return false;
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) {
-            Node* cell = cells_[c][r];
-            if (!cell || !shownInTree(cell) || cell->getTag() != press->card) continue;
+            BigCardNode* card = cells_[c][r].get();
+            Node* cell = card ? card->getCsbNode() : nullptr;
+            if (!cell || !shownInTree(cell) || card->getCardValue() != press->card) continue;
             // The part of a card the cards in front leave free: its face.
             Node* face = SceneLookups::child(cell, "Image_1");
             from = face->convertToWorldSpaceAR({0, 0});

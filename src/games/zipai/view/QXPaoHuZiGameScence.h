@@ -23,6 +23,8 @@
 #include "games/zipai/model/PaoHuZiTableModel.h"
 #include "games/zipai/view/CardAction.h"
 #include "games/zipai/view/PaoHuZiTouchScence.h"
+#include "games/zipai/view/QXPaoHuZiPlayer.h"
+#include "games/zipai/view/ZipaiCardNodes.h"
 #include "kit/records/CMD_Private.h"
 
 namespace PaoHuZi {
@@ -87,7 +89,17 @@ public:
     bool BackKey() override;
     void LocalPlayerEnter() override;
     void OnEventUserStatus(GamePlayer* player) override;
+    // The seats are built with the table: a user sits down in the seat of his view, and a seat whose
+    // user leaves stays for the next one.
+    GamePlayer* CreatePlayer(IUserItem* user) override;
     void DeletePlayer(GamePlayer* player) override { (void)player; }
+    // A click on a seat's head: the player card of its user.
+    void ButtonPlayerHeadClick(GamePlayer* player);
+    // A seat taken or left redraws the table: the seat's weaves stay on show during a deal.
+    void LocalPlayerLeave() override;
+    // In a replay the head picture of a recorded player goes to his seat.
+    void onGPAccountInfoHttpIP(uint32_t userId, const std::string& ip, const std::string& headUrl) override;
+    void upSelfPlayerInfo() override;
     void playInGameMusic() override;
     bool StartRecord(datastream& stream) override;
     void ExitGame() override;
@@ -130,9 +142,11 @@ public:
 
     // --- what the view shows (tests and the headless driver) ---
     engine::Node* tableRoot() const { return root_.get(); }
-    engine::Node* seatNode(int view) const { return view >= 0 && view < kChairs ? seats_[view].root : nullptr; }
+    engine::Node* seatNode(int view) const { return seat(view) ? seat(view)->seatNode() : nullptr; }
+    QXPaoHuZiPlayer* seat(int view) const { return view >= 0 && view < kChairs ? seats_[view] : nullptr; }
     engine::Node* handCell(int column, int row) const;
-    engine::Node* centreCard() const { return centre_.get(); }
+    BigCardNode* handCard(int column, int row) const;
+    BigBigCardNode* centreCard() const { return centre_.get(); }
     engine::Node* resultPanel() const { return result_.get(); }
     engine::Node* roomEndPanel() const { return roomEnd_.get(); }
     engine::Node* dismissPanel() const { return dismiss_.get(); }
@@ -155,22 +169,11 @@ protected:
     explicit QXPaoHuZiGameScence(const ZipaiTableLook& look);
 
 private:
-    struct SeatNodes {
-        engine::Node* root = nullptr;
-        engine::Node* player = nullptr;
-        engine::Node* clock = nullptr;
-        engine::Node* hu = nullptr;
-        engine::Node* eat = nullptr;
-        engine::Node* out = nullptr;
-        std::array<std::array<engine::Node*, 4>, 7> weaveCells{};  // by weave column key, then card
-        std::array<std::array<engine::Node*, 3>, 4> outCells{};    // by column key, then fill order
-        engine::RefPtr<engine::Node> replayHand;
-    };
     struct Drag {
         int column = -1, row = -1;
         uint8_t card = 0;
         bool turnKnown = false;
-        engine::RefPtr<engine::Node> node;
+        engine::RefPtr<BigCardNode> node;
     };
 
     void init();
@@ -186,7 +189,11 @@ private:
     // weave for a moment; another seat's from the centre into its weave column.
     void createCardAction(uint8_t kind, bool local, int view, uint8_t card, int chiRows = 0);
     void removeCardAction();
-    void tickClock();
+    void showBankerCard(int view, uint8_t card, bool fly);
+    void giveBankerCard(int view);
+    void removeTiNode();
+    void flyToPlayed();
+    void removeFlyingCard();
     void refreshPowerAndTime();
     void handerShareBtn();
 
@@ -196,7 +203,6 @@ public:
     engine::Node* gpsPanel() const { return gps_.get(); }
 
 private:
-    void showTalkText(int view, const std::string& text);
     void showTalkFileAction(int view);
     void LoadAnimation();
     void openHelp();
@@ -207,9 +213,6 @@ private:
     void drawCentre();
     void drawOffer();
     void drawRoomInfo();
-    void setSmallCard(engine::Node* cell, uint8_t card, bool faceDown = false, bool mark = false) const;
-    void setMiddleCard(engine::Node* cell, uint8_t card) const;
-    void setBigBigCard(engine::Node* card, uint8_t value, bool own) const;
 
     const PaoHuZiSeat& seatAt(int view) const;
     uint8_t jiang() const;
@@ -247,9 +250,12 @@ private:
     engine::Node* holder_ = nullptr;
     engine::Node* setting_ = nullptr;
     engine::Node* dfeng_ = nullptr;
-    std::array<std::array<engine::Node*, 4>, 9> cells_{};
-    std::array<SeatNodes, kChairs> seats_{};
-    engine::RefPtr<engine::Node> centre_;
+    std::array<std::array<engine::RefPtr<BigCardNode>, 4>, 9> cells_{};
+    // The seats by view; the scene base owns them.
+    std::array<QXPaoHuZiPlayer*, kChairs> seats_{};
+    engine::RefPtr<BigBigCardNode> centre_;
+    // The played cell a flying card lands in; hidden until it is there.
+    engine::RefPtr<SmallCardNode> landing_;
     // The card the centre showed last and whose it was: a new one comes in with its flight.
     uint8_t centreCard_ = 0;
     uint16_t centreChair_ = kInvalidChair;
@@ -272,8 +278,6 @@ private:
     // The chi strips: the choices still open and what each stage chose.
     int chiStage_ = -1;
     std::array<uint8_t, 3> chiPicked_{};
-    uint16_t clockChair_ = kInvalidChair;
-    int clockCount_ = 0;
     bool resultPending_ = false;
     bool roundOver_ = false;
     bool lastRound_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "engine/scene/SceneLookups.h"
@@ -483,6 +484,9 @@ bool QXPaoHuZiGameScence::StartRecord(datastream& stream)
     if (auto* title = SceneLookups::childByPath(root_.get(), "Panel_bg/bg_view/Image_title")) picture(title, look_.title);
     if (Node* play = SceneLookups::descendant(record_.get(), "Button_play_pause")) play->setTag(0);
     Refresh();
+    // The recorded players' heads come with their information from the login server.
+    for (const auto& p : replay_->data().players)
+        if (p.userId != 0) SendUserInfo(static_cast<int>(p.userId));
     Button_GameRecordPlayPause();
     return true;
 }
@@ -535,12 +539,12 @@ void QXPaoHuZiGameScence::NextRecordAction()
     const int view = viewOfChair(s.chair);
     // What the seat was offered shows on it until the next step.
     for (int v = 0; v < kChairs; ++v) {
-        Node* marks = seats_[v].root ? SceneLookups::child(seats_[v].root, "FileNode_Action") : nullptr;
-        if (!marks) continue;
+        QXPaoHuZiPlayer* seat = this->seat(v);
+        if (!seat) continue;
         const bool offered = s.kind == PaoHuZiRecordStep::Offer && v == view;
-        show(marks, "Image_chi", offered && (s.mask & kChiMask));
-        show(marks, "Image_peng", offered && (s.mask & ACK_PENG));
-        show(marks, "Image_hu", offered && (s.mask & ACK_CHIHU));
+        seat->ShowActionChi(offered && (s.mask & kChiMask));
+        seat->ShowActionPeng(offered && (s.mask & ACK_PENG));
+        seat->ShowActionHu(offered && (s.mask & ACK_CHIHU));
     }
     if (s.kind == PaoHuZiRecordStep::WallCard) centreTurned_ = true;
     if (s.kind == PaoHuZiRecordStep::Played) centreTurned_ = false;
@@ -605,9 +609,11 @@ void QXPaoHuZiGameScence::Button_GameRecordExit()
     unschedule("zipai record end");
     UserInfo::Instance()->setPrivateInGameServerID(0);
     replay_.reset();
-    for (const SeatNodes& s : seats_)
-        if (s.replayHand) s.replayHand->removeFromParent();
-    for (SeatNodes& s : seats_) s.replayHand = nullptr;
+    for (QXPaoHuZiPlayer* s : seats_)
+        if (s) {
+            s->removeRcordCard();
+            s->HideAllAction();
+        }
     if (record_) record_->setVisible(false);
     model_->defaultState();
     setVisible(false);
@@ -628,31 +634,12 @@ void QXPaoHuZiGameScence::ExitGame()
 void QXPaoHuZiGameScence::drawReplayHands()
 {
     for (int v = 1; v < kChairs; ++v) {
-        SeatNodes& s = seats_[v];
-        if (!s.root) continue;
-        if (!s.replayHand) {
-            s.replayHand = Node::create();
-            s.replayHand->setName("card_panel");
-            s.replayHand->setPosition(v == 1 ? Vec2(1030, 700) : Vec2(250, 700));
-            s.root->addChild(s.replayHand.get(), 10);
-        }
-        s.replayHand->removeAllChildren();
-        const auto columns = HandColumns(replay_->hand(chairOfView(v)));
-        // Small and in the top band, clear of the seats' weaves and the centre cards.
-        const float step = 30;
-        const float x0 = v == 1 ? -step * static_cast<float>(columns.size()) + step : 0;
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            for (int r = 0; r < 4; ++r) {
-                const uint8_t card = columns[c][static_cast<std::size_t>(r)];
-                if (!card) continue;
-                auto bg = ImageView::create(ZipaiCardRules::getsmallCardBgPath1(look_.skin()));
-                bg->setPosition(x0 + step * static_cast<float>(c), -30.0f * static_cast<float>(r));
-                bg->setScale(0.7f);
-                auto face = ImageView::create(ZipaiCardRules::getCardPath(look_.skin(), false, card));
-                face->setPosition(bg->getContentSize().width / 2, bg->getContentSize().height / 2);
-                bg->addChild(face.get());
-                s.replayHand->addChild(bg.get(), r);
-            }
+        QXPaoHuZiPlayer* s = seat(v);
+        if (!s) continue;
+        const CardCounts hand = replay_->hand(chairOfView(v));
+        std::map<uint8_t, int> counts;
+        for (uint8_t i = 0; i < 20; ++i) counts[ZipaiCardRules::SwitchToCardData(i)] = hand[i];
+        s->setHandCard(counts);
     }
 }
 

@@ -68,25 +68,10 @@ void QXPaoHuZiGameScence::QXMJButton_TalkAll(engine::ui::Widget::TouchEventType 
     talk_->touch(type, SceneLookups::descendant<engine::ui::Widget>(root_.get(), "Button_talk"));
 }
 
-// The clip's animation on a seat for four seconds; the right seat's is mirrored.
+// The clip's animation on a seat for four seconds.
 void QXPaoHuZiGameScence::showTalkFileAction(int view)
 {
-    Node* holder = view >= 0 && view < kChairs && seats_[view].root ? SceneLookups::child(seats_[view].root, "Node_talk") : nullptr;
-    if (!holder) return;
-    holder->removeChildByName("talk_action_Node");
-    auto clip = engine::SceneReader::instance().load(kVoiceClipFile);
-    clip->setName("talk_action_Node");
-    clip->setVisible(true);
-    if (view != 1) clip->setAnchorPoint({0, 0.5f});
-    holder->setScale(view == 1 ? -1.5f : 1.5f, 1.5f);
-    holder->addChild(clip.get());
-    auto timeline = engine::SceneReader::instance().loadTimeline(kVoiceClipFile);
-    clip->runAction(timeline);
-    timeline->gotoFrameAndPlay(0, true);
-    holder->stopAllActions();
-    holder->runAction(engine::Sequence::create(engine::DelayTime::create(4.0f), engine::CallFunc::create([holder] {
-        holder->removeChildByName("talk_action_Node");
-    })));
+    if (QXPaoHuZiPlayer* s = seat(view)) s->showTalkFileAction();
 }
 
 // --- sharing ---

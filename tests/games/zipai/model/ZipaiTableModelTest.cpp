@@ -236,6 +236,49 @@ TEST(ZipaiTable, ASnapshotHandOf255CardsLaysOutAtMostTwentyOne)
     EXPECT_EQ(t.model.centreCard(), 3);
 }
 
+// A reconnect mid-deal: the snapshot carries only the hand's counts. Columns the table still holds
+// that show exactly those cards stay as the player arranged them, whether or not a free scene came
+// between; a hand that changed meanwhile, or a table that holds no columns, is laid out afresh.
+TEST(ZipaiTable, AReconnectKeepsTheColumnsThePlayerArrangedWhileTheyHoldTheSnapshotsHand)
+{
+    static constexpr struct {
+        bool freeFirst;
+        bool handChanged;
+    } kCases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "free first " << c.freeFirst << ", hand changed " << c.handChanged);
+        Table t(0);
+        t.deal(1, {1, 2, 3, 5, 6, 7, 0x19, 0x19, 10, 0x11, 0x16, 0x18, 4, 0x14, 0x15, 8, 8, 9, 0x1A, 2});
+        const HandGrid laidOut = t.model.columns().grid();
+        // The 1 at the bottom of its column goes onto the last column.
+        int from = -1, to = -1;
+        for (int col = 0; col < kColumns; ++col) {
+            if (laidOut[col][0] == 1) from = col;
+            if (laidOut[col][0] && !laidOut[col][3]) to = col;
+        }
+        ASSERT_GE(from, 0);
+        ASSERT_NE(from, to);
+        ASSERT_TRUE(t.model.MoveCard(from, 0, to));
+        const HandGrid arranged = t.model.columns().grid();
+        ASSERT_NE(arranged, laidOut);
+
+        CardCounts hand = t.model.hand();
+        if (c.handChanged) --CountOf(hand, 1), ++CountOf(hand, 0x11);
+        Bytes snap(320);
+        snap.u16(8, 1).u16(10, 1).u8(12, 0x13).u8(14, 255).u16(15, 0xFFFF).u8(144, 30).u8(318, 1);
+        for (int i = 0; i < 20; ++i) snap.u8(145 + i, hand[i]);
+        if (c.freeFirst) t.model.OnSceneMessage(GS_FREE, nullptr, 0);
+        t.model.OnSceneMessage(GS_PLAYING, snap.data(), snap.size());
+        EXPECT_EQ(t.model.hand(), hand);
+        PaoHuZiHand fresh;
+        fresh.Regroup(hand);
+        EXPECT_EQ(t.model.columns().grid(), c.handChanged ? fresh.grid() : arranged);
+        Table other(0);
+        other.model.OnSceneMessage(GS_PLAYING, snap.data(), snap.size());
+        EXPECT_EQ(other.model.columns().grid(), fresh.grid()) << "a table that holds no columns";
+    }
+}
+
 TEST(ZipaiHand, AHandIsGroupedIntoCentredColumns)
 {
     CardCounts c{};

@@ -15,17 +15,21 @@
 #include <vector>
 
 #include "engine/scene/SceneLookups.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/account/UserInfo.h"
 #include "framework/device/YvVoiceManager.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
+#include "framework/picture/ImagicDownManager.h"
 #include "framework/registry/GameRegistry.h"
 #include "framework/scene/GameLink.h"
 #include "games/tables/GameTables.h"
 #include "games/zipai/logic/DayeZipaiGameLogic.h"
 #include "games/zipai/logic/GamePaoHuZiLogic.h"
 #include "games/zipai/view/DayeZipaiGameScence.h"
+#include "games/zipai/sound/QXPaoHuZiSoundPaths.h"
 #include "games/zipai/view/QXPaoHuZiGameScence.h"
 #include "hall/QXHelpScence.h"
 #include "kit/records/CMD_Frame.h"
@@ -282,6 +286,33 @@ TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
     for (uint16_t c = 0; c < 3; ++c) weaves[c] = table->model().seat(c).weaves, played[c] = table->model().seat(c).played;
     const auto hand = table->model().hand();
     const int wall = table->model().wallLeft();
+    // The player rearranges his hand with the table's own drag: a card of his first column dropped
+    // below the play line onto his last column.
+    auto shownGrid = [&] {
+        PaoHuZi::HandGrid g{};
+        for (int c = 0; c < PaoHuZi::kColumns; ++c)
+            for (int r = 0; r < PaoHuZi::kRows; ++r)
+                if (Node* cell = table->handCell(c, r); cell && cell->isVisible()) g[c][r] = uint8_t(cell->getTag());
+        return g;
+    };
+    const PaoHuZi::HandGrid dealt = table->model().columns().grid();
+    int first = -1, last = -1;
+    for (int c = 0; c < PaoHuZi::kColumns; ++c)
+        if (dealt[c][0] && PaoHuZi::CountOf(hand, dealt[c][0]) != 3) {
+            if (first < 0) first = c;
+            if (!dealt[c][3]) last = c;
+        }
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    const engine::Vec2 from = SceneLookups::child(table->handCell(first, 0), "Image_1")->convertToWorldSpaceAR({0, 0});
+    const engine::Vec2 onto = SceneLookups::child(table->handCell(last, 0), "Image_bg")->convertToWorldSpaceAR({0, 0});
+    ASSERT_LT(onto.y, table->playLineY());
+    input().injectTouchBegan(0, from);
+    input().injectTouchMoved(0, onto);
+    input().injectTouchEnded(0, onto);
+    const PaoHuZi::HandGrid arranged = table->model().columns().grid();
+    ASSERT_NE(arranged, dealt) << "the drag moved the card";
+    EXPECT_EQ(shownGrid(), arranged);
     screenshot("zipai-before-reconnect.png");
 
     // The link drops; the table comes back to the free scene, then the play snapshot.
@@ -292,6 +323,8 @@ TEST_F(ZipaiTable, AReconnectMidDealRestoresTheSameTable)
     table->OnEventSceneMessage(snap.data(), int(snap.size()));
     screenshot("zipai-after-reconnect.png");
     EXPECT_EQ(table->model().hand(), hand);
+    EXPECT_EQ(table->model().columns().grid(), arranged) << "the columns as the player left them";
+    EXPECT_EQ(shownGrid(), arranged);
     EXPECT_EQ(table->model().wallLeft(), wall);
     for (uint16_t c = 0; c < 3; ++c) {
         EXPECT_EQ(table->model().seat(c).weaves.size(), weaves[c].size());
@@ -841,6 +874,300 @@ TEST_F(ZipaiTable, TheHelpButtonOpensTheTablesOwnRules)
         help->exit();
         table->HideAll();
     }
+}
+
+// Each seat fills its weave columns from its own end (the right seat from the far one), marks each
+// weave as its kind wants, and fills a played column from its bottom row up.
+TEST_F(ZipaiTable, ASeatDrawsItsWeavesAndPlayedCardsFromItsOwnEnd)
+{
+    using PaoHuZi::tagWeaveItem;
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    const std::vector<tagWeaveItem> weaves = {
+        {1, 4, 3, {3, 3, 3, 3}},        // ti: three face down, the last face up
+        {2, 4, 5, {5, 5, 5, 5}},        // pao: the fourth marked
+        {32, 3, 7, {7, 7, 7, 0}},       // peng: the third marked
+        {8, 3, 2, {2, 2, 18, 0}},       // chi of a 2 with two of them: only the first marked
+    };
+    const std::vector<uint8_t> played = {1, 4, 6, 9};
+    static constexpr struct {
+        int view;
+        int firstWeaveColumn, firstPlayedColumn;
+    } kCases[] = {{0, 1, 1}, {1, 7, 4}, {2, 1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.view);
+        PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(c.view);
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(seat->getIdex(), c.view);
+        seat->showTable(weaves, played);
+        const int step = c.view == 1 ? -1 : 1;
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 4; ++i) {
+                PaoHuZi::SmallCardNode* cell = seat->weaveCell(k, i);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->getcsbNode()->getName(),
+                          "column_" + std::to_string(c.firstWeaveColumn + step * k) + "_" + std::to_string(i + 1));
+                const uint8_t want = i < weaves[k].cardCount ? weaves[k].cardList[i] : 0;
+                EXPECT_EQ(cell->getCardValue(), want) << k << i;
+                EXPECT_EQ(cell->getcsbNode()->isVisible(), want != 0) << k << i;
+                EXPECT_EQ(cell->backShown(), k == 0 && i < 3) << k << i;
+                const bool marked = (k == 1 && i == 3) || (k == 2 && i == 2) || (k == 3 && i == 0);
+                EXPECT_EQ(cell->centreShown(), marked) << k << i;
+            }
+        EXPECT_EQ(seat->getVisibleCloumn(), 4);
+        // Played cards: bottom, middle, top of the first column, then the bottom of the next.
+        const std::pair<int, int> at[4] = {{0, 3}, {0, 2}, {0, 1}, {1, 3}};
+        for (int n = 0; n < 4; ++n) {
+            PaoHuZi::SmallCardNode* cell = seat->outCell(at[n].first, 3 - at[n].second);
+            ASSERT_NE(cell, nullptr);
+            const int column = c.firstPlayedColumn + (c.view == 1 ? -1 : 1) * at[n].first;
+            EXPECT_EQ(cell->getcsbNode()->getName(), "column_" + std::to_string(column) + "_" + std::to_string(at[n].second));
+            EXPECT_EQ(cell->getCardValue(), played[n]);
+        }
+        EXPECT_EQ(seat->getVisibleSendOutPt(), seat->outCell(1, 1)->getcsbNodePt());
+        // A pao turning the peng in place redraws the columns; an emptied table clears them.
+        std::vector<tagWeaveItem> upgraded = weaves;
+        upgraded[2] = {2, 4, 7, {7, 7, 7, 7}};
+        seat->showTable(upgraded, played);
+        EXPECT_EQ(seat->weaveCell(2, 3)->getCardValue(), 7);
+        EXPECT_TRUE(seat->weaveCell(2, 3)->centreShown());
+        EXPECT_FALSE(seat->weaveCell(2, 2)->centreShown());
+        seat->showTable({}, {});
+        EXPECT_EQ(seat->getVisibleCloumn(), 0);
+        EXPECT_EQ(seat->getVisibleSendOutCloumn(), 0);
+        EXPECT_FALSE(seat->weaveCell(0, 3)->getcsbNode()->isVisible());
+        EXPECT_FALSE(seat->weaveCell(0, 0)->backShown());
+    }
+}
+
+// The hu-xi counts every weave the seat lists, an eighth with no column to show it too; without a
+// jiang card the label is left as it is.
+TEST_F(ZipaiTable, ASeatCountsTheHuXiOfEveryWeaveItLists)
+{
+    using PaoHuZi::tagWeaveItem;
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(2);
+    std::vector<tagWeaveItem> weaves;
+    for (uint8_t card : {1, 2, 3, 4, 5, 6, 7, 17}) weaves.push_back({1, 4, card, {card, card, card, card}});
+    seat->showTable(weaves, {});
+    EXPECT_EQ(seat->weaves().size(), 8u);
+    EXPECT_EQ(seat->getVisibleCloumn(), -1);
+    EXPECT_EQ(textOf(seat->seatNode(), "Text_huValue"), "0");
+    EXPECT_FALSE(SceneLookups::child(seat->seatNode(), "Panel_hu")->isVisible());
+    seat->setJiangValue(9);
+    int total = 0;
+    for (const auto& w : weaves) total += ZipaiCardRules::GetWeaveHuXi(9, w);
+    EXPECT_GT(ZipaiCardRules::GetWeaveHuXi(9, weaves.back()), 0);
+    EXPECT_EQ(seat->huXi(), total);
+    EXPECT_EQ(textOf(seat->seatNode(), "Text_huValue"), std::to_string(total));
+    EXPECT_TRUE(SceneLookups::child(seat->seatNode(), "Panel_hu")->isVisible());
+}
+
+// The local clock reads 15 down to 00, ticks three times and stops; another seat's stops at the first
+// second past its time.
+TEST_F(ZipaiTable, TheLocalClockTicksThreeTimesPastItsTimeAndAnotherSeatsStops)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    static constexpr struct {
+        int view;
+        int stopsAt;
+        int ticks;
+    } kCases[] = {{0, 19, 3}, {1, 16, 0}, {2, 16, 0}};
+    auto* audio = engine::AudioEngine::instance().recorder();
+    ASSERT_NE(audio, nullptr);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.view);
+        PaoHuZi::QXPaoHuZiPlayer* seat = table->seat(c.view);
+        Node* clock = SceneLookups::child(seat->seatNode(), "clock_bg");
+        audio->clear();
+        seat->showClock();
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_EQ(textOf(clock, "timeValue"), "15");
+        ticks(1);
+        EXPECT_EQ(textOf(clock, "timeValue"), "14");
+        ticks(14);
+        EXPECT_EQ(textOf(clock, "timeValue"), "00");
+        ticks(10);
+        EXPECT_EQ(seat->clockCount(), c.stopsAt);
+        EXPECT_EQ(textOf(clock, "timeValue"), "00");
+        int played = 0;
+        for (const auto& call : audio->calls())
+            played += call.op == engine::AudioOp::PlayEffect && call.file == QXPaoHuZiSoundPaths::kClockTick;
+        EXPECT_EQ(played, c.ticks);
+        seat->hideClock();
+        EXPECT_FALSE(clock->isVisible());
+        EXPECT_EQ(seat->clockCount(), 0);
+    }
+}
+
+// Users sit in the seat of their view, counted from the local player's chair; a seat whose user
+// leaves stays with the table for the next one, and nobody else takes the local seat.
+TEST_F(ZipaiTable, UsersSitInTheSeatOfTheirViewAndTheSeatsStay)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    struct Named : SeatedUser {
+        Named(uint32_t id, uint16_t chair, std::string n) : SeatedUser(id, chair), name(std::move(n)) {}
+        std::string GetNickName() const override { return name; }
+        std::string name;
+    };
+    Named me(UserInfo::Instance()->getUserID(), 1, "me");
+    Named right(9001, 0, "right");
+    Named left(9002, 2, "left");
+    Named stray(9003, 1, "stray");
+    struct Table : FakeLink {
+        std::vector<IUserItem*> users;
+        IUserItem* meUserItem() const override { return users.front(); }
+        IUserItem* tableUserItem(uint16_t chair) const override
+        {
+            for (IUserItem* u : users)
+                if (u->GetChairID() == chair) return u;
+            return nullptr;
+        }
+    } seated;
+    seated.users = {&me, &right, &left};
+    GameLink::setCurrent(&seated);
+    const std::size_t owned = table->ownedPlayerCount();
+    table->OnEventUserEnter(&me, false);
+    EXPECT_EQ(table->ownedPlayerCount(), owned) << "no seat is made for a user";
+    static constexpr struct {
+        uint16_t chair;
+        int view;
+        const char* name;
+    } kSeats[] = {{1, 0, "me"}, {0, 1, "right"}, {2, 2, "left"}};
+    for (const auto& s : kSeats) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(table->getPlayerByChairID(s.chair), table->seat(s.view));
+        EXPECT_EQ(textOf(table->seatNode(s.view), "Text_name"), s.name);
+        EXPECT_TRUE(table->seatNode(s.view)->isVisible());
+    }
+    EXPECT_EQ(table->CreatePlayer(&stray), nullptr);
+    table->OnEventUserLeave(&left, false);
+    EXPECT_EQ(table->getPlayerByChairID(2), nullptr);
+    EXPECT_EQ(table->ownedPlayerCount(), owned);
+    EXPECT_FALSE(table->seatNode(2)->isVisible()) << "an empty seat between deals";
+    EXPECT_EQ(textOf(table->seatNode(2), "Text_name"), "");
+    table->OnEventUserEnter(&left, false);
+    EXPECT_EQ(table->getPlayerByChairID(2), table->seat(2));
+    EXPECT_EQ(textOf(table->seatNode(2), "Text_name"), "left");
+    for (IUserItem* u : {static_cast<IUserItem*>(&right), static_cast<IUserItem*>(&left), static_cast<IUserItem*>(&me)})
+        table->OnEventUserLeave(u, false);
+    GameLink::setCurrent(&link);
+}
+
+// Every card node hides for a byte that is no card and shows the face of one that is.
+TEST_F(ZipaiTable, CardNodesShowOnlyCards)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    auto skin = &GamePaoHuZiLogic::skin;
+    PaoHuZi::BigCardNode* hand = table->handCard(0, 0);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->getColumn(), 0);
+    EXPECT_EQ(hand->getRow(), 0);
+    auto loose = PaoHuZi::BigCardNode::create(skin, engine::Vec2(100, 50));
+    EXPECT_EQ(loose->getCardPosition(), engine::Vec2(100, 50));
+    PaoHuZi::SmallCardNode* small = table->seat(0)->weaveCell(0, 0);
+    static constexpr struct {
+        uint8_t card;
+        bool shown;
+    } kCases[] = {{0, false}, {1, true}, {10, true}, {11, false}, {16, false}, {17, true}, {26, true}, {27, false}, {255, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(int(c.card));
+        for (PaoHuZi::BigCardNode* big : {hand, loose.get()}) {
+            big->setCardValue(c.card);
+            EXPECT_EQ(big->getCsbNode()->isVisible(), c.shown);
+            if (c.shown) {
+                EXPECT_EQ(SceneLookups::child<engine::ui::ImageView>(big->getCsbNode(), "Image_1")->getRenderFile(),
+                          ZipaiCardRules::getCardPath(skin(), true, c.card));
+            }
+        }
+        small->setCardValue(c.card);
+        small->setBackBGVisible(true);
+        small->setCardValue(c.card);
+        EXPECT_EQ(small->getcsbNode()->isVisible(), c.shown);
+        if (!c.shown) {
+            EXPECT_FALSE(small->backShown());
+        }
+        auto centre = PaoHuZi::BigBigCardNode::create(skin, c.card);
+        for (const char* face : {"Image_1", "Image_2"})
+            EXPECT_EQ(SceneLookups::child(centre->getCsbNode(), face)->isVisible(), c.shown) << face;
+    }
+    hand->setCardValue(3);
+    hand->setCardPosition({5, 5});
+    hand->resetCardPosition();
+    EXPECT_EQ(hand->getCardPosition(), hand->getoriginalPt());
+}
+
+// The banker's extra card comes from the wall to the banker's seat and, given, into his corner; a
+// wall card nobody takes flies to its owner's played cards, whose cell shows it once it is there.
+TEST_F(ZipaiTable, TheBankerCardAndAnUntakenWallCardFlyToTheirSeats)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    std::vector<uint8_t> start(25, 0);
+    const uint8_t hand[20] = {1, 1, 2, 3, 4, 5, 5, 5, 17, 18, 19, 7, 8, 9, 20, 20, 10, 26, 6, 22};
+    std::memcpy(start.data() + 2, hand, sizeof hand);
+    start[23] = 0x13;
+    start[24] = 40;
+    table->OnEventGameMessage(100, start.data(), int(start.size()));
+    Node* top = SceneLookups::child(table->tableRoot(), "Panel_top");
+    uint8_t banker[4] = {0x13, 0, 0, 0};
+    table->OnEventGameMessage(112, banker, 4);
+    auto* di = dynamic_cast<PaoHuZi::BigBigCardNode*>(top->getChildByName("diCard"));
+    ASSERT_NE(di, nullptr);
+    EXPECT_EQ(di->getTag(), 0x13);
+    seconds(0.5);
+    EXPECT_EQ(di->getCardPosition(), engine::Vec2(844, 497));
+    EXPECT_FLOAT_EQ(di->getCsbNode()->getScaleX(), 0.8f);
+    banker[3] = 1;
+    table->OnEventGameMessage(112, banker, 4);
+    seconds(0.3);
+    EXPECT_EQ(top->getChildByName("diCard"), nullptr);
+    EXPECT_EQ(PaoHuZi::CardTotal(table->model().hand()), 21);
+
+    uint8_t turned[3] = {9, 1, 0};  // chair 1: the left seat
+    table->OnEventGameMessage(109, turned, 3);
+    ASSERT_NE(table->centreCard(), nullptr);
+    turned[0] = 7;
+    turned[1] = 2;
+    table->OnEventGameMessage(109, turned, 3);
+    Node* flying = top->getChildByName("bigbigNode11");
+    ASSERT_NE(flying, nullptr);
+    PaoHuZi::SmallCardNode* cell = table->seat(2)->outCell(0, 0);
+    EXPECT_EQ(cell->getCardValue(), 9);
+    EXPECT_FALSE(cell->getcsbNode()->isVisible()) << "shown when the card is there";
+    seconds(0.3);
+    EXPECT_EQ(top->getChildByName("bigbigNode11"), nullptr);
+    EXPECT_TRUE(cell->getcsbNode()->isVisible());
+    EXPECT_EQ(table->centreCard()->getCardValue(), 7);
+}
+
+// In a replay the head picture of a recorded player is asked for his seat, the seat of his view.
+TEST_F(ZipaiTable, AReplayAsksForTheRecordedPlayersHeadsForTheirSeats)
+{
+    QXPaoHuZiGameScence* table = enter(415);
+    ASSERT_NE(table, nullptr);
+    ZipaiDealer dealer(415, 4157);
+    dealer.Start(0);
+    std::vector<standin::RecordedPlayer> recorded;
+    for (int c = 0; c < 3; ++c) recorded.push_back({uint32_t(200 + c), utility::u8_a("玩家" + std::to_string(c))});
+    const std::vector<uint8_t> bytes = dealer.ReplayBytes(recorded);
+    datastream stream(bytes.data(), int(bytes.size()));
+    ASSERT_TRUE(QX::QXGameManager::Instance()->StartRecord(415, stream));
+    auto* pictures = QX::ImagicDownManager::GetInstance();
+    const std::size_t before = pictures->pending().size();
+    table->onGPAccountInfoHttpIP(201, "", "http://head.example/201.png");
+    ASSERT_EQ(pictures->pending().size(), before + 1);
+    EXPECT_EQ(pictures->pending().back().url, "http://head.example/201.png");
+    table->onGPAccountInfoHttpIP(999, "", "http://head.example/999.png");
+    EXPECT_EQ(pictures->pending().size(), before + 1) << "nobody of the record";
+    ASSERT_TRUE(click(SceneLookups::descendant(table->recordPanel(), "Button_exit")));
 }
 
 }  // namespace
