@@ -21,6 +21,7 @@
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -45,6 +46,12 @@ using NUINUI::NNGameScence;
 using standin::niuniu::NNDealer;
 
 constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
+
+std::string atlasOf(const engine::Node* parent, const std::string& name)
+{
+    auto* t = SceneLookups::descendant<engine::ui::TextAtlas>(parent, name);
+    return t ? t->getString() : "<none>";
+}
 
 class User : public IUserItem {
 public:
@@ -145,6 +152,8 @@ protected:
             if (until && until()) return;
             if (dealer.RobotMove(0)) {
                 engine::Node* press = table->NextPressNode();
+                // The hand's cards are still flying in: they are pressed once they lie.
+                if (!press) seconds(1.5), press = table->NextPressNode();
                 ASSERT_NE(press, nullptr) << "offer " << int(table->model().offer());
                 const std::string name = press->getName();
                 ASSERT_TRUE(click(press)) << name;
@@ -197,7 +206,8 @@ protected:
             EXPECT_EQ(SceneLookups::descendant(seat, "Panel_handcard")->getChildren().size(), 5u);
             engine::Node* head = SceneLookups::descendant(seat, "Button_head");
             if (dealer.phase() == NNDealer::Phase::Bet || dealer.phase() == NNDealer::Phase::Play) {
-                EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "zhuang")), chair == dealer.banker()) << v;
+                // The banker's mark is on its head, or on its way there.
+                EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "zhuang")) || table->bankerFlying(v), chair == dealer.banker()) << v;
                 if (chair != dealer.banker() && dealer.betOf(chair) > 0) {
                     EXPECT_EQ(textOf(head, "xiazhuText_0"), "下注" + std::to_string(dealer.betOf(chair)));
                 }
@@ -248,8 +258,15 @@ TEST_F(NiuniuTable, RoundsOfEachBankerModeArePlayedWithTheTablesOwnButtons)
                 const uint16_t chair = table->model().chairOfView(v);
                 engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
                 totals[chair] += scores[chair];
-                EXPECT_EQ(textOf(head, "Text_roundScore"), (scores[chair] > 0 ? "+" : "") + std::to_string(scores[chair]));
-                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Text_roundScore"))) << v;
+                // The round score on its plate: "/" leads a win, "." a loss (the atlases' plus and minus).
+                engine::Node* score = table->scoreNode(v);
+                ASSERT_NE(score, nullptr);
+                EXPECT_TRUE(shownWithAncestors(score)) << v;
+                const int64_t sc = scores[chair];
+                EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(score, "Image_winbg")), sc >= 0) << v;
+                EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(score, "Image_losebg")), sc < 0) << v;
+                EXPECT_EQ(atlasOf(score, sc < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"),
+                          sc < 0 ? "." + std::to_string(-sc) : sc == 0 ? "0" : "/" + std::to_string(sc));
                 // Every hand lies open.
                 for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
                     EXPECT_EQ(c->getName().rfind("Card", 0), 0u) << v;
@@ -299,7 +316,9 @@ TEST_F(NiuniuTable, AReconnectRestoresTheSameCardsMultiplesAndBetsInEachPhase)
         std::vector<std::string> t;
         for (int v = 0; v < 6; ++v) {
             engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
-            for (const char* n : {"jzhuang", "xiazhuText_0"}) t.push_back(shownWithAncestors(SceneLookups::child(head, n)) ? textOf(head, n) : "");
+            engine::Node* grab = SceneLookups::child(head, "jzhuang");
+            t.push_back(shownWithAncestors(grab) ? textOf(grab, "AtlasLabel_qiangzhuang") + dynamic_cast<engine::ui::ImageView*>(grab)->getRenderFile() : "");
+            t.push_back(shownWithAncestors(SceneLookups::child(head, "xiazhuText_0")) ? textOf(head, "xiazhuText_0") : "");
             t.push_back(std::to_string(shownWithAncestors(SceneLookups::child(head, "zhuang"))));
         }
         for (const char* b : {"Button_x2", "Button_x2_0", "Button_tip_0"}) t.push_back(std::to_string(table->visibleButton(b) != nullptr));
@@ -309,6 +328,8 @@ TEST_F(NiuniuTable, AReconnectRestoresTheSameCardsMultiplesAndBetsInEachPhase)
     for (auto phase : {NNDealer::Phase::Grab, NNDealer::Phase::Bet, NNDealer::Phase::Play}) {
         playRound(table, dealer, [&] { return dealer.phase() == phase && dealer.RobotMove(0); });
         ASSERT_FALSE(HasFatalFailure());
+        // The deal's cards and the banker's mark have landed.
+        seconds(2.0);
         const auto before = texts();
         const auto snap = dealer.Snapshot(0);
         table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
@@ -355,7 +376,10 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
         const uint16_t chair = table->model().chairOfView(r - 1);
         const double t = end.kPlayerScore[chair];
         EXPECT_EQ(textOf(row, "Text_ID"), "ID:" + std::to_string(11 + chair));
-        EXPECT_EQ(textOf(row, t < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "+" : "") + std::to_string(int(t)));
+        // A total of 0 stands with the losers, as ".0".
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "AtlasLabel_win")), t > 0) << chair;
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "AtlasLabel_lose")), t <= 0) << chair;
+        EXPECT_EQ(atlasOf(row, t <= 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "/" : ".") + std::to_string(int(std::abs(t))));
         EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_fangzhu")), chair == 2);
         winners += shownWithAncestors(SceneLookups::child(row, "Image_dayingjia"));
         auto* best = SceneLookups::descendant<engine::ui::ImageView>(row, "Image_7");
