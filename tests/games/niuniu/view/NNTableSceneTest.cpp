@@ -508,6 +508,7 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     vote.dwAgreeCount = 2;
     vote.dwAgreeChair[0] = 3;
     vote.dwAgreeChair[1] = 9;
+    vote.dwSecondsLeft = 30;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_EQ(table->dismissPanel(), nullptr) << "no round played yet: nothing to vote on";
     room.dwPlayCout = 1;
@@ -518,6 +519,11 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "");
     EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    // The countdown runs by itself from the first record's seconds; a later answer does not restart it.
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "30秒");
+    ticks(2);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "28秒");
+    vote.dwSecondsLeft = 99;
     vote.dwAgreeCount = 0xFFFFFFFF;
     vote.dwRefuseCount = 0xFFFFFFFF;
     for (auto& c : vote.dwAgreeChair) c = 77;
@@ -527,6 +533,7 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "拒绝");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "28秒");
     // The local chair answered: no more buttons.
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
     vote.dwAgreeCount = 0;
@@ -897,6 +904,186 @@ TEST_F(NiuniuTable, TheRoomInformationAndItsRulesPages)
     ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
     ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
     EXPECT_EQ(textOf(rules, "Text_4"), "牛七 x2");
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+std::vector<uint8_t> grabRecord(uint16_t chair, uint8_t times) { return {uint8_t(chair), uint8_t(chair >> 8), times}; }
+
+// A seat tells who it is and what it does: the creator's mark, the offline mark, the grab picture
+// ("不抢" for a multiple of 1, "抢庄" with its multiple), the bright ring of a grab, the waiting mark
+// of a seated player dealt nothing; the deal's cards fly in and lie at their places; the banker's
+// mark flies in; the clock reads in its digits.
+TEST_F(NiuniuTable, TheSeatsMarksAndTheDealsFlights)
+{
+    constexpr uint32_t kMe = 40000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    room.dwCreateUserID = kMe + 2;
+    room.kUserID = {kMe, kMe + 1, kMe + 2, kMe + 3, kMe + 4, kMe + 5};
+    table->OnSocketSubPrivateRoomInfo(&room);
+    auto head = [&](uint16_t chair) { return SceneLookups::descendant(table->seatNode(table->model().viewOfChair(chair)), "Button_head"); };
+    for (uint16_t c = 0; c < 6; ++c) EXPECT_EQ(shownWithAncestors(SceneLookups::child(head(c), "fangzhu")), c == 2) << c;
+
+    // Chair 3 drops out and comes back.
+    seated.users[3]->info_.cbUserStatus = kit::US_OFFLINE;
+    table->OnEventUserStatus(table->getPlayerByChairID(3));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head(3), "out_link")));
+    seated.users[3]->info_.cbUserStatus = kit::US_SIT;
+    table->OnEventUserStatus(table->getPlayerByChairID(3));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(3), "out_link")));
+
+    // Chair 5 sits but is dealt nothing.
+    NNDealer dealer(0x4 | 0x100, 9);
+    dealer.Start({true, true, true, true, true, false}, 0);
+    GameLink::setCurrent(&link);
+    deliver(table, dealer);
+    GameLink::setCurrent(&seated);
+    engine::Node* clock = SceneLookups::child(table->tableRoot(), "Image_clock");
+    auto digits = [&] { return atlasOf(clock, "AtlasLabel_clock"); };
+    EXPECT_TRUE(shownWithAncestors(clock));
+    EXPECT_EQ(digits(), "10");
+    for (uint16_t c = 0; c < 6; ++c) {
+        const int v = table->model().viewOfChair(c);
+        EXPECT_EQ(table->dealing(v), c != 5) << c;
+        EXPECT_EQ(table->seatNode(v)->getChildByName("waitImg") != nullptr, c == 5) << c;
+    }
+    seconds(2.0);
+    EXPECT_EQ(digits(), "8");
+    for (uint16_t c = 0; c < 5; ++c) {
+        const int v = table->model().viewOfChair(c);
+        EXPECT_FALSE(table->dealing(v)) << c;
+        if (v == 0) continue;
+        const auto& cards = SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren();
+        ASSERT_EQ(cards.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(cards[i]->isVisible());
+            EXPECT_FLOAT_EQ(cards[i]->getPositionX(), -2 * NNGameScence::kCardStep + NNGameScence::kCardStep * float(i)) << c;
+            EXPECT_FLOAT_EQ(cards[i]->getRotation(), 0.0f);
+        }
+    }
+
+    struct Grab {
+        uint16_t chair;
+        uint8_t times;
+        const char* picture;
+        const char* label;
+        bool ring;
+    };
+    for (const Grab& g : {Grab{1, 1, "GameNN/images/images/player/qiang.png", "", false},
+                          Grab{2, 3, "GameNN/images/images/player/jzhuang.png", "x3", true}}) {
+        SCOPED_TRACE(g.chair);
+        auto bytes = grabRecord(g.chair, g.times);
+        table->OnEventGameMessage(NUINUI::SUB_S_CALL_BANKER, bytes.data(), int(bytes.size()));
+        auto* mark = SceneLookups::child<engine::ui::ImageView>(head(g.chair), "jzhuang");
+        ASSERT_TRUE(shownWithAncestors(mark));
+        EXPECT_EQ(mark->getRenderFile(), g.picture);
+        EXPECT_EQ(textOf(mark, "AtlasLabel_qiangzhuang"), g.label);
+        engine::Node* rings = SceneLookups::descendant(table->seatNode(table->model().viewOfChair(g.chair)), "Panel_lunzhuang");
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(rings, "liangImg")), g.ring);
+    }
+
+    // Chair 2 is named banker: its mark flies in from the middle and lands on its head.
+    std::vector<uint8_t> banker(9, 0);
+    banker[0] = 2;
+    banker[2] = 3;
+    table->OnEventGameMessage(NUINUI::SUB_S_GAME_START, banker.data(), int(banker.size()));
+    const int bv = table->model().viewOfChair(2);
+    EXPECT_TRUE(table->bankerFlying(bv));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(2), "zhuang")));
+    seconds(2.5);
+    EXPECT_FALSE(table->bankerFlying(bv));
+    engine::Node* zhuang = SceneLookups::child(head(2), "zhuang");
+    EXPECT_TRUE(shownWithAncestors(zhuang));
+    EXPECT_FLOAT_EQ(zhuang->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(zhuang->getPositionX(), -38.0f);
+    EXPECT_FLOAT_EQ(zhuang->getPositionY(), 38.0f);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head(2), "bg_zhuang")));
+    // The grab marks are gone; the seat dealt nothing still waits.
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(1), "jzhuang")));
+    EXPECT_NE(table->seatNode(table->model().viewOfChair(5))->getChildByName("waitImg"), nullptr);
+    GameLink::setCurrent(&link);
+}
+
+// The banker in turn: its seat shows the bright ring and a countdown from 15 that runs down by the
+// second; the banker named, both go.
+TEST_F(NiuniuTable, TheBankerInTurnShowsItsCountdownUntilNamed)
+{
+    NNGameScence* table = enter(0x40 | 0x100);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x40 | 0x100, 12);
+    dealer.Start(kAll6, 4);
+    // The turn comes before the deal; the dealer's naming of the banker is held back.
+    std::vector<uint8_t> turn{4, 0};
+    table->OnEventGameMessage(NUINUI::SUB_S_LUN_ZHUANG, turn.data(), int(turn.size()));
+    for (const auto& o : dealer.Take())
+        if (o.sub == NUINUI::SUB_S_ALL_CARD && (o.chair == standin::kEveryChair || o.chair == 0))
+            table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    ASSERT_EQ(table->model().rotationChair(), 4);
+    ASSERT_EQ(table->model().phase(), NUINUI::GS_CALL);
+    const int v = table->model().viewOfChair(4);
+    engine::Node* count = table->seatNode(v)->getChildByName("lunzhuangClock");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(textOf(count, "Text_count"), "15");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(SceneLookups::descendant(table->seatNode(v), "Panel_lunzhuang"), "liangImg")));
+    ticks(3);
+    EXPECT_EQ(textOf(count, "Text_count"), "12");
+    for (int other = 0; other < 6; ++other)
+        if (other != v) {
+            EXPECT_EQ(table->seatNode(other)->getChildByName("lunzhuangClock"), nullptr) << other;
+        }
+    std::vector<uint8_t> banker(9, 0);
+    banker[0] = 4;
+    banker[2] = 1;
+    table->OnEventGameMessage(NUINUI::SUB_S_GAME_START, banker.data(), int(banker.size()));
+    EXPECT_EQ(table->seatNode(v)->getChildByName("lunzhuangClock"), nullptr);
+}
+
+// The tip at the top: the battery's fill by its level, cut to it, and the time; read again every
+// minute and on the way back to the foreground.
+TEST_F(NiuniuTable, TheTipShowsTheBatteryAndTheTime)
+{
+    phone.batteryLevel = 30;
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    engine::Node* battery = SceneLookups::descendant(table->tipNode(), "Image_dianchi");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(battery, "Image_2")));
+    EXPECT_FLOAT_EQ(SceneLookups::child(battery, "Image_2")->getContentSize().width, 30 * 0.55f);
+    EXPECT_EQ(textOf(battery, "Text_num"), "30%");
+    const std::string time = textOf(table->tipNode(), "Text_time");
+    ASSERT_EQ(time.size(), 5u) << time;
+    EXPECT_EQ(time[2], ':');
+    const struct {
+        int level;
+        const char* bar;
+        bool minute;  // read by the minute's tick, else by the way back to the foreground
+    } cases[] = {{80, "Image_3", true}, {41, "Image_3", false}, {40, "Image_2", true}, {21, "Image_2", false}, {20, "Image_1", true}, {5, "Image_1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        phone.batteryLevel = c.level;
+        if (c.minute) ticks(60);
+        else table->EnterForeground();
+        for (const char* bar : {"Image_1", "Image_2", "Image_3"})
+            EXPECT_EQ(SceneLookups::child(battery, bar)->isVisible(), std::string(bar) == c.bar) << bar;
+        EXPECT_EQ(textOf(battery, "Text_num"), std::to_string(c.level) + "%");
+    }
+    // The version stands where this table shows it.
+    ASSERT_NE(table->versionLabel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->versionLabel()));
+    EXPECT_FLOAT_EQ(table->versionLabel()->getPositionX(), 478.0f);
+    // The back key opens the settings while at the table.
+    EXPECT_TRUE(table->BackKey());
 }
 
 }  // namespace

@@ -330,6 +330,7 @@ void NNGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* in
     if (!dismiss_) {
         dismiss_ = engine::SceneReader::instance().load(kDismissFile);
         dismiss_->setPosition(640, 360);
+        dismiss_->setVisible(false);
         addChild(dismiss_.get(), 900);
         onClick(dismiss_.get(), "Button_DismissPrivate", [] {
             if (auto* room = QX::QXPrivateScenceBase::get()) room->sendJieSuan(0);
@@ -864,8 +865,10 @@ void NNGameScence::flyBanker(int view)
     mark->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.0f), engine::Show::create(), engine::ScaleTo::create(0.1f, 3.0f),
         engine::Spawn::create(engine::MoveTo::create(0.8f, home), engine::ScaleTo::create(0.8f, 1.0f)),
-        engine::CallFunc::create([this] { effect(NNSoundPaths::effectPath("qiangzhuang.mp3")); }),
-        engine::CallFunc::create([this] { Refresh(); })));
+        engine::CallFunc::create([this, head] {
+            effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
+            show(head, "bg_zhuang", true);
+        })));
 }
 
 // A special hand opened: its burst grows on the seat and goes again.
