@@ -483,12 +483,23 @@ TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
     EXPECT_FALSE(table->menuOpen());
     ASSERT_NE(table->lastGamePanel(), nullptr);
     EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(table->lastGamePanel(), "ListView_player");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 6u);
     for (int r = 0; r < 6; ++r) {
-        engine::Node* row = SceneLookups::descendant(table->lastGamePanel(), "Row_" + std::to_string(r));
+        engine::Node* row = SceneLookups::child(list->getItem(r), "insertNode");
         ASSERT_TRUE(shownWithAncestors(row));
         const uint16_t chair = table->model().chairOfView(r);
         const int64_t s = dealer.scores()[chair];
-        EXPECT_EQ(textOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "+" : "") + std::to_string(s));
+        EXPECT_EQ(atlasOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "/" : ".") + std::to_string(std::abs(s)));
+        // The hand's picture: the won one, or the grey lost one.
+        const std::string type = std::to_string(dealer.typeOf(chair));
+        EXPECT_EQ(SceneLookups::child<engine::ui::ImageView>(row, "Image_niuType")->getRenderFile(),
+                  dealer.typeOf(chair) > 10 ? NNGameScence::lastGamePicture(dealer.typeOf(chair), s > 0)
+                                            : std::string("GameNN/niuType/") + (s > 0 ? "niu_" : "non_niu_") + type + ".png");
+        // A bet shows its coins, the banker its mark.
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "Image_169")), chair == dealer.banker()) << r;
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "FileNode_gold")), chair != dealer.banker()) << r;
         int cards = 0;
         for (int k = 1; k <= 5; ++k) cards += int(SceneLookups::child(row, "FileNode_" + std::to_string(k))->getChildren().size());
         EXPECT_EQ(cards, 5);
@@ -1084,6 +1095,29 @@ TEST_F(NiuniuTable, TheTipShowsTheBatteryAndTheTime)
     EXPECT_FLOAT_EQ(table->versionLabel()->getPositionX(), 478.0f);
     // The back key opens the settings while at the table.
     EXPECT_TRUE(table->BackKey());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The last game's hand pictures: the won one, or the lost one; a byte that is no hand has none.
+TEST(NiuniuLastGamePictures, WonAndLostByHandType)
+{
+    const struct {
+        uint8_t type;
+        bool won;
+        const char* picture;
+    } cases[] = {{0, true, "GameNN/niuType/niu_0.png"},        {0, false, "GameNN/niuType/non_niu_0.png"},
+                 {7, false, "GameNN/niuType/non_niu_7.png"},   {10, true, "GameNN/niuType/niu_10.png"},
+                 {103, true, "GameNN/niuType/niu_shunziW.png"}, {103, false, "GameNN/niuType/niu_shunziL.png"},
+                 {104, false, "GameNN/niuType/niu_tonghuaL.png"}, {105, true, "GameNN/niuType/niu_104.png"},
+                 {105, false, "GameNN/niuType/non_niu_104.png"}, {106, false, "GameNN/niuType/niu_huluL.png"},
+                 {107, false, "GameNN/niuType/non_niu_103.png"}, {108, true, "GameNN/niuType/niu_105.png"},
+                 {108, false, "GameNN/niuType/non_niu_105.png"}, {11, true, ""}, {200, false, ""}};
+    for (const auto& c : cases) EXPECT_EQ(NNGameScence::lastGamePicture(c.type, c.won), c.picture) << int(c.type) << c.won;
 }
 
 }  // namespace

@@ -1303,6 +1303,39 @@ void NNGameScence::shareRoom()
     if (IsInGame()) WeiXinShare(room_);
 }
 
+// The six rows of the last-game list, each the row template with the row's own file on it.
+void NNGameScence::initLastGameList()
+{
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(lastGame_.get(), "ListView_player");
+    auto* model = SceneLookups::descendant<engine::ui::Widget>(lastGame_.get(), "Panel_playerDetail");
+    if (!list || !model) return;
+    list->removeAllItems();
+    const Node* place = SceneLookups::child(model, "FileNode");
+    for (int i = 0; i < kSeats; ++i) {
+        engine::RefPtr<Node> copy = model->clone();
+        auto* row = dynamic_cast<engine::ui::Widget*>(copy.get());
+        if (!row) return;
+        row->setVisible(true);
+        engine::RefPtr<Node> item = engine::SceneReader::instance().load(kLastGameItemFile);
+        item->setName("insertNode");
+        item->setVisible(false);
+        if (place) item->setPosition(place->getPosition());
+        row->addChild(item.get());
+        list->pushBackCustomItem(row);
+    }
+}
+
+// The picture of a hand in the last game: the won or the lost one.
+std::string NNGameScence::lastGamePicture(uint8_t type, bool won)
+{
+    static const char* const special[][2] = {{"niu_shunziW", "niu_shunziL"}, {"niu_tonghuaW", "niu_tonghuaL"},
+                                             {"niu_104", "non_niu_104"},     {"niu_huluW", "niu_huluL"},
+                                             {"niu_103", "non_niu_103"},     {"niu_105", "non_niu_105"}};
+    if (type >= 103 && type <= 108) return std::string("GameNN/niuType/") + special[type - 103][won ? 0 : 1] + ".png";
+    if (type > 10) return {};
+    return std::string("GameNN/niuType/") + (won ? "niu_" : "non_niu_") + std::to_string(type) + ".png";
+}
+
 void NNGameScence::showLastGame()
 {
     const auto& kept = model_->lastRounds();
@@ -1312,19 +1345,37 @@ void NNGameScence::showLastGame()
         lastGame_->setPosition(640, 360);
         addChild(lastGame_.get(), 950);
         onClick(lastGame_.get(), "Button_close", [this] { lastGame_->setVisible(false); });
+        initLastGameList();
     }
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(lastGame_.get(), "ListView_player");
+    if (!list) return;
+    for (const auto& item : list->getItems()) show(item.get(), "insertNode", false);
     const LastRound& r = kept.back();
     NNGameLogic logic;
-    int row = 0;
+    std::size_t row = 0;
     for (int v = 0; v < kSeats; ++v) {
         const uint16_t chair = model_->chairOfView(v);
-        if (chair >= kSeats || !r.took[chair]) continue;
-        Node* line = SceneLookups::descendant(lastGame_.get(), "Row_" + std::to_string(row++));
-        if (!line) break;
+        if (chair >= kSeats || !r.took[chair] || row >= list->getItemCount()) continue;
+        Node* line = SceneLookups::child(list->getItem(ptrdiff_t(row++)), "insertNode");
+        if (!line) continue;
         line->setVisible(true);
         const GamePlayer* p = getPlayerByChairID(chair);
         putText(line, "Text_name", p ? utility::TruncationName(p->GetNickName(), 4, 3) : std::string());
-        putText(line, "Text_goldCount", r.bets[chair] > 0 ? "下注" + std::to_string(r.bets[chair]) : std::string());
+        if (auto* head = SceneLookups::child(line, "Image_headView")) {
+            const std::string url = p ? p->GetHeadHttp() : std::string();
+            utility::refreshPic(head, QX::ImagicDownManager::kFailed, "");
+            if (p && !url.empty()) {
+                engine::RefPtr<Node> keep(head);
+                const std::string name = utility::getPicNameById(url, p->GetUserID());
+                QX::ImagicDownManager::GetInstance()->addHeadImage(
+                    url, int(p->GetUserID()), QX::DownLoadHead, [keep, name](int code) { utility::refreshPic(keep.get(), code, name); }, true);
+            }
+        }
+        // A bet shows its coins; the banker, who bets nothing, its mark.
+        const int64_t bet = r.bets[chair];
+        show(line, "FileNode_gold", bet != 0);
+        show(line, "Image_169", bet == 0);
+        putText(line, "Text_goldCount", bet != 0 ? std::to_string(bet) : std::string());
         // The niu's three cards first, in their order, then the other two.
         Hand h = r.cards[chair];
         int marks[kHand] = {};
@@ -1345,17 +1396,22 @@ void NNGameScence::showLastGame()
             c->setScale(0.6f);
             slot->addChild(c.get());
         }
-        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
-            const std::string pic = typePicture(r.types[chair]);
-            if (!pic.empty()) img->loadTexture(pic);
-        }
         const int64_t score = r.scores[chair];
-        putText(line, "AtlasLabel_1", score > 0 ? "+" + std::to_string(score) : std::string());
-        putText(line, "AtlasLabel_2", score <= 0 ? std::to_string(score) : std::string());
-        show(line, "AtlasLabel_1", score > 0);
-        show(line, "AtlasLabel_2", score <= 0);
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
+            const std::string pic = lastGamePicture(r.types[chair], score > 0);
+            if (!pic.empty()) img->loadTexture(pic);
+            img->setScale(0.8f);
+            img->setVisible(!pic.empty());
+        }
+        if (auto* won = SceneLookups::child<engine::ui::TextAtlas>(line, "AtlasLabel_1")) {
+            won->setString(score > 0 ? "/" + std::to_string(score) : std::string());
+            won->setVisible(score > 0);
+        }
+        if (auto* lost = SceneLookups::child<engine::ui::TextAtlas>(line, "AtlasLabel_2")) {
+            lost->setString(score <= 0 ? loseText(score) : std::string());
+            lost->setVisible(score <= 0);
+        }
     }
-    for (; row < kSeats; ++row) show(lastGame_.get(), ("Row_" + std::to_string(row)).c_str(), false);
     lastGame_->setVisible(true);
 }
 

@@ -88,6 +88,9 @@ public:
     void showLastGame();
     engine::Node* lastGamePanel() const { return lastGame_.get(); }
     static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+    static constexpr const char* kLastGameItemFile = "GameNN/Games/Node_showLastGameItem.csb";
+    // A hand's picture in the last game, won or lost; empty for a byte that is no hand.
+    static std::string lastGamePicture(uint8_t type, bool won);
 
     // The menu over the table: its drop-down (settings, rules, reconnect, the last round) and the chat.
     static constexpr const char* kMenuFile = "GameNN/Games/GameSetNode.csb";
@@ -210,6 +213,7 @@ private:
     void playDeal();
     void flyBanker(int view);
     void settleBanker();
+    void initLastGameList();
     void showSpecial(int view);
     void noteStatus(uint16_t chair, const GamePlayer* p);
     void tickVoteClock();
