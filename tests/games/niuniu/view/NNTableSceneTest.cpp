@@ -20,6 +20,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "hall/QXSetScence.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "framework/game/GameScreens.h"
@@ -1118,6 +1119,87 @@ TEST(NiuniuLastGamePictures, WonAndLostByHandType)
                  {107, false, "GameNN/niuType/non_niu_103.png"}, {108, true, "GameNN/niuType/niu_105.png"},
                  {108, false, "GameNN/niuType/non_niu_105.png"}, {11, true, ""}, {200, false, ""}};
     for (const auto& c : cases) EXPECT_EQ(NNGameScence::lastGamePicture(c.type, c.won), c.picture) << int(c.type) << c.won;
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The settings panel's leave buttons follow the room: before its first round the creator dissolves
+// and a guest leaves; once it runs a player of the room is in the game, while one who only waits
+// for the next round may still leave. The back key opens the panel at the table.
+TEST_F(NiuniuTable, TheSettingsLeaveButtonsFollowTheRoom)
+{
+    constexpr uint32_t kMe = 50000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    auto shown = [](const char* layout) { return SceneLookups::descendant(QXSetScence::Instance()->sceneRoot(), layout)->isVisible(); };
+    struct Case {
+        uint8_t started;
+        uint32_t creator;
+        std::vector<uint32_t> users;
+        bool waiting;  // the local player sits the round out
+        const char* layout;
+    };
+    const std::vector<Case> cases = {{0, kMe, {kMe}, false, "Panel_jiesan2"},
+                                     {0, kMe + 1, {kMe + 1, kMe}, false, "Panel_fanhui"},
+                                     {1, kMe + 1, {kMe + 1, kMe}, false, "Panel_Jiesan1"},
+                                     {1, kMe + 1, {kMe + 1}, false, "Panel_Jiesan1"},
+                                     {1, kMe + 1, {kMe + 1}, true, "Panel_fanhui"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        if (c.waiting) {
+            NNDealer dealer(0x4, 40);
+            dealer.Start({false, true, true, true, true, true}, 1);
+            dealer.Take();
+            const auto snap = dealer.Snapshot(0);
+            table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+        }
+        room.bStartGame = c.started;
+        room.dwCreateUserID = c.creator;
+        room.kUserID = c.users;
+        table->OnSocketSubPrivateRoomInfo(&room);
+        for (const char* l : {"Panel_jiesan2", "Panel_fanhui", "Panel_Jiesan1"}) EXPECT_EQ(shown(l), std::string(l) == c.layout) << l;
+    }
+    EXPECT_NE(table->seatNode(0)->getChildByName("waitImg"), nullptr);
+    QXSetScence::Instance()->setVisible(false);
+    EXPECT_TRUE(table->BackKey());
+    EXPECT_TRUE(QXSetScence::Instance()->isVisible());
+    GameLink::setCurrent(&link);
+}
+
+// An opened special hand bursts on its seat: it grows in, stays a moment and goes.
+TEST_F(NiuniuTable, ASpecialHandBurstsOnItsSeat)
+{
+    NNGameScence* table = enter(0x4 | 0x80000);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4 | 0x80000, 5);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer, [&] { return table->model().phase() == NUINUI::GS_PLAY; });
+    ASSERT_FALSE(HasFatalFailure());
+    const uint16_t chair = 3;
+    const int v = table->model().viewOfChair(chair);
+    for (uint8_t type : {uint8_t(7), uint8_t(103)}) {
+        SCOPED_TRACE(int(type));
+        std::vector<uint8_t> open{uint8_t(chair), 0, type};
+        table->OnEventGameMessage(NUINUI::SUB_S_OPEN_CARD, open.data(), int(open.size()));
+        engine::Node* burst = table->seatNode(v)->getChildByName("specialNiu");
+        EXPECT_EQ(burst != nullptr, type == 103);
+        if (!burst) continue;
+        EXPECT_FLOAT_EQ(burst->getScale(), 0.1f);
+        seconds(1.0);
+        ASSERT_EQ(table->seatNode(v)->getChildByName("specialNiu"), burst);
+        EXPECT_FLOAT_EQ(burst->getScale(), 1.0f);
+        seconds(1.0);
+        EXPECT_EQ(table->seatNode(v)->getChildByName("specialNiu"), nullptr);
+    }
 }
 
 }  // namespace
