@@ -1004,6 +1004,9 @@ TEST_F(NiuniuTable, TheSeatsMarksAndTheDealsFlights)
         EXPECT_EQ(shownWithAncestors(SceneLookups::child(rings, "liangImg")), g.ring);
     }
 
+    seated.users[4]->info_.cbUserStatus = kit::US_OFFLINE;
+    table->OnEventUserStatus(table->getPlayerByChairID(4));
+    screenshot("nn-marks.png");
     // Chair 2 is named banker: its mark flies in from the middle and lands on its head.
     std::vector<uint8_t> banker(9, 0);
     banker[0] = 2;
@@ -1049,6 +1052,7 @@ TEST_F(NiuniuTable, TheBankerInTurnShowsItsCountdownUntilNamed)
     EXPECT_TRUE(shownWithAncestors(SceneLookups::child(SceneLookups::descendant(table->seatNode(v), "Panel_lunzhuang"), "liangImg")));
     ticks(3);
     EXPECT_EQ(textOf(count, "Text_count"), "12");
+    screenshot("nn-banker-in-turn.png");
     for (int other = 0; other < 6; ++other)
         if (other != v) {
             EXPECT_EQ(table->seatNode(other)->getChildByName("lunzhuangClock"), nullptr) << other;

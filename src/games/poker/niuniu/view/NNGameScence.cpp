@@ -662,7 +662,10 @@ void NNGameScence::drawPanels()
     if (model_->dynamicJoin()) prompt = "本局观战, 下局加入";
     else if (model_->localPlays()) {
         switch (model_->phase()) {
-        case GS_CALL: prompt = offer == Offer::Grab ? "请抢庄" : "等待其他玩家抢庄"; break;
+        // A rotating or given banker is not grabbed: the table only waits for it to be named.
+        case GS_CALL:
+            prompt = offer == Offer::Grab ? "请抢庄" : (model_->rule() & 0x50) ? "等待确定庄家" : "等待其他玩家抢庄";
+            break;
         case GS_SCORE: prompt = offer == Offer::Bet ? "请选择下注倍数" : "等待闲家下注"; break;
         case GS_PLAY: prompt = offer == Offer::Open ? "请选出三张凑成十的倍数" : "等待其他玩家亮牌"; break;
         default: break;
