@@ -21,6 +21,7 @@
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
 #include "hall/QXSetScence.h"
+#include "framework/picture/ImagicDownManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "framework/game/GameScreens.h"
@@ -936,10 +937,17 @@ TEST_F(NiuniuTable, TheSeatsMarksAndTheDealsFlights)
     CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
     SeatedLink seated;
     for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(std::make_unique<User>(kMe + c, c));
+    // Chair 1's head picture is asked of the picture manager once, by its address.
+    std::vector<std::string> asked;
+    QX::ImagicDownManager::GetInstance()->setFetcher([&](const std::string& url, auto) { asked.push_back(url); });
+    std::snprintf(seated.users[1]->info_.szHeadHttp, sizeof seated.users[1]->info_.szHeadHttp, "http://heads.example/41/0");
     GameLink::setCurrent(&seated);
     NNGameScence* table = enter(0x4 | 0x100);
     ASSERT_NE(table, nullptr);
     for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    table->Refresh();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "http://heads.example/41/0"), 1);
+    EXPECT_EQ(asked.size(), 1u);
     room.dwCreateUserID = kMe + 2;
     room.kUserID = {kMe, kMe + 1, kMe + 2, kMe + 3, kMe + 4, kMe + 5};
     table->OnSocketSubPrivateRoomInfo(&room);
@@ -1027,6 +1035,7 @@ TEST_F(NiuniuTable, TheSeatsMarksAndTheDealsFlights)
     EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(1), "jzhuang")));
     EXPECT_NE(table->seatNode(table->model().viewOfChair(5))->getChildByName("waitImg"), nullptr);
     GameLink::setCurrent(&link);
+    QX::ImagicDownManager::destroyInstance();
 }
 
 // The banker in turn: its seat shows the bright ring and a countdown from 15 that runs down by the

@@ -1247,6 +1247,17 @@ void NNGameScence::fillEnd()
         show(r, "AtlasLabel_win", t >= 1);
         show(r, "AtlasLabel_lose", t <= 0);
         show(r, "Image_fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
+        // The head picture of the player still seated there.
+        if (Node* head = SceneLookups::child(r, "Image_head")) {
+            const GamePlayer* p = getPlayerByChairID(chair);
+            const std::string url = p && p->GetUserID() == who.userId ? p->GetHeadHttp() : std::string();
+            if (!url.empty() && who.userId) {
+                engine::RefPtr<Node> keep(head);
+                const std::string name = utility::getPicNameById(url, who.userId);
+                QX::ImagicDownManager::GetInstance()->addHeadImage(
+                    url, int(who.userId), QX::DownLoadHead, [keep, name](int code) { utility::refreshPic(keep.get(), code, name); }, true);
+            }
+        }
         show(r, "Image_dayingjia", false);
         // The best hand of the room: eight flag bytes a chair, the second one; none reads as no niu.
         const std::size_t at = std::size_t(chair) * 8 + 1;
