@@ -472,8 +472,7 @@ void NNGameScence::drawMarks(int view, uint16_t chair, const GamePlayer* p)
     show(rings, "liangImg", grabbed || inTurn);
     show(rings, "anImg", false);
     // Seated but dealt nothing: the player waits for the next round.
-    const bool waits = p && chair < kSeats && phase != GS_FREE && !st.playing &&
-                       (chair != model_->localChair() || !model_->roomOver());
+    const bool waits = p && chair < kSeats && phase != GS_FREE && !st.playing && !model_->roomOver();
     Node* wait = s.root->getChildByName("waitImg");
     if (waits && !wait) {
         auto img = picture(kWaitPicture);
