@@ -20,7 +20,10 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Sprite.h"
 #include "framework/popup/PopPlayerCard.h"
+#include "hall/QXSetScence.h"
+#include "framework/picture/ImagicDownManager.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "framework/game/GameScreens.h"
 #include "framework/game/QXGameManager.h"
 #include "framework/registry/GameRegistry.h"
@@ -47,6 +50,11 @@ using standin::niuniu::NNDealer;
 
 constexpr std::array<bool, 6> kAll6{true, true, true, true, true, true};
 
+std::string atlasOf(const engine::Node* parent, const std::string& name)
+{
+    auto* t = SceneLookups::descendant<engine::ui::TextAtlas>(parent, name);
+    return t ? t->getString() : "<none>";
+}
 
 // The link with six seated players, the local one in chair 0.
 struct SeatedLink : FakeLink {
@@ -103,6 +111,8 @@ protected:
             if (until && until()) return;
             if (dealer.RobotMove(0)) {
                 engine::Node* press = table->NextPressNode();
+                // The hand's cards are still flying in: they are pressed once they lie.
+                if (!press) seconds(1.5), press = table->NextPressNode();
                 ASSERT_NE(press, nullptr) << "offer " << int(table->model().offer());
                 const std::string name = press->getName();
                 ASSERT_TRUE(click(press)) << name;
@@ -155,7 +165,8 @@ protected:
             EXPECT_EQ(SceneLookups::descendant(seat, "Panel_handcard")->getChildren().size(), 5u);
             engine::Node* head = SceneLookups::descendant(seat, "Button_head");
             if (dealer.phase() == NNDealer::Phase::Bet || dealer.phase() == NNDealer::Phase::Play) {
-                EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "zhuang")), chair == dealer.banker()) << v;
+                // The banker's mark is on its head, or on its way there.
+                EXPECT_EQ(shownWithAncestors(SceneLookups::child(head, "zhuang")) || table->bankerFlying(v), chair == dealer.banker()) << v;
                 if (chair != dealer.banker() && dealer.betOf(chair) > 0) {
                     EXPECT_EQ(textOf(head, "xiazhuText_0"), "下注" + std::to_string(dealer.betOf(chair)));
                 }
@@ -205,8 +216,15 @@ TEST_F(NiuniuTable, RoundsOfEachBankerModeArePlayedWithTheTablesOwnButtons)
                 const uint16_t chair = table->model().chairOfView(v);
                 engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
                 totals[chair] += scores[chair];
-                EXPECT_EQ(textOf(head, "Text_roundScore"), (scores[chair] > 0 ? "+" : "") + std::to_string(scores[chair]));
-                EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head, "Text_roundScore"))) << v;
+                // The round score on its plate: "/" leads a win, "." a loss (the atlases' plus and minus).
+                engine::Node* score = table->scoreNode(v);
+                ASSERT_NE(score, nullptr);
+                EXPECT_TRUE(shownWithAncestors(score)) << v;
+                const int64_t sc = scores[chair];
+                EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(score, "Image_winbg")), sc >= 0) << v;
+                EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(score, "Image_losebg")), sc < 0) << v;
+                EXPECT_EQ(atlasOf(score, sc < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"),
+                          sc < 0 ? "." + std::to_string(-sc) : sc == 0 ? "0" : "/" + std::to_string(sc));
                 // Every hand lies open.
                 for (engine::Node* c : SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren())
                     EXPECT_EQ(c->getName().rfind("Card", 0), 0u) << v;
@@ -256,7 +274,9 @@ TEST_F(NiuniuTable, AReconnectRestoresTheSameCardsMultiplesAndBetsInEachPhase)
         std::vector<std::string> t;
         for (int v = 0; v < 6; ++v) {
             engine::Node* head = SceneLookups::descendant(table->seatNode(v), "Button_head");
-            for (const char* n : {"jzhuang", "xiazhuText_0"}) t.push_back(shownWithAncestors(SceneLookups::child(head, n)) ? textOf(head, n) : "");
+            engine::Node* grab = SceneLookups::child(head, "jzhuang");
+            t.push_back(shownWithAncestors(grab) ? textOf(grab, "AtlasLabel_qiangzhuang") + dynamic_cast<engine::ui::ImageView*>(grab)->getRenderFile() : "");
+            t.push_back(shownWithAncestors(SceneLookups::child(head, "xiazhuText_0")) ? textOf(head, "xiazhuText_0") : "");
             t.push_back(std::to_string(shownWithAncestors(SceneLookups::child(head, "zhuang"))));
         }
         for (const char* b : {"Button_x2", "Button_x2_0", "Button_tip_0"}) t.push_back(std::to_string(table->visibleButton(b) != nullptr));
@@ -266,6 +286,8 @@ TEST_F(NiuniuTable, AReconnectRestoresTheSameCardsMultiplesAndBetsInEachPhase)
     for (auto phase : {NNDealer::Phase::Grab, NNDealer::Phase::Bet, NNDealer::Phase::Play}) {
         playRound(table, dealer, [&] { return dealer.phase() == phase && dealer.RobotMove(0); });
         ASSERT_FALSE(HasFatalFailure());
+        // The deal's cards and the banker's mark have landed.
+        seconds(2.0);
         const auto before = texts();
         const auto snap = dealer.Snapshot(0);
         table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
@@ -312,7 +334,10 @@ TEST_F(NiuniuTable, TheFinalResultFollowsTheLastRoundWithTotalsAndTheBigWinner)
         const uint16_t chair = table->model().chairOfView(r - 1);
         const double t = end.kPlayerScore[chair];
         EXPECT_EQ(textOf(row, "Text_ID"), "ID:" + std::to_string(11 + chair));
-        EXPECT_EQ(textOf(row, t < 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "+" : "") + std::to_string(int(t)));
+        // A total of 0 stands with the losers, as ".0".
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "AtlasLabel_win")), t > 0) << chair;
+        EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "AtlasLabel_lose")), t <= 0) << chair;
+        EXPECT_EQ(atlasOf(row, t <= 0 ? "AtlasLabel_lose" : "AtlasLabel_win"), (t > 0 ? "/" : ".") + std::to_string(int(std::abs(t))));
         EXPECT_EQ(shownWithAncestors(SceneLookups::descendant(row, "Image_fangzhu")), chair == 2);
         winners += shownWithAncestors(SceneLookups::child(row, "Image_dayingjia"));
         auto* best = SceneLookups::descendant<engine::ui::ImageView>(row, "Image_7");
@@ -416,12 +441,23 @@ TEST_F(NiuniuTable, TheLastGamePanelShowsTheLastRound)
     EXPECT_FALSE(table->menuOpen());
     ASSERT_NE(table->lastGamePanel(), nullptr);
     EXPECT_TRUE(shownWithAncestors(table->lastGamePanel()));
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(table->lastGamePanel(), "ListView_player");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 6u);
     for (int r = 0; r < 6; ++r) {
-        engine::Node* row = SceneLookups::descendant(table->lastGamePanel(), "Row_" + std::to_string(r));
+        engine::Node* row = SceneLookups::child(list->getItem(r), "insertNode");
         ASSERT_TRUE(shownWithAncestors(row));
         const uint16_t chair = table->model().chairOfView(r);
         const int64_t s = dealer.scores()[chair];
-        EXPECT_EQ(textOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "+" : "") + std::to_string(s));
+        EXPECT_EQ(atlasOf(row, s > 0 ? "AtlasLabel_1" : "AtlasLabel_2"), (s > 0 ? "/" : ".") + std::to_string(std::abs(s)));
+        // The hand's picture: the won one, or the grey lost one.
+        const std::string type = std::to_string(dealer.typeOf(chair));
+        EXPECT_EQ(SceneLookups::child<engine::ui::ImageView>(row, "Image_niuType")->getRenderFile(),
+                  dealer.typeOf(chair) > 10 ? NNGameScence::lastGamePicture(dealer.typeOf(chair), s > 0)
+                                            : std::string("GameNN/niuType/") + (s > 0 ? "niu_" : "non_niu_") + type + ".png");
+        // A bet shows its coins, the banker its mark.
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "Image_169")), chair == dealer.banker()) << r;
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(row, "FileNode_gold")), chair != dealer.banker()) << r;
         int cards = 0;
         for (int k = 1; k <= 5; ++k) cards += int(SceneLookups::child(row, "FileNode_" + std::to_string(k))->getChildren().size());
         EXPECT_EQ(cards, 5);
@@ -441,6 +477,7 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     vote.dwAgreeCount = 2;
     vote.dwAgreeChair[0] = 3;
     vote.dwAgreeChair[1] = 9;
+    vote.dwSecondsLeft = 30;
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_EQ(table->dismissPanel(), nullptr) << "no round played yet: nothing to vote on";
     room.dwPlayCout = 1;
@@ -451,6 +488,11 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "");
     EXPECT_TRUE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
+    // The countdown runs by itself from the first record's seconds; a later answer does not restart it.
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "30秒");
+    ticks(2);
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "28秒");
+    vote.dwSecondsLeft = 99;
     vote.dwAgreeCount = 0xFFFFFFFF;
     vote.dwRefuseCount = 0xFFFFFFFF;
     for (auto& c : vote.dwAgreeChair) c = 77;
@@ -460,6 +502,7 @@ TEST_F(NiuniuTable, TheDismissVoteListsAnswersFirstAndCutsItsCounts)
     table->OnSocketSubPrivateDismissInfo(&vote);
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState0"), "同意");
     EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateState1"), "拒绝");
+    EXPECT_EQ(textOf(table->dismissPanel(), "DissPrivateStateWaiteTime"), "28秒");
     // The local chair answered: no more buttons.
     EXPECT_FALSE(shownWithAncestors(SceneLookups::descendant(table->dismissPanel(), "Button_DismissPrivate")));
     vote.dwAgreeCount = 0;
@@ -830,6 +873,302 @@ TEST_F(NiuniuTable, TheRoomInformationAndItsRulesPages)
     ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
     ASSERT_TRUE(click(SceneLookups::child(SceneLookups::child(info, "Text_7"), "Text_0")));
     EXPECT_EQ(textOf(rules, "Text_4"), "牛七 x2");
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+std::vector<uint8_t> grabRecord(uint16_t chair, uint8_t times) { return {uint8_t(chair), uint8_t(chair >> 8), times}; }
+
+// A seat tells who it is and what it does: the creator's mark, the offline mark, the grab picture
+// ("不抢" for a multiple of 1, "抢庄" with its multiple), the bright ring of a grab, the waiting mark
+// of a seated player dealt nothing; the deal's cards fly in and lie at their places; the banker's
+// mark flies in; the clock reads in its digits.
+TEST_F(NiuniuTable, TheSeatsMarksAndTheDealsFlights)
+{
+    constexpr uint32_t kMe = 40000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(chairPlayer(kMe + c, c));
+    // Chair 1's head picture is asked of the picture manager once, by its address.
+    std::vector<std::string> asked;
+    QX::ImagicDownManager::GetInstance()->setFetcher([&](const std::string& url, auto) { asked.push_back(url); });
+    std::snprintf(seated.users[1]->info_.szHeadHttp, sizeof seated.users[1]->info_.szHeadHttp, "http://heads.example/41/0");
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4 | 0x100);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    table->Refresh();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "http://heads.example/41/0"), 1);
+    EXPECT_EQ(asked.size(), 1u);
+    room.dwCreateUserID = kMe + 2;
+    room.kUserID = {kMe, kMe + 1, kMe + 2, kMe + 3, kMe + 4, kMe + 5};
+    table->OnSocketSubPrivateRoomInfo(&room);
+    auto head = [&](uint16_t chair) { return SceneLookups::descendant(table->seatNode(table->model().viewOfChair(chair)), "Button_head"); };
+    for (uint16_t c = 0; c < 6; ++c) EXPECT_EQ(shownWithAncestors(SceneLookups::child(head(c), "fangzhu")), c == 2) << c;
+
+    // Chair 3 drops out and comes back.
+    seated.users[3]->info_.cbUserStatus = kit::US_OFFLINE;
+    table->OnEventUserStatus(table->getPlayerByChairID(3));
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head(3), "out_link")));
+    seated.users[3]->info_.cbUserStatus = kit::US_SIT;
+    table->OnEventUserStatus(table->getPlayerByChairID(3));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(3), "out_link")));
+
+    // Chair 5 sits but is dealt nothing.
+    NNDealer dealer(0x4 | 0x100, 9);
+    dealer.Start({true, true, true, true, true, false}, 0);
+    GameLink::setCurrent(&link);
+    deliver(table, dealer);
+    GameLink::setCurrent(&seated);
+    engine::Node* clock = SceneLookups::child(table->tableRoot(), "Image_clock");
+    auto digits = [&] { return atlasOf(clock, "AtlasLabel_clock"); };
+    EXPECT_TRUE(shownWithAncestors(clock));
+    EXPECT_EQ(digits(), "10");
+    for (uint16_t c = 0; c < 6; ++c) {
+        const int v = table->model().viewOfChair(c);
+        EXPECT_EQ(table->dealing(v), c != 5) << c;
+        EXPECT_EQ(table->seatNode(v)->getChildByName("waitImg") != nullptr, c == 5) << c;
+    }
+    seconds(2.0);
+    EXPECT_EQ(digits(), "8");
+    for (uint16_t c = 0; c < 5; ++c) {
+        const int v = table->model().viewOfChair(c);
+        EXPECT_FALSE(table->dealing(v)) << c;
+        if (v == 0) continue;
+        const auto& cards = SceneLookups::descendant(table->seatNode(v), "Panel_handcard")->getChildren();
+        ASSERT_EQ(cards.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(cards[i]->isVisible());
+            EXPECT_FLOAT_EQ(cards[i]->getPositionX(), -2 * NNGameScence::kCardStep + NNGameScence::kCardStep * float(i)) << c;
+            EXPECT_FLOAT_EQ(cards[i]->getRotation(), 0.0f);
+        }
+    }
+
+    struct Grab {
+        uint16_t chair;
+        uint8_t times;
+        const char* picture;
+        const char* label;
+        bool ring;
+    };
+    for (const Grab& g : {Grab{1, 1, "GameNN/images/images/player/qiang.png", "", false},
+                          Grab{2, 3, "GameNN/images/images/player/jzhuang.png", "x3", true}}) {
+        SCOPED_TRACE(g.chair);
+        auto bytes = grabRecord(g.chair, g.times);
+        table->OnEventGameMessage(NUINUI::SUB_S_CALL_BANKER, bytes.data(), int(bytes.size()));
+        auto* mark = SceneLookups::child<engine::ui::ImageView>(head(g.chair), "jzhuang");
+        ASSERT_TRUE(shownWithAncestors(mark));
+        EXPECT_EQ(mark->getRenderFile(), g.picture);
+        EXPECT_EQ(textOf(mark, "AtlasLabel_qiangzhuang"), g.label);
+        engine::Node* rings = SceneLookups::descendant(table->seatNode(table->model().viewOfChair(g.chair)), "Panel_lunzhuang");
+        EXPECT_EQ(shownWithAncestors(SceneLookups::child(rings, "liangImg")), g.ring);
+    }
+
+    seated.users[4]->info_.cbUserStatus = kit::US_OFFLINE;
+    table->OnEventUserStatus(table->getPlayerByChairID(4));
+    screenshot("nn-marks.png");
+    // Chair 2 is named banker: its mark flies in from the middle and lands on its head.
+    std::vector<uint8_t> banker(9, 0);
+    banker[0] = 2;
+    banker[2] = 3;
+    table->OnEventGameMessage(NUINUI::SUB_S_GAME_START, banker.data(), int(banker.size()));
+    const int bv = table->model().viewOfChair(2);
+    EXPECT_TRUE(table->bankerFlying(bv));
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(2), "zhuang")));
+    seconds(2.5);
+    EXPECT_FALSE(table->bankerFlying(bv));
+    engine::Node* zhuang = SceneLookups::child(head(2), "zhuang");
+    EXPECT_TRUE(shownWithAncestors(zhuang));
+    EXPECT_FLOAT_EQ(zhuang->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(zhuang->getPositionX(), -38.0f);
+    EXPECT_FLOAT_EQ(zhuang->getPositionY(), 38.0f);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(head(2), "bg_zhuang")));
+    // The grab marks are gone; the seat dealt nothing still waits.
+    EXPECT_FALSE(shownWithAncestors(SceneLookups::child(head(1), "jzhuang")));
+    EXPECT_NE(table->seatNode(table->model().viewOfChair(5))->getChildByName("waitImg"), nullptr);
+    GameLink::setCurrent(&link);
+    QX::ImagicDownManager::destroyInstance();
+}
+
+// The banker in turn: its seat shows the bright ring and a countdown from 15 that runs down by the
+// second; the banker named, both go.
+TEST_F(NiuniuTable, TheBankerInTurnShowsItsCountdownUntilNamed)
+{
+    NNGameScence* table = enter(0x40 | 0x100);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x40 | 0x100, 12);
+    dealer.Start(kAll6, 4);
+    // The turn comes before the deal; the dealer's naming of the banker is held back.
+    std::vector<uint8_t> turn{4, 0};
+    table->OnEventGameMessage(NUINUI::SUB_S_LUN_ZHUANG, turn.data(), int(turn.size()));
+    for (const auto& o : dealer.Take())
+        if (o.sub == NUINUI::SUB_S_ALL_CARD && (o.chair == standin::kEveryChair || o.chair == 0))
+            table->OnEventGameMessage(o.sub, const_cast<uint8_t*>(o.bytes.data()), int(o.bytes.size()));
+    ASSERT_EQ(table->model().rotationChair(), 4);
+    ASSERT_EQ(table->model().phase(), NUINUI::GS_CALL);
+    const int v = table->model().viewOfChair(4);
+    engine::Node* count = table->seatNode(v)->getChildByName("lunzhuangClock");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(textOf(count, "Text_count"), "15");
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(SceneLookups::descendant(table->seatNode(v), "Panel_lunzhuang"), "liangImg")));
+    ticks(3);
+    EXPECT_EQ(textOf(count, "Text_count"), "12");
+    screenshot("nn-banker-in-turn.png");
+    for (int other = 0; other < 6; ++other)
+        if (other != v) {
+            EXPECT_EQ(table->seatNode(other)->getChildByName("lunzhuangClock"), nullptr) << other;
+        }
+    std::vector<uint8_t> banker(9, 0);
+    banker[0] = 4;
+    banker[2] = 1;
+    table->OnEventGameMessage(NUINUI::SUB_S_GAME_START, banker.data(), int(banker.size()));
+    EXPECT_EQ(table->seatNode(v)->getChildByName("lunzhuangClock"), nullptr);
+}
+
+// The tip at the top: the battery's fill by its level, cut to it, and the time; read again every
+// minute and on the way back to the foreground.
+TEST_F(NiuniuTable, TheTipShowsTheBatteryAndTheTime)
+{
+    phone.batteryLevel = 30;
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    table->EnterScence();
+    engine::Node* battery = SceneLookups::descendant(table->tipNode(), "Image_dianchi");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_TRUE(shownWithAncestors(SceneLookups::child(battery, "Image_2")));
+    EXPECT_FLOAT_EQ(SceneLookups::child(battery, "Image_2")->getContentSize().width, 30 * 0.55f);
+    EXPECT_EQ(textOf(battery, "Text_num"), "30%");
+    const std::string time = textOf(table->tipNode(), "Text_time");
+    ASSERT_EQ(time.size(), 5u) << time;
+    EXPECT_EQ(time[2], ':');
+    const struct {
+        int level;
+        const char* bar;
+        bool minute;  // read by the minute's tick, else by the way back to the foreground
+    } cases[] = {{80, "Image_3", true}, {41, "Image_3", false}, {40, "Image_2", true}, {21, "Image_2", false}, {20, "Image_1", true}, {5, "Image_1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        phone.batteryLevel = c.level;
+        if (c.minute) ticks(60);
+        else table->EnterForeground();
+        for (const char* bar : {"Image_1", "Image_2", "Image_3"})
+            EXPECT_EQ(SceneLookups::child(battery, bar)->isVisible(), std::string(bar) == c.bar) << bar;
+        EXPECT_EQ(textOf(battery, "Text_num"), std::to_string(c.level) + "%");
+    }
+    // The version stands where this table shows it.
+    ASSERT_NE(table->versionLabel(), nullptr);
+    EXPECT_TRUE(shownWithAncestors(table->versionLabel()));
+    EXPECT_FLOAT_EQ(table->versionLabel()->getPositionX(), 478.0f);
+    // The back key opens the settings while at the table.
+    EXPECT_TRUE(table->BackKey());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The last game's hand pictures: the won one, or the lost one; a byte that is no hand has none.
+TEST(NiuniuLastGamePictures, WonAndLostByHandType)
+{
+    const struct {
+        uint8_t type;
+        bool won;
+        const char* picture;
+    } cases[] = {{0, true, "GameNN/niuType/niu_0.png"},        {0, false, "GameNN/niuType/non_niu_0.png"},
+                 {7, false, "GameNN/niuType/non_niu_7.png"},   {10, true, "GameNN/niuType/niu_10.png"},
+                 {103, true, "GameNN/niuType/niu_shunziW.png"}, {103, false, "GameNN/niuType/niu_shunziL.png"},
+                 {104, false, "GameNN/niuType/niu_tonghuaL.png"}, {105, true, "GameNN/niuType/niu_104.png"},
+                 {105, false, "GameNN/niuType/non_niu_104.png"}, {106, false, "GameNN/niuType/niu_huluL.png"},
+                 {107, false, "GameNN/niuType/non_niu_103.png"}, {108, true, "GameNN/niuType/niu_105.png"},
+                 {108, false, "GameNN/niuType/non_niu_105.png"}, {11, true, ""}, {200, false, ""}};
+    for (const auto& c : cases) EXPECT_EQ(NNGameScence::lastGamePicture(c.type, c.won), c.picture) << int(c.type) << c.won;
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The settings panel's leave buttons follow the room: before its first round the creator dissolves
+// and a guest leaves; once it runs a player of the room is in the game, while one who only waits
+// for the next round may still leave. The back key opens the panel at the table.
+TEST_F(NiuniuTable, TheSettingsLeaveButtonsFollowTheRoom)
+{
+    constexpr uint32_t kMe = 50000;
+    CGlobalUserInfo::Instance()->GetGlobalUserData()->dwUserID = kMe;
+    SeatedLink seated;
+    for (uint16_t c = 0; c < 6; ++c) seated.users.push_back(chairPlayer(kMe + c, c));
+    GameLink::setCurrent(&seated);
+    NNGameScence* table = enter(0x4);
+    ASSERT_NE(table, nullptr);
+    for (auto& u : seated.users) table->OnEventUserEnter(u.get(), false);
+    auto shown = [](const char* layout) { return SceneLookups::descendant(QXSetScence::Instance()->sceneRoot(), layout)->isVisible(); };
+    struct Case {
+        uint8_t started;
+        uint32_t creator;
+        std::vector<uint32_t> users;
+        bool waiting;  // the local player sits the round out
+        const char* layout;
+    };
+    const std::vector<Case> cases = {{0, kMe, {kMe}, false, "Panel_jiesan2"},
+                                     {0, kMe + 1, {kMe + 1, kMe}, false, "Panel_fanhui"},
+                                     {1, kMe + 1, {kMe + 1, kMe}, false, "Panel_Jiesan1"},
+                                     {1, kMe + 1, {kMe + 1}, false, "Panel_Jiesan1"},
+                                     {1, kMe + 1, {kMe + 1}, true, "Panel_fanhui"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        if (c.waiting) {
+            NNDealer dealer(0x4, 40);
+            dealer.Start({false, true, true, true, true, true}, 1);
+            dealer.Take();
+            const auto snap = dealer.Snapshot(0);
+            table->OnEventSceneMessage(const_cast<uint8_t*>(snap.data()), int(snap.size()));
+        }
+        room.bStartGame = c.started;
+        room.dwCreateUserID = c.creator;
+        room.kUserID = c.users;
+        table->OnSocketSubPrivateRoomInfo(&room);
+        for (const char* l : {"Panel_jiesan2", "Panel_fanhui", "Panel_Jiesan1"}) EXPECT_EQ(shown(l), std::string(l) == c.layout) << l;
+    }
+    EXPECT_NE(table->seatNode(0)->getChildByName("waitImg"), nullptr);
+    QXSetScence::Instance()->setVisible(false);
+    EXPECT_TRUE(table->BackKey());
+    EXPECT_TRUE(QXSetScence::Instance()->isVisible());
+    GameLink::setCurrent(&link);
+}
+
+// An opened special hand bursts on its seat: it grows in, stays a moment and goes.
+TEST_F(NiuniuTable, ASpecialHandBurstsOnItsSeat)
+{
+    NNGameScence* table = enter(0x4 | 0x80000);
+    ASSERT_NE(table, nullptr);
+    NNDealer dealer(0x4 | 0x80000, 5);
+    dealer.Start(kAll6, 0);
+    playRound(table, dealer, [&] { return table->model().phase() == NUINUI::GS_PLAY; });
+    ASSERT_FALSE(HasFatalFailure());
+    const uint16_t chair = 3;
+    const int v = table->model().viewOfChair(chair);
+    for (uint8_t type : {uint8_t(7), uint8_t(103)}) {
+        SCOPED_TRACE(int(type));
+        std::vector<uint8_t> open{uint8_t(chair), 0, type};
+        table->OnEventGameMessage(NUINUI::SUB_S_OPEN_CARD, open.data(), int(open.size()));
+        engine::Node* burst = table->seatNode(v)->getChildByName("specialNiu");
+        EXPECT_EQ(burst != nullptr, type == 103);
+        if (!burst) continue;
+        EXPECT_FLOAT_EQ(burst->getScale(), 0.1f);
+        seconds(1.0);
+        ASSERT_EQ(table->seatNode(v)->getChildByName("specialNiu"), burst);
+        EXPECT_FLOAT_EQ(burst->getScale(), 1.0f);
+        seconds(1.0);
+        EXPECT_EQ(table->seatNode(v)->getChildByName("specialNiu"), nullptr);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 
 #include "engine/scene/SceneLookups.h"
 #include "engine/scene/SceneReader.h"
@@ -11,6 +12,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
+#include "framework/picture/ImagicDownManager.h"
+#include "kit/ui/PictureRefresh.h"
+#include "kit/util/PictureName.h"
 #include "engine/core/IntervalActions.h"
 #include "engine/core/InstantActions.h"
 #include "framework/account/UserInfo.h"
@@ -46,15 +51,6 @@ namespace {
 constexpr const char* kClockKey = "DaoJiShi";
 constexpr const char* kEndKey = "NN final result";
 
-std::string signedText(int64_t v) { return (v > 0 ? "+" : "") + std::to_string(v); }
-
-std::string scoreText(double v)
-{
-    char buf[48];
-    if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(v)));
-    else std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
 
 // The picture of a hand type; empty for a byte that is none.
 std::string typePicture(uint8_t type)
@@ -97,6 +93,7 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         s.head = SceneLookups::descendant(s.root, "Button_head");
         s.cards = SceneLookups::descendant(s.root, "Panel_handcard");
         s.tip = SceneLookups::descendant(s.root, "tip_bg");
+        if (Node* mark = s.head ? SceneLookups::child(s.head, "zhuang") : nullptr) s.bankerHome = mark->getPosition();
         if (s.head) onClick(s.head, "head_view", [this, v] { openPlayerCard(v); });
     }
     for (uint16_t sub : {SUB_S_ALL_CARD, SUB_S_CALL_BANKER, SUB_S_GAME_START, SUB_S_ADD_SCORE, SUB_S_SEND_CARD,
@@ -123,6 +120,9 @@ NNGameScence::NNGameScence() : TestGameScene(kSoundFamily, kOptionWord, PokerArt
         onClick(SceneLookups::child(info, "Text_7"), "Text_0", [this] { onRuleBtnTouch(1); });
         onClick(SceneLookups::child(info, "Text_8"), "Text_0", [this] { onRuleBtnTouch(2); });
     }
+
+    tipNode_ = engine::SceneReader::instance().load(kTipFile);
+    root_->addChild(tipNode_.get(), 15);
 
     menu_ = engine::SceneReader::instance().load(kMenuFile);
     menu_->setPosition(640, 360);
@@ -169,10 +169,18 @@ void NNGameScence::EnterScence()
     unschedule(kEndKey);
     if (end_) end_->setVisible(false);
     // The room information may have come before the entry: its rule word stays.
+    settleBanker();
     model_->EnterRoom(model_->rule());
     raised_.clear();
     playInGameMusic();
     schedule([this](float) { tick(); }, kClockKey, 1.0f);
+    QX::GameScreens::get().setPlayerState(2);
+    if (!version_) version_ = GetGameVersion();
+    if (version_) version_->setName("Text_version");
+    aniUI::Instance()->showGameVersion(true, version_.get(), root_.get(), kVersionDisplay);
+    ShowRoomInfo();
+    unschedule("dianchi");
+    schedule([this](float) { ShowRoomInfo(); }, "dianchi", kTipSeconds);
     Refresh();
 }
 
@@ -206,6 +214,8 @@ void NNGameScence::HideAll()
     inGame_ = false;
     unschedule(kClockKey);
     unschedule(kEndKey);
+    unschedule("dianchi");
+    unschedule("NN dismiss");
     for (const char* n : {"panel_x", "Panel_xiazhu", "Panel_box", "Panel_cow_tip"}) show(root_.get(), n, false);
     closeMenu();
     if (chat_) chat_->setVisible(false);
@@ -219,6 +229,7 @@ void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
     if (size < 0) return;
     const auto n = static_cast<std::size_t>(size);
     if (sub == SUB_S_ALL_CARD && !model_->roomOver()) {
+        settleBanker();
         raised_.clear();
         target_.clear();
         effect(NNSoundPaths::effectPath("gameStart.mp3"));
@@ -230,16 +241,26 @@ void NNGameScence::onMessage(uint16_t sub, const void* data, int size)
         clearSelection();
         raised_.clear();
     }
-    if (sub == SUB_S_CALL_BANKER && !model_->roomOver()) effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
+    std::optional<Opened> opened;
     if (sub == SUB_S_OPEN_CARD && !model_->roomOver())
-        if (auto o = DecodeOpened(data, n)) effect(NNSoundPaths::handTypePath(o->type));
+        if ((opened = DecodeOpened(data, n))) effect(NNSoundPaths::handTypePath(opened->type));
     if (sub == SUB_S_GAME_END && model_->lastEnd() && model_->localPlays()) flyCoins();
+    if (sub == SUB_S_LUN_ZHUANG && !model_->roomOver()) {
+        rotationLeft_ = kRotationSeconds;
+        QX::GameScreens::get().setPlayerState(4);
+    }
     Refresh();
+    if (model_->roomOver()) return;
+    if (sub == SUB_S_ALL_CARD) playDeal();
+    // A given banker shows its mark at once; a grabbed or rotating one has it fly in.
+    if (sub == SUB_S_GAME_START && !model_->bankerGiven() && model_->banker() < kSeats) flyBanker(model_->viewOfChair(model_->banker()));
+    if (opened && opened->type >= 103 && opened->type <= 108) showSpecial(model_->viewOfChair(opened->chair));
 }
 
 bool NNGameScence::OnEventSceneMessage(void* data, int size)
 {
     if (size < 0) return true;
+    settleBanker();
     model_->OnSceneBody(data, static_cast<std::size_t>(size));
     raised_.clear();
     target_.clear();
@@ -250,8 +271,23 @@ bool NNGameScence::OnEventSceneMessage(void* data, int size)
 
 void NNGameScence::OnEventUserStatus(GamePlayer* player)
 {
-    (void)player;
+    if (player) noteStatus(player->GetChairID(), player);
     Refresh();
+}
+
+// Going offline and coming back are told at the top, with the player's name.
+void NNGameScence::noteStatus(uint16_t chair, const GamePlayer* p)
+{
+    if (chair >= kSeats || !p) return;
+    auto& [id, before] = statuses_[chair];
+    const uint8_t now = p->GetUserStatus();
+    const bool same = id == p->GetUserID();
+    const std::string name = p->GetNickName();
+    if (now == kit::US_OFFLINE && (!same || before != kit::US_OFFLINE))
+        QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserLeave", name);
+    else if (same && before == kit::US_OFFLINE && now != kit::US_OFFLINE && !name.empty())
+        QX::NoticeMsg::Instance()->ShowTopMsgByScript("UserComeBack", name);
+    statuses_[chair] = {p->GetUserID(), now};
 }
 
 void NNGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
@@ -263,6 +299,7 @@ void NNGameScence::OnSocketSubPrivateRoomInfo(CMD_GF_Private_Room_Info* info)
     roomSeen_ = true;
     model_->SetRounds(info->dwPlayCout, info->dwPlayTotal);
     Refresh();
+    if (!room_.kUserID.empty()) setLeaveLayout();
 }
 
 void NNGameScence::OnSocketSubPrivateEnd(CMD_GF_Private_End_Info* info)
@@ -293,6 +330,7 @@ void NNGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* in
     if (!dismiss_) {
         dismiss_ = engine::SceneReader::instance().load(kDismissFile);
         dismiss_->setPosition(640, 360);
+        dismiss_->setVisible(false);
         addChild(dismiss_.get(), 900);
         onClick(dismiss_.get(), "Button_DismissPrivate", [] {
             if (auto* room = QX::QXPrivateScenceBase::get()) room->sendJieSuan(0);
@@ -307,10 +345,16 @@ void NNGameScence::OnSocketSubPrivateDismissInfo(CMD_GF_Private_Dismiss_Info* in
         dismiss_->setVisible(false);
         return;
     }
+    // The countdown starts with the vote and runs on by itself; later answers do not restart it.
+    if (!dismiss_->isVisible()) {
+        dismissLeft_ = int(std::min<uint32_t>(info->dwSecondsLeft, INT32_MAX));
+        putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_) + "秒");
+        unschedule("NN dismiss");
+        schedule([this](float) { tickVoteClock(); }, "NN dismiss", 1.0f);
+    }
     dismiss_->setVisible(true);
     show(dismiss_.get(), "Button_DismissPrivate", true);
     show(dismiss_.get(), "Button_DismissPrivateNot", true);
-    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(info->dwSecondsLeft) + "秒");
     std::array<bool, kSeats> answered{};
     int row = 0;
     auto name = [this](uint16_t chair) {
@@ -383,29 +427,129 @@ void NNGameScence::drawSeat(int view)
     const bool result = phase == GS_FREE && model_->lastEnd().has_value();
     s.root->setVisible(chair < kSeats && (p != nullptr || st.playing));
     if (s.head) {
-        putText(s.head, "name", p ? p->GetNickName() : std::string());
+        putText(s.head, "name", p ? utility::TruncationName(p->GetNickName(), 5, 3) : std::string());
         putText(s.head, "fen", std::to_string(chair < kSeats ? model_->totals()[chair] : 0));
         const bool banker = chair < kSeats && (model_->banker() == chair || model_->rotationChair() == chair) &&
                             (phase != GS_FREE || result);
-        show(s.head, "zhuang", banker);
-        std::string grab;
-        if (phase == GS_CALL && st.grab != kNotGrabbed) grab = st.grab <= 1 ? "不抢" : "抢x" + std::to_string(st.grab);
-        if (phase != GS_CALL && banker && model_->banker() == chair) grab = "x" + std::to_string(model_->bankerTimes());
-        putText(s.head, "jzhuang", grab);
-        show(s.head, "jzhuang", !grab.empty());
+        if (!bankerFlying(view)) show(s.head, "zhuang", banker);
+        show(s.head, "bg_zhuang", banker && model_->banker() == chair && !bankerFlying(view));
+        // The grab marks while the banker is grabbed; afterwards the banker keeps its multiple.
+        int grab = 0;
+        if (phase == GS_CALL && st.grab != kNotGrabbed) grab = st.grab;
+        if (phase != GS_CALL && banker && model_->banker() == chair && model_->bankerTimes() >= 1) grab = model_->bankerTimes();
+        if (auto* mark = SceneLookups::child<engine::ui::ImageView>(s.head, "jzhuang")) {
+            mark->loadTexture(grab == 1 ? "GameNN/images/images/player/qiang.png" : "GameNN/images/images/player/jzhuang.png");
+            mark->setVisible(grab >= 1);
+            putText(mark, "AtlasLabel_qiangzhuang", grab >= 2 ? "x" + std::to_string(grab) : std::string());
+        }
         const bool betShown = st.bet > 0 && (phase == GS_SCORE || phase == GS_PLAY || result) && model_->banker() != chair;
         putText(s.head, "xiazhuText_0", betShown ? "下注" + std::to_string(st.bet) : std::string());
         show(s.head, "xiazhuText_0", betShown);
         show(s.head, "ready", p && phase == GS_FREE && !result && p->GetUserStatus() == kit::US_READY && !model_->roomOver());
-        const bool scored = result && st.playing && chair < kSeats;
-        putText(s.head, "Text_roundScore", scored ? signedText(model_->lastEnd()->scores[chair]) : std::string());
-        show(s.head, "Text_roundScore", scored);
+        drawMarks(view, chair, p);
+        drawHead(view, p);
     }
+    drawScore(view, chair);
     drawCards(view, chair);
     if (s.tip && view != 0) {
         if (st.playing && st.type != kNotOpened) drawTip(s.tip, st.type, model_->timesOf(st.type));
         else s.tip->setVisible(false);
     }
+}
+
+// The creator and offline marks, the bright ring of a seat that grabbed or is banker in turn, the
+// waiting mark of a seated player who sits the round out, the countdown of the banker in turn.
+void NNGameScence::drawMarks(int view, uint16_t chair, const GamePlayer* p)
+{
+    const SeatNodes& s = seats_[view];
+    const SeatState& st = model_->seat(chair);
+    const uint8_t phase = model_->phase();
+    show(s.head, "fangzhu", p && p->GetUserID() != 0 && p->GetUserID() == room_.dwCreateUserID);
+    show(s.head, "out_link", p && p->GetUserStatus() == kit::US_OFFLINE);
+    const bool inTurn = model_->bankerRotates() && phase == GS_CALL && model_->rotationChair() == chair && chair < kSeats;
+    const bool grabbed = phase == GS_CALL && st.playing && st.grab >= 2;
+    Node* rings = SceneLookups::child(SceneLookups::child(s.root, "Panel_bg"), "Panel_lunzhuang");
+    show(rings, "liangImg", grabbed || inTurn);
+    show(rings, "anImg", false);
+    // Seated but dealt nothing: the player waits for the next round.
+    const bool waits = p && chair < kSeats && phase != GS_FREE && !st.playing && !model_->roomOver();
+    Node* wait = s.root->getChildByName("waitImg");
+    if (waits && !wait) {
+        auto img = picture(kWaitPicture);
+        img->setName("waitImg");
+        if (s.cards) img->setPosition(s.cards->getPosition() + engine::Vec2{0, view == 0 ? 90.0f : 0.0f});
+        s.root->addChild(img.get(), 10);
+    } else if (!waits && wait) {
+        wait->removeFromParent();
+    }
+    Node* clock = s.root->getChildByName("lunzhuangClock");
+    if (inTurn && !clock && s.head) {
+        auto img = picture(kRotationPicture);
+        img->setName("lunzhuangClock");
+        img->setPosition(s.head->getPosition() + engine::Vec2{62, 40});
+        auto text = engine::ui::Text::create(std::to_string(rotationLeft_), "font/fangzhengjian.ttf", 24);
+        text->setName("Text_count");
+        text->setTextColor({0, 0, 0, 255});
+        text->setPosition({26, 26});
+        img->addChild(text.get());
+        s.root->addChild(img.get(), 10);
+    } else if (!inTurn && clock) {
+        clock->removeFromParent();
+    }
+    if (Node* shown = inTurn ? s.root->getChildByName("lunzhuangClock") : nullptr)
+        putText(shown, "Text_count", std::to_string(std::max(rotationLeft_, 0)));
+}
+
+void NNGameScence::drawHead(int view, const GamePlayer* p)
+{
+    Node* head = SceneLookups::child(seats_[view].head, "head_view");
+    if (!head) return;
+    const uint32_t id = p ? p->GetUserID() : 0;
+    const std::string url = p ? p->GetHeadHttp() : std::string();
+    auto& shown = heads_[size_t(view)];
+    if (shown.first == id && shown.second == url) return;
+    shown = {id, url};
+    headTokens_[size_t(view)].reset();
+    // The default picture first: the seat may have held someone else.
+    utility::refreshPic(head, QX::ImagicDownManager::kFailed, "");
+    if (url.empty() || !id) return;
+    const std::string name = utility::getPicNameById(url, id);
+    engine::RefPtr<Node> keep(head);
+    headTokens_[size_t(view)] = std::make_shared<int>(view);
+    std::weak_ptr<int> token = headTokens_[size_t(view)];
+    QX::ImagicDownManager::GetInstance()->addHeadImage(
+        url, static_cast<int>(id), QX::DownLoadHead,
+        [token, keep, name](int code) {
+            if (!token.expired()) utility::refreshPic(keep.get(), code, name);
+        },
+        true);
+}
+
+std::string NNGameScence::winText(int64_t score) { return score == 0 ? "0" : "/" + std::to_string(score); }
+
+std::string NNGameScence::loseText(int64_t score) { return "." + std::to_string(-score); }
+
+// The round score on its plate once the round is settled, until the next deal or ready.
+void NNGameScence::drawScore(int view, uint16_t chair)
+{
+    const SeatNodes& s = seats_[view];
+    Node* place = s.head ? SceneLookups::child(s.head, "Node_score") : nullptr;
+    if (!place) return;
+    if (!scores_[view]) {
+        scores_[view] = engine::SceneReader::instance().load(kScoreFile);
+        scores_[view]->setVisible(false);
+        place->addChild(scores_[view].get());
+    }
+    Node* node = scores_[view].get();
+    const auto& end = model_->lastEnd();
+    const bool scored = model_->phase() == GS_FREE && end && chair < kSeats && model_->seat(chair).playing;
+    node->setVisible(scored);
+    if (!scored) return;
+    const int64_t score = end->scores[chair];
+    show(node, "Image_losebg", score < 0);
+    show(node, "Image_winbg", score >= 0);
+    if (auto* win = SceneLookups::descendant<engine::ui::TextAtlas>(node, "AtlasLabel_win")) win->setString(score >= 0 ? winText(score) : "");
+    if (auto* lose = SceneLookups::descendant<engine::ui::TextAtlas>(node, "AtlasLabel_lose")) lose->setString(score < 0 ? loseText(score) : "");
 }
 
 void NNGameScence::drawCards(int view, uint16_t chair)
@@ -414,11 +558,19 @@ void NNGameScence::drawCards(int view, uint16_t chair)
     if (!row) return;
     const SeatState& st = model_->seat(chair);
     const bool whole = std::count(st.cards.begin(), st.cards.end(), 0) == 0;
+    std::string drawn;
+    if (st.playing && chair < kSeats) {
+        drawn = std::to_string(st.faceUp) + "/" + std::to_string(back_) + "/";
+        for (uint8_t c : st.cards) drawn += std::to_string(c) + ",";
+    }
     if (view == 0) {
         if (st.playing && st.faceUp == kHand && whole) {
+            drawnCards_[0].clear();
             drawHand(row, {st.cards.begin(), st.cards.end()});
             return;
         }
+        if (!drawn.empty() && drawn == drawnCards_[0]) return;
+        drawnCards_[0] = drawn;
         // Dealt cards not all turned yet: face up the first, backs for the rest, none to touch.
         drawHand(row, {});
         row->removeAllChildren();
@@ -434,6 +586,8 @@ void NNGameScence::drawCards(int view, uint16_t chair)
         }
         return;
     }
+    if (!drawn.empty() && drawn == drawnCards_[size_t(view)]) return;
+    drawnCards_[size_t(view)] = drawn;
     row->removeAllChildren();
     if (!st.playing || chair >= kSeats) return;
     const float start = -2 * kCardStep;
@@ -507,14 +661,18 @@ void NNGameScence::drawPanels()
     if (model_->dynamicJoin()) prompt = "本局观战, 下局加入";
     else if (model_->localPlays()) {
         switch (model_->phase()) {
-        case GS_CALL: prompt = offer == Offer::Grab ? "请抢庄" : "等待其他玩家抢庄"; break;
+        // A rotating or given banker is not grabbed: the table only waits for it to be named.
+        case GS_CALL:
+            prompt = offer == Offer::Grab ? "请抢庄" : (model_->rule() & 0x50) ? "等待确定庄家" : "等待其他玩家抢庄";
+            break;
         case GS_SCORE: prompt = offer == Offer::Bet ? "请选择下注倍数" : "等待闲家下注"; break;
         case GS_PLAY: prompt = offer == Offer::Open ? "请选出三张凑成十的倍数" : "等待其他玩家亮牌"; break;
         default: break;
         }
     }
     if (Node* ui = SceneLookups::child(root_.get(), "Panel_ui")) {
-        putText(ui, "Text_1", prompt);
+        // The prompt's own text: the rules panel beside it has a "Text_1" too.
+        putText(SceneLookups::child(ui, "Panel_tip"), "Text_1", prompt);
         show(ui, "Panel_tip", !prompt.empty());
     }
 }
@@ -559,13 +717,175 @@ void NNGameScence::drawClock()
     if (!clock) return;
     const Clock& k = model_->clock();
     clock->setVisible(k.shown());
-    putText(clock, "Text_clock", k.shown() ? std::to_string(k.value()) : std::string());
+    if (auto* digits = SceneLookups::child<engine::ui::TextAtlas>(clock, "AtlasLabel_clock"))
+        digits->setString(k.shown() ? std::to_string(std::max(k.value(), 0)) : std::string());
 }
 
 void NNGameScence::tick()
 {
     if (model_->clock().tick()) effect(NNSoundPaths::effectPath("daojishi.mp3"));
     drawClock();
+    if (rotationLeft_ > 0) {
+        --rotationLeft_;
+        for (const SeatNodes& seat : seats_)
+            if (Node* clock = seat.root ? seat.root->getChildByName("lunzhuangClock") : nullptr)
+                putText(clock, "Text_count", std::to_string(rotationLeft_));
+    }
+}
+
+// --- the tip, the back key and the settings' leave buttons ---
+
+void NNGameScence::ShowRoomInfo()
+{
+    ShowBattery();
+    // Hours and minutes of the kit's time text.
+    const std::string now = UserInfo::Instance()->printTime();
+    const std::size_t dash = now.find('-');
+    putText(tipNode_.get(), "Text_time", dash == std::string::npos ? now : now.substr(dash + 1, 5));
+}
+
+void NNGameScence::ShowBattery()
+{
+    const int level = QX::JniFun::getBatteryPower();
+    Node* battery = tipNode_ ? SceneLookups::descendant(tipNode_.get(), "Image_dianchi") : nullptr;
+    if (level < 0 || !battery) return;
+    for (const auto& c : battery->getChildren()) c->setVisible(false);
+    const char* bar = level > 40 ? "Image_3" : level > 20 ? "Image_2" : "Image_1";
+    if (Node* b = SceneLookups::child(battery, bar)) {
+        b->setVisible(true);
+        b->setContentSize({float(level) * 0.55f, b->getContentSize().height});
+    }
+    if (auto* t = SceneLookups::child<engine::ui::Text>(battery, "Text_num")) {
+        t->setVisible(true);
+        t->setString(std::to_string(level) + "%");
+    }
+}
+
+bool NNGameScence::BackKey()
+{
+    if (!IsInGame()) return GameBase::BackKey();
+    QX::GameScreens::get().showSettings();
+    return true;
+}
+
+void NNGameScence::EnterForeground() { ShowRoomInfo(); }
+
+// The settings panel's leave buttons: before the room's first round the creator's (dissolve) or a
+// guest's (leave); once it runs, those of a player in the game.
+void NNGameScence::setLeaveLayout()
+{
+    const uint32_t me = UserInfo::Instance()->getUserID();
+    int layout = 3;
+    if (!room_.bStartGame) {
+        layout = room_.dwCreateUserID == me ? 2 : 3;
+    } else {
+        const bool listed = std::find(room_.kUserID.begin(), room_.kUserID.end(), me) != room_.kUserID.end();
+        const bool waits = seats_[0].root && seats_[0].root->getChildByName("waitImg");
+        layout = listed || !waits ? 4 : 3;
+    }
+    QX::GameScreens::get().setPlayerState(layout);
+}
+
+void NNGameScence::tickVoteClock()
+{
+    if (!dismiss_ || !dismiss_->isVisible()) {
+        unschedule("NN dismiss");
+        return;
+    }
+    if (dismissLeft_ > 0) --dismissLeft_;
+    putText(dismiss_.get(), "DissPrivateStateWaiteTime", std::to_string(dismissLeft_) + "秒");
+}
+
+// --- the deal and the banker's mark ---
+
+// Every dealt seat's cards fly in from the middle, a seat after the other in chair order.
+void NNGameScence::playDeal()
+{
+    int order = 0;
+    for (uint16_t c = 0; c < kSeats; ++c) {
+        if (!model_->seat(c).playing) continue;
+        const int view = model_->viewOfChair(c);
+        const float begin = kDealSeatStep * float(order++);
+        Node* row = view >= 0 ? seats_[size_t(view)].cards : nullptr;
+        if (!row) continue;
+        const engine::Vec2 from = row->convertToNodeSpace(convertToWorldSpace({640, 360}));
+        int k = 0;
+        for (const auto& card : row->getChildren()) {
+            const engine::Vec2 home = card->getPosition();
+            card->stopAllActions();
+            card->setVisible(false);
+            card->setPosition(from);
+            card->setRotation(0);
+            card->runAction(engine::Sequence::create(
+                engine::DelayTime::create(begin + kDealCardStep * float(k++)), engine::Show::create(),
+                engine::Spawn::create(engine::RotateBy::create(kDealFlight, 180), engine::MoveTo::create(kDealFlight, home)),
+                engine::RotateTo::create(0.01f, 0)));
+        }
+        scheduleOnce([this](float) { effect(NNSoundPaths::effectPath("fapai.mp3")); }, "NN fapai " + std::to_string(view), begin + 0.001f);
+    }
+}
+
+// A flight cut short (a new deal, a snapshot, the table entered again) leaves the mark at home.
+void NNGameScence::settleBanker()
+{
+    for (const SeatNodes& seat : seats_) {
+        Node* mark = seat.head ? SceneLookups::child(seat.head, "zhuang") : nullptr;
+        if (!mark || mark->getNumberOfRunningActions() == 0) continue;
+        mark->stopAllActions();
+        mark->setScale(1.0f);
+        mark->setPosition(seat.bankerHome);
+    }
+}
+
+bool NNGameScence::dealing(int view) const
+{
+    Node* row = view >= 0 && view < kSeats ? seats_[size_t(view)].cards : nullptr;
+    if (!row) return false;
+    for (const auto& card : row->getChildren())
+        if (card->getNumberOfRunningActions() > 0) return true;
+    return false;
+}
+
+bool NNGameScence::bankerFlying(int view) const
+{
+    Node* mark = view >= 0 && view < kSeats ? SceneLookups::child(seats_[size_t(view)].head, "zhuang") : nullptr;
+    return mark && mark->getNumberOfRunningActions() > 0;
+}
+
+// A moment after the banker is named its mark grows in the middle of the table and flies to the
+// banker's head.
+void NNGameScence::flyBanker(int view)
+{
+    Node* head = view >= 0 && view < kSeats ? seats_[size_t(view)].head : nullptr;
+    Node* mark = head ? SceneLookups::child(head, "zhuang") : nullptr;
+    if (!mark) return;
+    const engine::Vec2 home = seats_[size_t(view)].bankerHome;
+    mark->stopAllActions();
+    mark->setVisible(false);
+    mark->setScale(1.0f);
+    mark->setPosition(head->convertToNodeSpace(convertToWorldSpace({640, 360})));
+    mark->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.0f), engine::Show::create(), engine::ScaleTo::create(0.1f, 3.0f),
+        engine::Spawn::create(engine::MoveTo::create(0.8f, home), engine::ScaleTo::create(0.8f, 1.0f)),
+        engine::CallFunc::create([this, head] {
+            effect(NNSoundPaths::effectPath("qiangzhuang.mp3"));
+            show(head, "bg_zhuang", true);
+        })));
+}
+
+// A special hand opened: its burst grows on the seat and goes again.
+void NNGameScence::showSpecial(int view)
+{
+    if (view < 0 || view >= kSeats) return;
+    const SeatNodes& s = seats_[size_t(view)];
+    if (!s.root || !s.tip) return;
+    auto burst = picture(kSpecialPicture);
+    burst->setName("specialNiu");
+    burst->setPosition(s.tip->getPosition() + engine::Vec2{0, 60});
+    burst->setScale(0.1f);
+    s.root->addChild(burst.get(), 40);
+    burst->runAction(engine::Sequence::create(engine::ScaleTo::create(0.8f, 1.0f), engine::DelayTime::create(1.0f),
+                                              engine::RemoveSelf::create()));
 }
 
 // --- presses ---
@@ -917,15 +1237,26 @@ void NNGameScence::fillEnd()
         Node* r = SceneLookups::descendant(panel, "FileNode_" + std::to_string(++row));
         if (!r) break;
         r->setVisible(true);
-        putText(r, "Text_name", who.name);
+        putText(r, "Text_name", utility::TruncationName(who.name, 8, 5));
         putText(r, "Text_ID", "ID:" + std::to_string(who.userId));
-        const double t = chair < totals.size() ? totals[chair] : 0;
-        // A total of 0 reads as 0, not as a loss of 0.
-        putText(r, "AtlasLabel_win", t >= 0 ? (t > 0 ? "+" : "") + scoreText(t) : std::string());
-        putText(r, "AtlasLabel_lose", t < 0 ? scoreText(t) : std::string());
-        show(r, "AtlasLabel_win", t >= 0);
-        show(r, "AtlasLabel_lose", t < 0);
+        const int64_t t = chair < totals.size() ? std::llround(totals[chair]) : 0;
+        // A room ended even stands with the losers, as ".0".
+        if (auto* win = SceneLookups::descendant<engine::ui::TextAtlas>(r, "AtlasLabel_win")) win->setString(t >= 1 ? "/" + std::to_string(t) : "");
+        if (auto* lose = SceneLookups::descendant<engine::ui::TextAtlas>(r, "AtlasLabel_lose")) lose->setString(t <= 0 ? loseText(t) : "");
+        show(r, "AtlasLabel_win", t >= 1);
+        show(r, "AtlasLabel_lose", t <= 0);
         show(r, "Image_fangzhu", who.userId != 0 && who.userId == room_.dwCreateUserID);
+        // The head picture of the player still seated there.
+        if (Node* head = SceneLookups::child(r, "Image_head")) {
+            const GamePlayer* p = getPlayerByChairID(chair);
+            const std::string url = p && p->GetUserID() == who.userId ? p->GetHeadHttp() : std::string();
+            if (!url.empty() && who.userId) {
+                engine::RefPtr<Node> keep(head);
+                const std::string name = utility::getPicNameById(url, who.userId);
+                QX::ImagicDownManager::GetInstance()->addHeadImage(
+                    url, int(who.userId), QX::DownLoadHead, [keep, name](int code) { utility::refreshPic(keep.get(), code, name); }, true);
+            }
+        }
         show(r, "Image_dayingjia", false);
         // The best hand of the room: eight flag bytes a chair, the second one; none reads as no niu.
         const std::size_t at = std::size_t(chair) * 8 + 1;
@@ -936,7 +1267,7 @@ void NNGameScence::fillEnd()
             img->setScale(bestType >= 103 ? 0.8f : 1.0f);
             img->setVisible(!pic.empty());
         }
-        if (t > best) best = t, bestRow = row;
+        if (double(t) > best) best = double(t), bestRow = row;
     }
     if (bestRow > 0) show(SceneLookups::descendant(panel, "FileNode_" + std::to_string(bestRow)), "Image_dayingjia", true);
 }
@@ -985,6 +1316,39 @@ void NNGameScence::shareRoom()
     if (IsInGame()) WeiXinShare(room_);
 }
 
+// The six rows of the last-game list, each the row template with the row's own file on it.
+void NNGameScence::initLastGameList()
+{
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(lastGame_.get(), "ListView_player");
+    auto* model = SceneLookups::descendant<engine::ui::Widget>(lastGame_.get(), "Panel_playerDetail");
+    if (!list || !model) return;
+    list->removeAllItems();
+    const Node* place = SceneLookups::child(model, "FileNode");
+    for (int i = 0; i < kSeats; ++i) {
+        engine::RefPtr<Node> copy = model->clone();
+        auto* row = dynamic_cast<engine::ui::Widget*>(copy.get());
+        if (!row) return;
+        row->setVisible(true);
+        engine::RefPtr<Node> item = engine::SceneReader::instance().load(kLastGameItemFile);
+        item->setName("insertNode");
+        item->setVisible(false);
+        if (place) item->setPosition(place->getPosition());
+        row->addChild(item.get());
+        list->pushBackCustomItem(row);
+    }
+}
+
+// The picture of a hand in the last game: the won or the lost one.
+std::string NNGameScence::lastGamePicture(uint8_t type, bool won)
+{
+    static const char* const special[][2] = {{"niu_shunziW", "niu_shunziL"}, {"niu_tonghuaW", "niu_tonghuaL"},
+                                             {"niu_104", "non_niu_104"},     {"niu_huluW", "niu_huluL"},
+                                             {"niu_103", "non_niu_103"},     {"niu_105", "non_niu_105"}};
+    if (type >= 103 && type <= 108) return std::string("GameNN/niuType/") + special[type - 103][won ? 0 : 1] + ".png";
+    if (type > 10) return {};
+    return std::string("GameNN/niuType/") + (won ? "niu_" : "non_niu_") + std::to_string(type) + ".png";
+}
+
 void NNGameScence::showLastGame()
 {
     const auto& kept = model_->lastRounds();
@@ -994,19 +1358,37 @@ void NNGameScence::showLastGame()
         lastGame_->setPosition(640, 360);
         addChild(lastGame_.get(), 950);
         onClick(lastGame_.get(), "Button_close", [this] { lastGame_->setVisible(false); });
+        initLastGameList();
     }
+    auto* list = SceneLookups::descendant<engine::ui::ListView>(lastGame_.get(), "ListView_player");
+    if (!list) return;
+    for (const auto& item : list->getItems()) show(item.get(), "insertNode", false);
     const LastRound& r = kept.back();
     NNGameLogic logic;
-    int row = 0;
+    std::size_t row = 0;
     for (int v = 0; v < kSeats; ++v) {
         const uint16_t chair = model_->chairOfView(v);
-        if (chair >= kSeats || !r.took[chair]) continue;
-        Node* line = SceneLookups::descendant(lastGame_.get(), "Row_" + std::to_string(row++));
-        if (!line) break;
+        if (chair >= kSeats || !r.took[chair] || row >= list->getItemCount()) continue;
+        Node* line = SceneLookups::child(list->getItem(ptrdiff_t(row++)), "insertNode");
+        if (!line) continue;
         line->setVisible(true);
         const GamePlayer* p = getPlayerByChairID(chair);
         putText(line, "Text_name", p ? utility::TruncationName(p->GetNickName(), 4, 3) : std::string());
-        putText(line, "Text_goldCount", r.bets[chair] > 0 ? "下注" + std::to_string(r.bets[chair]) : std::string());
+        if (auto* head = SceneLookups::child(line, "Image_headView")) {
+            const std::string url = p ? p->GetHeadHttp() : std::string();
+            utility::refreshPic(head, QX::ImagicDownManager::kFailed, "");
+            if (p && !url.empty()) {
+                engine::RefPtr<Node> keep(head);
+                const std::string name = utility::getPicNameById(url, p->GetUserID());
+                QX::ImagicDownManager::GetInstance()->addHeadImage(
+                    url, int(p->GetUserID()), QX::DownLoadHead, [keep, name](int code) { utility::refreshPic(keep.get(), code, name); }, true);
+            }
+        }
+        // A bet shows its coins; the banker, who bets nothing, its mark.
+        const int64_t bet = r.bets[chair];
+        show(line, "FileNode_gold", bet != 0);
+        show(line, "Image_169", bet == 0);
+        putText(line, "Text_goldCount", bet != 0 ? std::to_string(bet) : std::string());
         // The niu's three cards first, in their order, then the other two.
         Hand h = r.cards[chair];
         int marks[kHand] = {};
@@ -1027,17 +1409,22 @@ void NNGameScence::showLastGame()
             c->setScale(0.6f);
             slot->addChild(c.get());
         }
-        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
-            const std::string pic = typePicture(r.types[chair]);
-            if (!pic.empty()) img->loadTexture(pic);
-        }
         const int64_t score = r.scores[chair];
-        putText(line, "AtlasLabel_1", score > 0 ? "+" + std::to_string(score) : std::string());
-        putText(line, "AtlasLabel_2", score <= 0 ? std::to_string(score) : std::string());
-        show(line, "AtlasLabel_1", score > 0);
-        show(line, "AtlasLabel_2", score <= 0);
+        if (auto* img = SceneLookups::child<engine::ui::ImageView>(line, "Image_niuType")) {
+            const std::string pic = lastGamePicture(r.types[chair], score > 0);
+            if (!pic.empty()) img->loadTexture(pic);
+            img->setScale(0.8f);
+            img->setVisible(!pic.empty());
+        }
+        if (auto* won = SceneLookups::child<engine::ui::TextAtlas>(line, "AtlasLabel_1")) {
+            won->setString(score > 0 ? "/" + std::to_string(score) : std::string());
+            won->setVisible(score > 0);
+        }
+        if (auto* lost = SceneLookups::child<engine::ui::TextAtlas>(line, "AtlasLabel_2")) {
+            lost->setString(score <= 0 ? loseText(score) : std::string());
+            lost->setVisible(score <= 0);
+        }
     }
-    for (; row < kSeats; ++row) show(lastGame_.get(), ("Row_" + std::to_string(row)).c_str(), false);
     lastGame_->setVisible(true);
 }
 
@@ -1091,6 +1478,7 @@ Node* NNGameScence::NextPressNode()
     case Offer::Grab: return visibleButton("Button_x2");
     case Offer::Bet: return visibleButton("Button_x2_0");
     case Offer::Open: {
+        if (dealing(0)) return nullptr;
         const std::vector<uint8_t> want = model_->Hint();
         const std::vector<uint8_t> up = selectedCards();
         if (want.size() == kHand) return up.size() == kHand ? visibleButton("Button_tip_0") : visibleButton("Button_tip");

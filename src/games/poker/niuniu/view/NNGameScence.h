@@ -88,6 +88,9 @@ public:
     void showLastGame();
     engine::Node* lastGamePanel() const { return lastGame_.get(); }
     static constexpr const char* kLastGameFile = "GameNN/Games/Node_ShowLastGame.csb";
+    static constexpr const char* kLastGameItemFile = "GameNN/Games/Node_showLastGameItem.csb";
+    // A hand's picture in the last game, won or lost; empty for a byte that is no hand.
+    static std::string lastGamePicture(uint8_t type, bool won);
 
     // The menu over the table: its drop-down (settings, rules, reconnect, the last round) and the chat.
     static constexpr const char* kMenuFile = "GameNN/Games/GameSetNode.csb";
@@ -131,6 +134,36 @@ public:
     void shareRoom();
     static constexpr const char* kStringsFile = "GameNN/xml/ScriptValueStr.xml";
 
+    // The seat's round score, banker and grab marks and the deal's flying cards.
+    static constexpr const char* kScoreFile = "GameNN/Games/Node_showScore.csb";
+    static constexpr const char* kWaitPicture = "GameNN/waitImg/wait_tip.png";
+    static constexpr const char* kRotationPicture = "GameNN/icon_clock0.png";
+    static constexpr const char* kSpecialPicture = "GameNN/niu/niu01.png";
+    static constexpr int kRotationSeconds = 15;
+    static constexpr float kDealSeatStep = 0.2f;   // each seat's cards start this much after the last's
+    static constexpr float kDealCardStep = 0.02f;  // and each card this much after the one before
+    static constexpr float kDealFlight = 0.05f;
+    engine::Node* scoreNode(int view) const { return view >= 0 && view < kSeats ? scores_[view].get() : nullptr; }
+    // The round score as the seat's atlases read it: "/" before a win, "." before a loss, "0" alone.
+    static std::string winText(int64_t score);
+    static std::string loseText(int64_t score);
+    // Whether the cards of that seat are still flying in from the middle of the table.
+    bool dealing(int view) const;
+    bool bankerFlying(int view) const;
+
+    // Back key: the settings panel while at the table, else the base's answer.
+    bool BackKey() override;
+    // Coming back to the foreground: the battery and the time again.
+    void EnterForeground() override;
+    // The phone's battery and the time in the table's tip.
+    static constexpr const char* kTipFile = "GameNN/NNXianJieSuan/tip.csb";
+    static constexpr float kTipSeconds = 60.0f;
+    void ShowRoomInfo();
+    void ShowBattery();
+    engine::Node* tipNode() const { return tipNode_.get(); }
+    static constexpr int kVersionDisplay = 11;
+    engine::Node* versionLabel() const { return version_.get(); }
+
     // The widget a player would press now: ready, a grab, a bet, a card of the niu, open, the end's back.
     engine::Node* NextPressNode();
 
@@ -146,6 +179,7 @@ private:
         engine::Node* head = nullptr;
         engine::Node* cards = nullptr;
         engine::Node* tip = nullptr;
+        engine::Vec2 bankerHome;
     };
 
     void onMessage(uint16_t sub, const void* data, int size);
@@ -173,7 +207,32 @@ private:
     // The round's coins: from the banker to every winner, from every loser to the banker.
     void flyCoins();
 
+    void drawMarks(int view, uint16_t chair, const GamePlayer* p);
+    void drawHead(int view, const GamePlayer* p);
+    void drawScore(int view, uint16_t chair);
+    void playDeal();
+    void flyBanker(int view);
+    void settleBanker();
+    void initLastGameList();
+    void showSpecial(int view);
+    void noteStatus(uint16_t chair, const GamePlayer* p);
+    void tickVoteClock();
+    void setLeaveLayout();
+
     std::unique_ptr<NNTableModel> model_;
+    std::array<engine::RefPtr<engine::Node>, kSeats> scores_{};
+    // What each seat's card row was last drawn from: an unchanged row is left alone (its flight on).
+    std::array<std::string, kSeats> drawnCards_{};
+    // Whose head picture each seat shows; a late answer for a seat that changed hands is dropped.
+    std::array<std::pair<uint32_t, std::string>, kSeats> heads_{};
+    std::array<std::shared_ptr<int>, kSeats> headTokens_{};
+    // By chair: the user and the status last seen, for the offline and back-again messages.
+    std::array<std::pair<uint32_t, uint8_t>, kSeats> statuses_{};
+    int rotationLeft_ = 0;
+    uint16_t rotationShown_ = kNoChair;
+    int dismissLeft_ = 0;
+    engine::RefPtr<engine::Node> tipNode_;
+    engine::RefPtr<engine::Node> version_;
     engine::RefPtr<engine::Node> root_;
     engine::RefPtr<engine::Node> menu_;
     engine::RefPtr<engine::Node> chat_;
