@@ -31,8 +31,9 @@ case $kind in
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_5) ;;
   226) chairs=5 tab=10 exit_button=Button_fan
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_2 FileNode_2/ListView_item/Button_4)
-       # Its replay plays from the start; its controls by their own names.
-       replay_names='/^expect-visible Text_record$/d; s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
+       # Its replay plays from the start; its controls by their own names. A step takes at least a
+       # whole second and a deal of five hands with its draws can run past two hundred steps.
+       replay_names='/^expect-visible Text_record$/d; s#^wait-text 240 #wait-text 900 #; s#GameRecordControlPlane#Panel_RecordButton#; s#Button_GameRecordRight#Panel_RecordButton/Button_forward#; s#Button_GameRecordPlay#Panel_RecordButton/Button_replay#; s#Button_GameRecordPase#Panel_RecordButton/Button_play#; s#GameRecordPercentTxt#Text_Percentage#; s#Button_GameRecordExit#Panel_RecordButton/Button_exit#' ;;
   415) chairs=3 tab=8 exit_button=Button_backHome replay_tail=zipai-replay.qxs
        picks=(QXPrivateScenceQX/platform/ExitUi/createRoom.csb/Button_3) ;;
   417) chairs=3 tab=14 exit_button=Button_backHome replay_tail=zipai-replay.qxs
