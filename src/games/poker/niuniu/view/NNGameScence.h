@@ -229,7 +229,6 @@ private:
     // By chair: the user and the status last seen, for the offline and back-again messages.
     std::array<std::pair<uint32_t, uint8_t>, kSeats> statuses_{};
     int rotationLeft_ = 0;
-    uint16_t rotationShown_ = kNoChair;
     int dismissLeft_ = 0;
     engine::RefPtr<engine::Node> tipNode_;
     engine::RefPtr<engine::Node> version_;
