@@ -26,34 +26,21 @@
 #include "framework/web/TWWebReq.h"
 #include "kit/net/DroppedRecords.h"
 #include "kit/sound/SoundFun.h"
+#include "tests/support/TableTestKit.h"
 
 namespace tabletest {
 
-class FakeUser : public IUserItem {
+// A user as the kit lists him, named in GBK as the server sends names.
+class FakeUser : public qxtest::SeatedUser {
 public:
     FakeUser(uint32_t id, uint16_t table, uint16_t chair, uint8_t status = kit::US_SIT, std::string gbkName = "u")
+        : SeatedUser(id, chair, std::move(gbkName))
     {
-        std::memset(&info_, 0, sizeof info_);
-        info_.dwUserID = id;
         info_.dwGameID = id + 1000;
         info_.wTableID = table;
-        info_.wChairID = chair;
         info_.cbUserStatus = status;
-        std::strncpy(info_.szNickName, gbkName.c_str(), sizeof info_.szNickName - 1);
+        info_.cbGender = 0;
     }
-    std::string GetNickName() const override { return info_.szNickName; }
-    uint32_t GetUserID() const override { return info_.dwUserID; }
-    uint32_t GetGameID() const override { return info_.dwGameID; }
-    uint32_t GetSpreaderID() const override { return info_.dwSpreaderID; }
-    uint16_t GetTableID() const override { return info_.wTableID; }
-    uint16_t GetChairID() const override { return info_.wChairID; }
-    uint8_t GetUserStatus() const override { return info_.cbUserStatus; }
-    int64_t GetUserScore() const override { return info_.lScore; }
-    uint16_t GetFaceID() const override { return info_.wFaceID; }
-    uint8_t GetGender() const override { return info_.cbGender; }
-    tagUserInfo* GetUserInfo() override { return &info_; }
-
-    tagUserInfo info_;
 };
 
 struct Sent {
