@@ -91,11 +91,12 @@ bool Renderer::drawTree(Node& root)
     bool full = fullNext_ || &root != lastRoot_ || canvas_->width() != lastWidth_ || canvas_->height() != lastHeight_ ||
                 (missingShown_ && additions != cacheAdditions_);
     damage_.clear();
+    overflowed_ = false;
     // Measured even for a whole redraw: the records must be right for the frames after it.
     collect(root, AffineTransform::identity(), screen, full);
     long long area = 0;
     for (const ScreenBox& b : damage_) area += b.area();
-    if (damage_.size() > kMaxBoxes || area * 2 > screen.area()) full = true;
+    if (overflowed_ || damage_.size() > kMaxBoxes || area * 2 > screen.area()) full = true;
     bool drew = true;
     if (full) {
         damage_.assign(1, screen);
@@ -147,8 +148,10 @@ void Renderer::addDamage(const ScreenBox& box)
         }
         ++i;
     }
-    // Past the limit the frame is drawn whole anyway; the vector keeps its reserved size.
+    // Past the limit the frame is drawn whole, even if later boxes join some of those kept (the box
+    // left out is gone); the vector keeps its reserved size.
     if (damage_.size() <= kMaxBoxes) damage_.push_back(b);
+    else overflowed_ = true;
 }
 
 void Renderer::collect(Node& n, const AffineTransform& parentWorld, const ScreenBox& clip, bool forced)

@@ -128,6 +128,7 @@ private:
     const Node* lastRoot_ = nullptr;
     int lastWidth_ = 0, lastHeight_ = 0;
     uint64_t cacheAdditions_ = 0;
+    bool overflowed_ = false;  // a box of this frame was left out: the frame is drawn whole
     bool fullNext_ = true;
     bool lastFull_ = false;
     bool missingShown_ = false;

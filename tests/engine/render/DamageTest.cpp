@@ -358,6 +358,53 @@ TEST_F(DamageTest, AScreenShownAgainDrawsWhatChangedWhileItWasHidden)
     }
 }
 
+// Many small changes far apart: once there are more boxes than the renderer keeps, the frame must be
+// drawn whole even when a later change joins several boxes into one, and no change may be lost.
+TEST_F(DamageTest, ChangesInMoreBoxesThanKeptAreNeverLost)
+{
+    useCanvas(240, 80);
+    renderer->setVerifyDamage(false);
+    scene->removeAllChildren();
+    // A row of ten dots 18 apart, and below the first five a bar within reach of each of them.
+    std::vector<RefPtr<Layout>> dots;
+    for (int i = 0; i < 10; ++i) {
+        dots.push_back(solid({2, 2}, {200, 200, 200}));
+        dots.back()->setPosition(5 + 20 * i, 60);
+        scene->addChild(dots.back());
+    }
+    auto bar = solid({90, 2}, {200, 200, 200});
+    bar->setPosition(0, 52);
+    scene->addChild(bar);
+    renderer->drawTree(*scene);
+    struct Case {
+        const char* name;
+        std::vector<int> changed;  // dot indices; -1 the bar
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"all ten dots, then the bar joins five of their boxes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}, true},
+        {"nine dots, then the bar", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}, false},
+        {"the last dots only", {5, 6, 7, 8, 9}, false},
+    };
+    uint8_t shade = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i : c.changed) {
+            Layout* n = i < 0 ? bar.get() : dots[size_t(i)].get();
+            n->setBackGroundColor({shade, uint8_t(255 - shade), 40});
+            shade = uint8_t(shade + 20);
+        }
+        ASSERT_TRUE(renderer->drawTree(*scene));
+        EXPECT_EQ(renderer->lastFrameWasFull(), c.whole);
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        for (int i : c.changed) {
+            const Vec2 p = i < 0 ? Vec2(80, 52) : dots[size_t(i)]->getPosition();
+            const Color3B want = (i < 0 ? bar.get() : dots[size_t(i)].get())->getBackGroundColor();
+            EXPECT_EQ(at(int(p.x), int(p.y)), Color4B(want.r, want.g, want.b, 255)) << "node " << i;
+        }
+    }
+}
+
 // The check itself: a node whose look changes without saying so is caught by the full redraw.
 class Sneaky : public Node {
 public:
