@@ -96,11 +96,13 @@ bool Renderer::drawTree(Node& root)
     collect(root, AffineTransform::identity(), screen, full);
     long long area = 0;
     for (const ScreenBox& b : damage_) area += b.area();
-    if (overflowed_ || damage_.size() > kMaxBoxes || area * 2 > screen.area()) full = true;
+    // Each box is one walk of the tree, cut short wherever a subtree lies outside it, so even a
+    // large box costs less than the whole screen; only near the whole screen is it drawn whole.
+    if (overflowed_ || damage_.size() > kMaxBoxes || area * 4 > screen.area() * 3) full = true;
     bool drew = true;
     if (full) {
         damage_.assign(1, screen);
-        drawFull(root);
+        drawFull(root, &screen);
     } else if (damage_.empty()) {
         drew = false;
     } else {
@@ -124,12 +126,14 @@ bool Renderer::drawTree(Node& root)
     return drew;
 }
 
-void Renderer::drawFull(Node& root)
+void Renderer::drawFull(Node& root, const ScreenBox* cull)
 {
     missingShown_ = false;
     canvas_->clear(Color4B(0, 0, 0, 255));
-    drawNode(root, AffineTransform::identity(), 255, Color3B::white());
+    drawNode(root, AffineTransform::identity(), 255, Color3B::white(), cull);
 }
+
+void Renderer::drawEverything(Node& root) { drawFull(root, nullptr); }
 
 void Renderer::addDamage(const ScreenBox& box)
 {
@@ -210,7 +214,8 @@ void Renderer::verifyAgainstFull(Node& root)
     Canvas* tracked = canvas_;
     const bool missing = missingShown_;
     canvas_ = scratch_.get();
-    drawFull(root);
+    // Nothing skipped: a box measured too small shows here whether the frame was whole or not.
+    drawFull(root, nullptr);
     canvas_ = tracked;
     missingShown_ = missing || missingShown_;
     const Image& a = tracked->image();
@@ -255,8 +260,10 @@ void Renderer::drawNode(Node& node, const AffineTransform& parentWorld, uint8_t 
                         const ScreenBox* cull)
 {
     if (!node.isVisible()) return;
-    // A subtree with no pixels is still walked: it may close what another node opened (a mask).
-    if (cull && !node.drawnBox_.empty() && !node.drawnBox_.intersects(*cull)) return;
+    // A subtree with no pixels in the box is skipped: one lying off the screen or outside a clipping
+    // ancestor (a list's rows below its window) costs nothing. A node that must run even so (it closes
+    // what another node opened, a mask) is walked always.
+    if (cull && !node.drawnBox_.intersects(*cull) && !node.drawsWithoutPixels()) return;
     const AffineTransform world = parentWorld * node.getNodeToParentTransform();
     // Same integer rule as Node::getDisplayedOpacity/Color, applied top-down so each node costs O(1).
     const uint8_t opacity = node.isCascadeOpacityEnabled()
