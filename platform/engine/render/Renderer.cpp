@@ -91,14 +91,13 @@ bool Renderer::drawTree(Node& root)
     bool full = fullNext_ || &root != lastRoot_ || canvas_->width() != lastWidth_ || canvas_->height() != lastHeight_ ||
                 (missingShown_ && additions != cacheAdditions_);
     damage_.clear();
-    overflowed_ = false;
     // Measured even for a whole redraw: the records must be right for the frames after it.
     collect(root, AffineTransform::identity(), screen, full);
     long long area = 0;
     for (const ScreenBox& b : damage_) area += b.area();
     // Each box is one walk of the tree, cut short wherever a subtree lies outside it, so even a
     // large box costs less than the whole screen; only near the whole screen is it drawn whole.
-    if (overflowed_ || damage_.size() > kMaxBoxes || area * 4 > screen.area() * 3) full = true;
+    if (area * 4 > screen.area() * 3) full = true;
     bool drew = true;
     if (full) {
         damage_.assign(1, screen);
@@ -141,21 +140,35 @@ void Renderer::addDamage(const ScreenBox& box)
     if (b.empty()) return;
     // Boxes that overlap or nearly touch become one: fewer walks of the tree, little extra area.
     constexpr int kNear = 8;
-    for (size_t i = 0; i < damage_.size();) {
-        const ScreenBox& d = damage_[i];
-        if (d.x0 <= b.x1 + kNear && b.x0 <= d.x1 + kNear && d.y0 <= b.y1 + kNear && b.y0 <= d.y1 + kNear) {
-            b = b.unite(d);
-            damage_[i] = damage_.back();
-            damage_.pop_back();
-            i = 0;
-            continue;
+    for (;;) {
+        for (size_t i = 0; i < damage_.size();) {
+            const ScreenBox& d = damage_[i];
+            if (d.x0 <= b.x1 + kNear && b.x0 <= d.x1 + kNear && d.y0 <= b.y1 + kNear && b.y0 <= d.y1 + kNear) {
+                b = b.unite(d);
+                damage_[i] = damage_.back();
+                damage_.pop_back();
+                i = 0;
+                continue;
+            }
+            ++i;
         }
-        ++i;
+        if (damage_.size() < kMaxBoxes) {
+            damage_.push_back(b);
+            return;
+        }
+        // No room: joined with the box it adds least area to (many small things moving apart, such
+        // as falling pieces, stay a few small boxes rather than the whole screen); the union may
+        // now reach others.
+        size_t best = 0;
+        long long least = -1;
+        for (size_t i = 0; i < damage_.size(); ++i) {
+            const long long added = damage_[i].unite(b).area() - damage_[i].area();
+            if (least < 0 || added < least) least = added, best = i;
+        }
+        b = b.unite(damage_[best]);
+        damage_[best] = damage_.back();
+        damage_.pop_back();
     }
-    // Past the limit the frame is drawn whole, even if later boxes join some of those kept (the box
-    // left out is gone); the vector keeps its reserved size.
-    if (damage_.size() <= kMaxBoxes) damage_.push_back(b);
-    else overflowed_ = true;
 }
 
 void Renderer::collect(Node& n, const AffineTransform& parentWorld, const ScreenBox& clip, bool forced)

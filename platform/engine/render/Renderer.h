@@ -13,8 +13,8 @@
 // Only what changed is drawn. Before each frame the renderer walks the nodes that were marked
 // (Node::markDirty: a setter changed something the picture shows), measures their subtrees' screen
 // pixels again and collects the old and the new pixels as damage. A frame with no damage leaves the
-// canvas as it is; otherwise each damaged box (boxes that touch are merged; more than a few boxes, one
-// left out, or damage over three quarters of the screen becomes one whole redraw) is cleared and the
+// canvas as it is; otherwise each damaged box (boxes that touch are merged, past a few boxes a new one
+// joins the box it grows least, and damage over three quarters of the screen becomes one whole redraw) is cleared and the
 // tree drawn into it, clipped to it, skipping subtrees with no pixels inside (a whole redraw skips
 // those off the screen or outside a clipping ancestor). The canvas therefore always holds the whole current frame, the same
 // pixels a full redraw gives; with the check on (QX_VERIFY_DAMAGE=1 in the environment, or
@@ -106,7 +106,7 @@ public:
     size_t pendingCaptures() const { return captures_.size(); }
 
 private:
-    // More damaged boxes than this and the frame is drawn whole.
+    // At most this many damaged boxes; one more is joined with the box it grows least.
     static constexpr size_t kMaxBoxes = 8;
     struct Capture {
         std::string path;
@@ -132,7 +132,6 @@ private:
     const Node* lastRoot_ = nullptr;
     int lastWidth_ = 0, lastHeight_ = 0;
     uint64_t cacheAdditions_ = 0;
-    bool overflowed_ = false;  // a box of this frame was left out: the frame is drawn whole
     bool fullNext_ = true;
     bool lastFull_ = false;
     bool missingShown_ = false;

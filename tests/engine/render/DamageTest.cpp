@@ -358,8 +358,9 @@ TEST_F(DamageTest, AScreenShownAgainDrawsWhatChangedWhileItWasHidden)
     }
 }
 
-// Many small changes far apart: once there are more boxes than the renderer keeps, the frame must be
-// drawn whole even when a later change joins several boxes into one, and no change may be lost.
+// Many small changes far apart: past the boxes the renderer keeps, a further box is joined with
+// another, never dropped, also when a later change joins several boxes into one; the frame stays
+// partial and equals a full redraw.
 TEST_F(DamageTest, ChangesInMoreBoxesThanKeptAreNeverLost)
 {
     useCanvas(240, 80);
@@ -379,12 +380,11 @@ TEST_F(DamageTest, ChangesInMoreBoxesThanKeptAreNeverLost)
     struct Case {
         const char* name;
         std::vector<int> changed;  // dot indices; -1 the bar
-        bool whole;
     };
     const std::vector<Case> cases = {
-        {"all ten dots, then the bar joins five of their boxes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}, true},
-        {"nine dots, then the bar", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}, false},
-        {"the last dots only", {5, 6, 7, 8, 9}, false},
+        {"all ten dots, then the bar joins five of their boxes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}},
+        {"nine dots, then the bar", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}},
+        {"the last dots only", {5, 6, 7, 8, 9}},
     };
     uint8_t shade = 10;
     for (const Case& c : cases) {
@@ -395,7 +395,8 @@ TEST_F(DamageTest, ChangesInMoreBoxesThanKeptAreNeverLost)
             shade = uint8_t(shade + 20);
         }
         ASSERT_TRUE(renderer->drawTree(*scene));
-        EXPECT_EQ(renderer->lastFrameWasFull(), c.whole);
+        EXPECT_FALSE(renderer->lastFrameWasFull());
+        EXPECT_LE(renderer->lastDamage().size(), 8u);
         EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
         for (int i : c.changed) {
             const Vec2 p = i < 0 ? Vec2(80, 52) : dots[size_t(i)]->getPosition();
