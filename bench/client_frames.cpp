@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
@@ -24,6 +26,7 @@
 #include "engine/runtime/Runtime.h"
 #include "hall/QXHomeScence.h"
 #include "hall/QXLeaf.h"
+#include "hall/QXLogonScence.h"
 #include "tests/support/ClientState.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -130,8 +133,9 @@ void BM_HomeThousandIdleFrames(benchmark::State& state)
 }
 BENCHMARK(BM_HomeThousandIdleFrames)->Unit(benchmark::kMicrosecond);
 
-// The same 1,000 frames with the falling gold taken off the home screen (its motion paused) and put
-// back afterwards: what the screen itself costs at rest.
+// The same 1,000 frames with the falling gold taken off the home screen and off the hidden sign-in
+// screen (where it keeps falling unseen), its motion paused, and put back afterwards: what the
+// screens themselves cost at rest.
 void BM_HomeThousandStillFrames(benchmark::State& state)
 {
     Client& c = client();
@@ -139,14 +143,15 @@ void BM_HomeThousandStillFrames(benchmark::State& state)
         state.SkipWithError("the client did not reach the home screen");
         return;
     }
-    engine::Node* home = QXHomeScence::Instance();
-    engine::RefPtr<engine::Node> gold;
-    for (const auto& child : home->getChildren())
-        if (dynamic_cast<QXLeaf*>(child.get())) gold = child;
-    if (gold) gold->removeFromParent(false);
+    std::vector<std::pair<engine::Node*, engine::RefPtr<engine::Node>>> taken;
+    for (engine::Node* screen : {static_cast<engine::Node*>(QXHomeScence::Instance()),
+                                 static_cast<engine::Node*>(QXLogonScence::Instance())})
+        for (const auto& child : screen->getChildren())
+            if (dynamic_cast<QXLeaf*>(child.get())) taken.emplace_back(screen, child);
+    for (auto& [screen, gold] : taken) gold->removeFromParent(false);
     for (int i = 0; i < 60; ++i) c.runtime->frame(kFrame);
     measureFrames(state, c, 1000);
-    if (gold) home->addChild(gold.get(), 0);
+    for (auto& [screen, gold] : taken) screen->addChild(gold.get(), 0);
 }
 BENCHMARK(BM_HomeThousandStillFrames)->Unit(benchmark::kMicrosecond);
 
