@@ -416,8 +416,9 @@ TEST_F(DamageTest, WhatLiesOutsideItsClipOrTheScreenIsNotDrawn)
     window->setPosition(2, 38);
     scene->addChild(window, 2);
     std::vector<RefPtr<Label>> labels;  // three rows of the window, the first inside it; one past the edge
+    const char* const texts[] = {"r0", "r1", "r2"};
     for (int i = 0; i < 3; ++i) {
-        labels.push_back(Label::createWithTTF("r" + std::to_string(i), "", 8));
+        labels.push_back(Label::createWithTTF(texts[i], "", 8));
         labels.back()->setPosition(4, 4 - 12 * i);
         window->addChild(labels.back());
     }
