@@ -14,6 +14,8 @@
 #include "Main/AppDelegate.h"
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
+#include "engine/image/Canvas.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneLookups.h"
 #include "engine/ui/ListView.h"
@@ -110,6 +112,11 @@ void BM_RoomListOfFiftyRooms(benchmark::State& state)
     auto* rows = dynamic_cast<engine::ui::ListView*>(r->roomList());
     state.counters["rows"] = rows ? double(rows->getItems().size()) : 0;
     state.counters["budget_ratio"] = spent / double(state.iterations()) / kBudgetSeconds;
+    // How much of the screen the last answer's frame drew again.
+    long long area = 0;
+    for (const engine::ScreenBox& box : c.runtime->renderer().lastDamage()) area += box.area();
+    const engine::Image& shown = c.runtime->renderer().canvas().image();
+    state.counters["damage_share"] = double(area) / (double(shown.width()) * shown.height());
 }
 BENCHMARK(BM_RoomListOfFiftyRooms)->Unit(benchmark::kMillisecond);
 

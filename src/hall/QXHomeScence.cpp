@@ -29,6 +29,7 @@
 #include "hall/HallLinks.h"
 #include "hall/HallSound.h"
 #include "hall/QXJoinRoom.h"
+#include "hall/QXLeaf.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUpdateVersions.h"
 #include "kit/server/CGlobalUserInfo.h"
@@ -93,6 +94,8 @@ QXHomeScence::QXHomeScence() : QX::ScenePanel(kSceneFile, true)
         const tagGlobalUserData* u = CGlobalUserInfo::Instance()->GetGlobalUserData();
         return std::pair<uint32_t, std::string>(u->dwUserID, std::string(u->szDynamicPass, strnlen(u->szDynamicPass, sizeof u->szDynamicPass)));
     });
+    // The gold pieces fall over the hall's background.
+    addChild(QXLeaf::create().get(), 0);
     mission_ = std::make_unique<CGPReqPlayerInfoMission>();
     mission_->setMissionSink(this);
 

@@ -20,6 +20,7 @@
 #include "framework/wechat/MissionGaode.h"
 #include "hall/GuestIdentity.h"
 #include "hall/HallSound.h"
+#include "hall/QXLeaf.h"
 #include "hall/LogonRecords.h"
 #include "hall/QXUpdateVersions.h"
 #include "kit/sound/SoundFun.h"
@@ -76,6 +77,7 @@ QXLogonScence::QXLogonScence()
     login_->setMissionSink(this);
     inGame_->setMissionSink(this);
 
+    addChild(QXLeaf::create().get(), 0);
     engine::Node* root = sceneRoot();
     xieYi_ = SceneLookups::descendant(root, "XieYiNode");
     if (xieYi_) xieYi_->setVisible(false);

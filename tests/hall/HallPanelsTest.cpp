@@ -20,6 +20,7 @@
 #include "hall/QXHelpScence.h"
 #include "hall/QXNoticeUpdate.h"
 #include "hall/QXHomeScence.h"
+#include "hall/QXLogonScence.h"
 #include "hall/QXPrivateScenceQX.h"
 #include "hall/QXUserInfo.h"
 #include "kit/util/ScriptData.h"
@@ -434,6 +435,16 @@ TEST_F(NoticeBoard, AnEmptyOrTooShortPictureAddressLeavesTheTabEmptyNotLoading)
 
 namespace qxtest {
 namespace {
+
+TEST_F(Panels, TheGoldFallsOnTheSignInAndHomeScreens)
+{
+    for (engine::Node* screen : std::vector<engine::Node*>{QXHomeScence::Instance(), QXLogonScence::Instance()}) {
+        int leaves = 0;
+        for (const auto& c : screen->getChildren())
+            if (dynamic_cast<QXLeaf*>(c.get())) ++leaves;
+        EXPECT_EQ(leaves, 1) << screen->getName();
+    }
+}
 
 TEST_F(Panels, FallingGoldKeepsEachPiecesTagAndDrawingOrderAcrossRestarts)
 {

@@ -203,6 +203,9 @@ public:
     // The part of node space draw() may paint; empty when it paints nothing. The content rectangle
     // unless a type paints past it (an outline, a zoomed press, a slider's ball).
     virtual Rect drawBounds(Renderer& r) const;
+    // True for a node whose draw() must run even where it paints nothing (it closes what another
+    // node's draw() opened); the renderer skips other subtrees with no pixels in the box it draws.
+    virtual bool drawsWithoutPixels() const { return false; }
     // A circle in node space holding all draw() paints, where a type knows one tighter than its
     // bounds once turned (a round picture spinning); false when it does not.
     virtual bool drawDisc(Renderer&, Vec2& /*centre*/, float& /*radius*/) const { return false; }

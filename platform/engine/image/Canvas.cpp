@@ -346,6 +346,7 @@ void Canvas::raster(const AffineTransform& t, float w, float h, Source kind, con
     const int W = width(), H = height();
     Rect bb = t.applyToRect({0, 0, w, h});
     PixelBox cb = clipBox();
+    if (maskTop_) cb = intersect(cb, masks_[maskTop_ - 1].area);
     int py0 = std::max(cb.y0, clampToInt(std::floor(H - double(bb.maxY()) - 0.5), 0, H));
     int py1 = std::min(cb.y1, clampToInt(std::ceil(H - double(bb.minY()) - 0.5) + 1, 0, H));
     int bx0 = std::max(cb.x0, clampToInt(std::floor(double(bb.minX()) - 0.5), 0, W));
@@ -652,9 +653,17 @@ void Canvas::popClip()
 
 void Canvas::beginStencil(float alphaThreshold)
 {
+    // Nothing is drawn outside the clip while the mask is open, so only that part is cleared (a
+    // small clipping node drawn in a small damaged box costs its box, not the canvas).
+    PixelBox area = clipBox();
+    if (maskTop_) area = intersect(area, masks_[maskTop_ - 1].area);
     if (maskTop_ == masks_.size()) masks_.emplace_back();
     Mask& m = masks_[maskTop_++];
-    m.stencil.assign(size_t(width()) * size_t(height()), 0);
+    const size_t n = size_t(width()) * size_t(height());
+    if (m.stencil.size() != n) m.stencil.assign(n, 0);
+    for (int y = area.y0; y < area.y1; ++y)
+        std::memset(m.stencil.data() + size_t(y) * size_t(width()) + size_t(area.x0), 0, size_t(area.x1 - area.x0));
+    m.area = area;
     m.threshold = alphaThreshold;
     m.content = false;
 }
@@ -669,13 +678,17 @@ void Canvas::beginMaskedContent(bool inverted)
     const uint8_t* outer = maskTop_ >= 2 ? masks_[maskTop_ - 2].gate.data() : nullptr;
     m.gate.resize(m.stencil.size());
     const uint8_t flip = inverted ? 255 : 0;
-    const uint8_t* st = m.stencil.data();
-    uint8_t* gt = m.gate.data();
-    const size_t n = m.stencil.size();
-    if (outer) {
-        for (size_t i = 0; i < n; ++i) gt[i] = uint8_t((st[i] ^ flip) & outer[i]);
-    } else {
-        for (size_t i = 0; i < n; ++i) gt[i] = uint8_t(st[i] ^ flip);
+    // Only the mask's area is read while it is open; it lies inside the enclosing mask's.
+    const size_t W = size_t(width()), n = size_t(m.area.x1 - m.area.x0);
+    for (int y = m.area.y0; y < m.area.y1; ++y) {
+        const size_t at = size_t(y) * W + size_t(m.area.x0);
+        const uint8_t* st = m.stencil.data() + at;
+        uint8_t* gt = m.gate.data() + at;
+        if (outer) {
+            for (size_t i = 0; i < n; ++i) gt[i] = uint8_t((st[i] ^ flip) & outer[at + i]);
+        } else {
+            for (size_t i = 0; i < n; ++i) gt[i] = uint8_t(st[i] ^ flip);
+        }
     }
     m.content = true;
 }

@@ -20,8 +20,10 @@
 //     beginStencil(threshold);   draw the stencil shapes   (they mark the mask, paint nothing)
 //     beginMaskedContent(inverted);  draw the content      (only where the mask says, or where not)
 //     endMask();
-// Masks nest: inner content shows only where the enclosing mask lets it.
+// Masks nest: inner content shows only where the enclosing mask lets it. While a mask is open nothing
+// is drawn outside the clip it began in, even if that clip is popped before endMask.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,9 +113,17 @@ private:
     struct PixelBox {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns and rows, end exclusive
     };
+    static PixelBox intersect(const PixelBox& a, const PixelBox& b)
+    {
+        PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+        if (r.x1 < r.x0) r.x1 = r.x0;
+        if (r.y1 < r.y0) r.y1 = r.y0;
+        return r;
+    }
     struct Mask {
-        std::vector<uint8_t> stencil;  // 255 where the stencil marked
-        std::vector<uint8_t> gate;     // 255 where content may paint
+        std::vector<uint8_t> stencil;  // 255 where the stencil marked; valid inside area only
+        std::vector<uint8_t> gate;     // 255 where content may paint; valid inside area only
+        PixelBox area;                 // the clip the stencil began in: nothing is drawn outside it
         float threshold = 1;
         bool content = false;
     };

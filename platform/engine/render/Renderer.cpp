@@ -95,11 +95,13 @@ bool Renderer::drawTree(Node& root)
     collect(root, AffineTransform::identity(), screen, full);
     long long area = 0;
     for (const ScreenBox& b : damage_) area += b.area();
-    if (damage_.size() > kMaxBoxes || area * 2 > screen.area()) full = true;
+    // Each box is one walk of the tree, cut short wherever a subtree lies outside it, so even a
+    // large box costs less than the whole screen; only near the whole screen is it drawn whole.
+    if (area * 4 > screen.area() * 3) full = true;
     bool drew = true;
     if (full) {
         damage_.assign(1, screen);
-        drawFull(root);
+        drawFull(root, &screen);
     } else if (damage_.empty()) {
         drew = false;
     } else {
@@ -123,12 +125,14 @@ bool Renderer::drawTree(Node& root)
     return drew;
 }
 
-void Renderer::drawFull(Node& root)
+void Renderer::drawFull(Node& root, const ScreenBox* cull)
 {
     missingShown_ = false;
     canvas_->clear(Color4B(0, 0, 0, 255));
-    drawNode(root, AffineTransform::identity(), 255, Color3B::white());
+    drawNode(root, AffineTransform::identity(), 255, Color3B::white(), cull);
 }
+
+void Renderer::drawEverything(Node& root) { drawFull(root, nullptr); }
 
 void Renderer::addDamage(const ScreenBox& box)
 {
@@ -136,19 +140,35 @@ void Renderer::addDamage(const ScreenBox& box)
     if (b.empty()) return;
     // Boxes that overlap or nearly touch become one: fewer walks of the tree, little extra area.
     constexpr int kNear = 8;
-    for (size_t i = 0; i < damage_.size();) {
-        const ScreenBox& d = damage_[i];
-        if (d.x0 <= b.x1 + kNear && b.x0 <= d.x1 + kNear && d.y0 <= b.y1 + kNear && b.y0 <= d.y1 + kNear) {
-            b = b.unite(d);
-            damage_[i] = damage_.back();
-            damage_.pop_back();
-            i = 0;
-            continue;
+    for (;;) {
+        for (size_t i = 0; i < damage_.size();) {
+            const ScreenBox& d = damage_[i];
+            if (d.x0 <= b.x1 + kNear && b.x0 <= d.x1 + kNear && d.y0 <= b.y1 + kNear && b.y0 <= d.y1 + kNear) {
+                b = b.unite(d);
+                damage_[i] = damage_.back();
+                damage_.pop_back();
+                i = 0;
+                continue;
+            }
+            ++i;
         }
-        ++i;
+        if (damage_.size() < kMaxBoxes) {
+            damage_.push_back(b);
+            return;
+        }
+        // No room: joined with the box it adds least area to (many small things moving apart, such
+        // as falling pieces, stay a few small boxes rather than the whole screen); the union may
+        // now reach others.
+        size_t best = 0;
+        long long least = -1;
+        for (size_t i = 0; i < damage_.size(); ++i) {
+            const long long added = damage_[i].unite(b).area() - damage_[i].area();
+            if (least < 0 || added < least) least = added, best = i;
+        }
+        b = b.unite(damage_[best]);
+        damage_[best] = damage_.back();
+        damage_.pop_back();
     }
-    // Past the limit the frame is drawn whole anyway; the vector keeps its reserved size.
-    if (damage_.size() <= kMaxBoxes) damage_.push_back(b);
 }
 
 void Renderer::collect(Node& n, const AffineTransform& parentWorld, const ScreenBox& clip, bool forced)
@@ -207,7 +227,8 @@ void Renderer::verifyAgainstFull(Node& root)
     Canvas* tracked = canvas_;
     const bool missing = missingShown_;
     canvas_ = scratch_.get();
-    drawFull(root);
+    // Nothing skipped: a box measured too small shows here whether the frame was whole or not.
+    drawFull(root, nullptr);
     canvas_ = tracked;
     missingShown_ = missing || missingShown_;
     const Image& a = tracked->image();
@@ -252,8 +273,10 @@ void Renderer::drawNode(Node& node, const AffineTransform& parentWorld, uint8_t 
                         const ScreenBox* cull)
 {
     if (!node.isVisible()) return;
-    // A subtree with no pixels is still walked: it may close what another node opened (a mask).
-    if (cull && !node.drawnBox_.empty() && !node.drawnBox_.intersects(*cull)) return;
+    // A subtree with no pixels in the box is skipped: one lying off the screen or outside a clipping
+    // ancestor (a list's rows below its window) costs nothing. A node that must run even so (it closes
+    // what another node opened, a mask) is walked always.
+    if (cull && !node.drawnBox_.intersects(*cull) && !node.drawsWithoutPixels()) return;
     const AffineTransform world = parentWorld * node.getNodeToParentTransform();
     // Same integer rule as Node::getDisplayedOpacity/Color, applied top-down so each node costs O(1).
     const uint8_t opacity = node.isCascadeOpacityEnabled()

@@ -13,9 +13,10 @@
 // Only what changed is drawn. Before each frame the renderer walks the nodes that were marked
 // (Node::markDirty: a setter changed something the picture shows), measures their subtrees' screen
 // pixels again and collects the old and the new pixels as damage. A frame with no damage leaves the
-// canvas as it is; otherwise each damaged box (boxes that touch are merged, and damage over half the
-// screen becomes one whole redraw) is cleared and the tree drawn into it, clipped to it, skipping
-// subtrees that lie outside. The canvas therefore always holds the whole current frame, the same
+// canvas as it is; otherwise each damaged box (boxes that touch are merged, past a few boxes a new one
+// joins the box it grows least, and damage over three quarters of the screen becomes one whole redraw) is cleared and the
+// tree drawn into it, clipped to it, skipping subtrees with no pixels inside (a whole redraw skips
+// those off the screen or outside a clipping ancestor). The canvas therefore always holds the whole current frame, the same
 // pixels a full redraw gives; with the check on (QX_VERIFY_DAMAGE=1 in the environment, or
 // setVerifyDamage) every frame is drawn a second time in full and the two compared pixel for pixel,
 // and a difference stops the process with the box that differs.
@@ -69,6 +70,9 @@ public:
     // Draws what changed in root's tree since the last frame (everything on the first frame, after
     // another root, or after invalidate()), then serves waiting captures. True when pixels were drawn.
     bool drawTree(Node& root);
+    // Clears the canvas and draws every visible node of root's tree, skipping none by its measured
+    // box: the reference a tracked frame must equal. Changes nothing the next drawTree() relies on.
+    void drawEverything(Node& root);
     // The next drawTree() draws the whole screen (the canvas was painted by someone else).
     void invalidate() { fullNext_ = true; }
     // The boxes the last drawTree() drew; one box of the whole canvas for a whole redraw.
@@ -102,7 +106,7 @@ public:
     size_t pendingCaptures() const { return captures_.size(); }
 
 private:
-    // More damaged boxes than this and the frame is drawn whole.
+    // At most this many damaged boxes; one more is joined with the box it grows least.
     static constexpr size_t kMaxBoxes = 8;
     struct Capture {
         std::string path;
@@ -114,7 +118,7 @@ private:
     ScreenBox screenBox() const;
     void collect(Node& node, const AffineTransform& parentWorld, const ScreenBox& clip, bool forced);
     void addDamage(const ScreenBox& box);
-    void drawFull(Node& root);
+    void drawFull(Node& root, const ScreenBox* cull);
     void verifyAgainstFull(Node& root);
 
     Canvas* canvas_;

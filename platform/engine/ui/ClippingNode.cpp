@@ -18,6 +18,7 @@ public:
             owner_->maskOpen_ = false;
         }
     }
+    bool drawsWithoutPixels() const override { return true; }
     const char* typeName() const override { return "ClippingEndMarker"; }
 
 private:

@@ -314,6 +314,66 @@ TEST(Canvas, NestedMaskShowsOnlyInsideBoth)
     EXPECT_EQ(got, "..RR.G");
 }
 
+// A mask begun under a clip is cleared and read inside that clip only: what an earlier mask marked
+// elsewhere never shows through a later one, and the content stays inside the clip the mask began in.
+TEST(Canvas, AMaskKeepsToTheClipItBeganIn)
+{
+    const auto row = [](const Canvas& c) {
+        std::string got;
+        for (int x = 0; x < c.width(); ++x) {
+            Color4B p = c.image().pixel(x, 0);
+            got += p.r == 255 ? 'R' : p.g == 255 ? 'G' : '.';
+        }
+        return got;
+    };
+    struct Case {
+        const char* name;
+        bool inverted;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"marked nowhere", false, ".....G"},
+        {"marked nowhere, inverted", true, "..RRRG"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(6, 1);
+        c.clear(kBlack);
+        // A first mask over the whole row marks all of it.
+        c.beginStencil(1);
+        c.fillRect({0, 0, 6, 1}, {}, {255, 255, 255, 255});
+        c.beginMaskedContent(false);
+        c.endMask();
+        // A second, under a clip of columns 2-4, marks nothing.
+        c.pushClip({2, 0, 3, 1});
+        c.beginStencil(1);
+        c.beginMaskedContent(k.inverted);
+        c.popClip();
+        c.fillRect({0, 0, 6, 1}, {}, {255, 0, 0, 255});
+        c.endMask();
+        c.fillRect({5, 0, 1, 1}, {}, {0, 255, 0, 255});  // mask closed: paints freely
+        EXPECT_EQ(row(c), k.want);
+    }
+    // Nested under two clips (columns 1-5, then 0-3): the inner stencil marks columns 2-5 but only
+    // its clip's part counts, and the content shows inside both masks and the inner clip.
+    Canvas c(6, 1);
+    c.clear(kBlack);
+    c.pushClip({1, 0, 5, 1});
+    c.beginStencil(1);
+    c.fillRect({0, 0, 6, 1}, {}, {255, 255, 255, 255});
+    c.beginMaskedContent(false);
+    c.pushClip({0, 0, 4, 1});
+    c.beginStencil(1);
+    c.fillRect({2, 0, 4, 1}, {}, {255, 255, 255, 255});
+    c.beginMaskedContent(false);
+    c.popClip();
+    c.fillRect({0, 0, 6, 1}, {}, {255, 0, 0, 255});
+    c.endMask();
+    c.endMask();
+    c.popClip();
+    EXPECT_EQ(row(c), "..RR..");
+}
+
 TEST(Canvas, RotatedAndTrimmedFramesDrawLikeTheUprightPicture)
 {
     Image upright = numbered(3, 2);

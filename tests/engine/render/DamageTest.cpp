@@ -75,14 +75,14 @@ public:
         scene->addChild(slider);
     }
 
-    // A fresh renderer draws the same tree in full.
+    // A fresh renderer draws the same tree in full, every node, whatever the boxes measured.
     Image fullRedraw()
     {
         Canvas c(canvas->width(), canvas->height());
         c.setSmoothScaling(canvas->smoothScaling());
         Renderer r(c, *textures, *frames, *fonts);
         r.setVerifyDamage(false);
-        r.drawTree(*scene);
+        r.drawEverything(*scene);
         return c.image();
     }
     bool samePixels(const Image& a, const Image& b)
@@ -355,6 +355,114 @@ TEST_F(DamageTest, AScreenShownAgainDrawsWhatChangedWhileItWasHidden)
         piece->setPosition(40, 8 + round * 3);
         renderer->drawTree(*scene);
         ASSERT_TRUE(samePixels(canvas->image(), fullRedraw()));
+    }
+}
+
+// Many small changes far apart: past the boxes the renderer keeps, a further box is joined with
+// another, never dropped, also when a later change joins several boxes into one; the frame stays
+// partial and equals a full redraw.
+TEST_F(DamageTest, ChangesInMoreBoxesThanKeptAreNeverLost)
+{
+    useCanvas(240, 80);
+    renderer->setVerifyDamage(false);
+    scene->removeAllChildren();
+    // A row of ten dots 18 apart, and below the first five a bar within reach of each of them.
+    std::vector<RefPtr<Layout>> dots;
+    for (int i = 0; i < 10; ++i) {
+        dots.push_back(solid({2, 2}, {200, 200, 200}));
+        dots.back()->setPosition(5 + 20 * i, 60);
+        scene->addChild(dots.back());
+    }
+    auto bar = solid({90, 2}, {200, 200, 200});
+    bar->setPosition(0, 52);
+    scene->addChild(bar);
+    renderer->drawTree(*scene);
+    struct Case {
+        const char* name;
+        std::vector<int> changed;  // dot indices; -1 the bar
+    };
+    const std::vector<Case> cases = {
+        {"all ten dots, then the bar joins five of their boxes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}},
+        {"nine dots, then the bar", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}},
+        {"the last dots only", {5, 6, 7, 8, 9}},
+    };
+    uint8_t shade = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i : c.changed) {
+            Layout* n = i < 0 ? bar.get() : dots[size_t(i)].get();
+            n->setBackGroundColor({shade, uint8_t(255 - shade), 40});
+            shade = uint8_t(shade + 20);
+        }
+        ASSERT_TRUE(renderer->drawTree(*scene));
+        EXPECT_FALSE(renderer->lastFrameWasFull());
+        EXPECT_LE(renderer->lastDamage().size(), 8u);
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        for (int i : c.changed) {
+            const Vec2 p = i < 0 ? Vec2(80, 52) : dots[size_t(i)]->getPosition();
+            const Color3B want = (i < 0 ? bar.get() : dots[size_t(i)].get())->getBackGroundColor();
+            EXPECT_EQ(at(int(p.x), int(p.y)), Color4B(want.r, want.g, want.b, 255)) << "node " << i;
+        }
+    }
+}
+
+// What shows nowhere is not drawn, in whole frames and in partial ones: rows of a clipping list below
+// its window and a label past the screen's edge never render their text, while the frame is still
+// the one drawing everything gives, masks of clipping nodes included.
+TEST_F(DamageTest, WhatLiesOutsideItsClipOrTheScreenIsNotDrawn)
+{
+    auto window = solid({30, 8}, {20, 20, 60});
+    window->setClippingEnabled(true);
+    window->setPosition(2, 38);
+    scene->addChild(window, 2);
+    std::vector<RefPtr<Label>> labels;  // three rows of the window, the first inside it; one past the edge
+    const char* const texts[] = {"r0", "r1", "r2"};
+    for (int i = 0; i < 3; ++i) {
+        labels.push_back(Label::createWithTTF(texts[i], "", 8));
+        labels.back()->setPosition(4, 4 - 12 * i);
+        window->addChild(labels.back());
+    }
+    labels.push_back(Label::createWithTTF("far", "", 8));
+    labels.back()->setPosition(90, 10);
+    scene->addChild(labels.back(), 2);
+    const auto rasters = [&] {
+        std::vector<uint64_t> n;
+        for (auto& l : labels) n.push_back(l->rasterCount());
+        return n;
+    };
+    // fullRedraw() draws everything, so the counts are taken from this renderer's frames alone.
+    std::vector<uint64_t> was(labels.size(), 0);
+    const auto drawn = [&](bool whole, std::vector<bool> want) {
+        if (whole) renderer->invalidate();
+        ASSERT_TRUE(renderer->drawTree(*scene));
+        EXPECT_EQ(renderer->lastFrameWasFull(), whole);
+        const std::vector<uint64_t> now = rasters();
+        for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(now[i] > was[i], want[i]) << "label " << i;
+        EXPECT_TRUE(samePixels(canvas->image(), fullRedraw()));
+        was = rasters();
+    };
+    const auto retext = [&](const char* t) {
+        for (auto& l : labels) l->setString(t);
+    };
+    {
+        SCOPED_TRACE("first frame");
+        drawn(true, {true, false, false, false});
+    }
+    {
+        SCOPED_TRACE("partial frame");
+        retext("s");
+        drawn(false, {true, false, false, false});
+    }
+    {
+        SCOPED_TRACE("whole frame");
+        retext("t");
+        drawn(true, {true, false, false, false});
+    }
+    {
+        SCOPED_TRACE("a row scrolled into the window");
+        retext("u");
+        labels[1]->setPositionY(1);
+        drawn(false, {true, true, false, false});
     }
 }
 
