@@ -1,7 +1,7 @@
 // Frames of the booted client at 1280x720, headless on a manual clock, against a whole redraw of
 // the same screen in the same run:
-//   - the home screen standing still (its falling gold taken off): a frame (step and draw) must
-//     cost at most 1% of a whole redraw and allocate nothing;
+//   - the home screen standing still (its falling gold, rolling advertisement and notice strip
+//     paused): a frame (step and draw) must cost at most 1% of a whole redraw and allocate nothing;
 //   - the home screen as shown, its gold falling: reported, no budget (each piece that lands is
 //     built again, so a frame now and then allocates);
 //   - the loading view over the home screen, its picture spinning: at most 5% of a whole redraw.
@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "Main/AppDelegate.h"
+#include "Main/QXLoadingView.h"
 #include "Main/QXScenceManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
-#include "hall/QXHomeScence.h"
-#include "hall/QXLeaf.h"
-#include "hall/QXLogonScence.h"
 #include "tests/support/ClientState.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -133,9 +131,15 @@ void BM_HomeThousandIdleFrames(benchmark::State& state)
 }
 BENCHMARK(BM_HomeThousandIdleFrames)->Unit(benchmark::kMicrosecond);
 
-// The same 1,000 frames with the falling gold taken off the home screen and off the hidden sign-in
-// screen (where it keeps falling unseen), its motion paused, and put back afterwards: what the
-// screens themselves cost at rest.
+// Pauses or resumes every node of a tree: its actions, schedules and listeners.
+void pauseTree(engine::Node* n, bool pause)
+{
+    if (pause) n->pause(); else n->resume();
+    for (const auto& child : n->getChildren()) pauseTree(child.get(), pause);
+}
+
+// The same 1,000 frames with everything on the screen at rest: the falling gold, the rolling
+// advertisement and the notice strip paused, and resumed afterwards. What a still screen costs.
 void BM_HomeThousandStillFrames(benchmark::State& state)
 {
     Client& c = client();
@@ -143,15 +147,11 @@ void BM_HomeThousandStillFrames(benchmark::State& state)
         state.SkipWithError("the client did not reach the home screen");
         return;
     }
-    std::vector<std::pair<engine::Node*, engine::RefPtr<engine::Node>>> taken;
-    for (engine::Node* screen : {static_cast<engine::Node*>(QXHomeScence::Instance()),
-                                 static_cast<engine::Node*>(QXLogonScence::Instance())})
-        for (const auto& child : screen->getChildren())
-            if (dynamic_cast<QXLeaf*>(child.get())) taken.emplace_back(screen, child);
-    for (auto& [screen, gold] : taken) gold->removeFromParent(false);
+    engine::Scene* scene = c.runtime->engine().getRunningScene();
+    pauseTree(scene, true);
     for (int i = 0; i < 60; ++i) c.runtime->frame(kFrame);
     measureFrames(state, c, 1000);
-    for (auto& [screen, gold] : taken) screen->addChild(gold.get(), 0);
+    pauseTree(scene, false);
 }
 BENCHMARK(BM_HomeThousandStillFrames)->Unit(benchmark::kMicrosecond);
 
@@ -164,8 +164,14 @@ void BM_LoadingSpinFrame(benchmark::State& state)
         return;
     }
     QXScenceManager::Instance()->showLoadingView("iningRoom", 0, [] {});
+    // Only the loading view moves: the screen under it is at rest, as in the still frames.
+    engine::Scene* scene = c.runtime->engine().getRunningScene();
+    engine::Node* loading = QXScenceManager::Instance()->loadingView();
+    pauseTree(scene, true);
+    if (loading) pauseTree(loading, false);
     for (int i = 0; i < 120; ++i) c.runtime->frame(kFrame);
     measureFrames(state, c, 1);
+    pauseTree(scene, false);
     QXScenceManager::Instance()->hideLoadingView();
 }
 BENCHMARK(BM_LoadingSpinFrame)->Unit(benchmark::kMicrosecond);
