@@ -140,6 +140,8 @@ void QXApplyAgent::BattonSetClipboard(int index)
 
 void QXApplyAgent::hideAll()
 {
+    // A reply still on its way belongs to a list the player has left: it must not open it again.
+    giveUpFetch(request_, reload_);
     if (auto* list = find<ListView>("ListView_1")) list->removeAllItems();
     areas_.clear();
     accounts_.clear();
@@ -247,6 +249,7 @@ void QXCustomerService::BattonSetClipboard(int index)
 
 void QXCustomerService::hideAll()
 {
+    giveUpFetch(request_, reload_);
     if (auto* list = find<ListView>("ListView_kefu")) list->removeAllItems();
     kinds_.clear();
     names_.clear();

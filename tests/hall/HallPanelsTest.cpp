@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -194,6 +195,32 @@ TEST_F(Panels, AListWithoutAReplyStaysClosedAndTheNextPressAsksAgain)
         press(c.parent, c.button);
         EXPECT_EQ(pendingFor(c.path), before + 1);
         ticks(7);
+    }
+}
+
+// A list closed (or the hall left for a table) before its reply came: the reply is dropped rather
+// than opening the list over whatever the player went to.
+TEST_F(Panels, AListLeftBeforeItsReplyStaysClosed)
+{
+    const std::vector<std::tuple<const char*, const char*, const char*, QX::ScenePanel*>> cases = {
+        {nullptr, "Button_daili", QXApplyAgent::kPath, QXApplyAgent::Instance()},
+        {"Image_bottom", "Button_1", QXCustomerService::kPath, QXCustomerService::Instance()},
+    };
+    for (const auto& [parent, button, path, panel] : cases) {
+        SCOPED_TRACE(button);
+        const int before = pendingFor(path);
+        press(parent, button);
+        ASSERT_EQ(pendingFor(path), before + 1);
+        manager->HideAll();
+        EXPECT_EQ(pendingFor(path), before);
+        ticks(7);
+        EXPECT_FALSE(panel->isVisible());
+        // The next opening asks again.
+        manager->InHomeScence();
+        press(parent, button);
+        EXPECT_EQ(pendingFor(path), before + 1);
+        manager->HideAll();
+        manager->InHomeScence();
     }
 }
 
